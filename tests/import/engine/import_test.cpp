@@ -368,6 +368,7 @@ TEST_F(ImportTest, ErrorLogFile) {
   import.ErrorLogFileName = path;  // appending to a file that is not there fails the run
   EXPECT_NE(RunImport("5,Eve\n"), "");
   EXPECT_EQ(afterImport, 3);
+  std::filesystem::remove_all(dir);  // the failed run made the folders again
 
   import.ErrorLogFileName = "kv_engine_test_errors.log";  // next to the program
   import.RewriteErrorLogFile = true;

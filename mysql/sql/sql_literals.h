@@ -1,0 +1,18 @@
+#pragma once
+// Escaping of strings and byte strings for SQL literals.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Backslash escapes for a MySQL string literal (quotes not added): NUL, LF, CR and Ctrl-Z become
+// "\0", "\n", "\r", "\Z"; both quotes and the backslash get a backslash before them, so no value can
+// end its literal early on a single-byte connection character set such as latin1.
+std::string MySqlEscape(const std::string& text);
+// "0x" and two upper-case hex digits per byte; "NULL" for an empty value.
+std::string HexLiteral(const std::string& bytes);
+// PostgreSQL bytea escapes; "NULL" for an empty value.
+std::string ByteaLiteral(const std::string& bytes);
+// Three octal digits.
+std::string OctalByte(uint8_t byte);
+// The text of a character buffer; empty for no buffer.
+std::string StringFromBuffer(const char* buffer, size_t length);

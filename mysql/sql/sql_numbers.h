@@ -1,0 +1,34 @@
+#pragma once
+// Numbers in the texts of the MySQL access layer. Texts for people use the process-wide decimal
+// separator (platform/format_settings.h); numbers in SQL statements always use ".". Nothing here
+// depends on the C locale.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Whole numbers: blanks around, an optional sign, decimal digits; false on anything else or overflow.
+bool TryParseInt64(std::string_view text, int64_t& value);
+bool TryParseUInt64(std::string_view text, uint64_t& value);
+// A plain or exponent number whose decimal separator is any character of separators.
+bool TryParseFloat(std::string_view text, std::string_view separators, double& value);
+// A plain decimal number (no exponent) as exact text with ".": sign only when negative, leading
+// zeros of the integral part removed, every fraction digit kept ("+007,50" gives "7.50").
+bool TryParseDecimal(std::string_view text, std::string_view separators, std::string& exact);
+
+// "," and "." both count as the decimal separator; an empty or invalid text gives 0.
+double SqlStrToFloat(const std::string& text);
+// As SqlStrToFloat, but an invalid (not empty) text gives the default.
+double SqlStrToFloatDef(const std::string& text, double def);
+// The number of the text read with the process's decimal separator, else the default.
+double TextToFloatDef(const std::string& text, double def);
+// A currency value (fixed point, the value times 10000) read with the process's decimal separator,
+// rounded to four decimals; the default when the text is not a number or out of range.
+int64_t TextToCurrencyDef(const std::string& text, int64_t def);
+
+// The shortest of 15 or 17 significant digits that reads back as the same double, with ".".
+// Infinities and NaN have no SQL form and give "NULL".
+std::string FloatToSqlStr(double value);
+// FloatToSqlStr cut two digits after the ".".
+std::string FloatToMoneyText(double value);
+// A currency value as exact text with the given separator, without trailing fraction zeros.
+std::string CurrencyToText(int64_t scaled, char separator);

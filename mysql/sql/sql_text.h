@@ -1,0 +1,16 @@
+#pragma once
+// Comparisons of SQL texts and small statement helpers.
+#include <string>
+#include <vector>
+
+// Equal with ASCII letters folded to one case.
+bool TextEquals(const std::string& a, const std::string& b);
+// The shorter text equals the head of the longer one (case-sensitive); an empty text is a head only
+// of another empty text.
+bool HeadsEqual(const std::string& a, const std::string& b);
+// The first index whose string TextEquals text, or -1.
+int IndexOfText(const std::vector<std::string>& list, const std::string& text);
+// The decimals of a column type text such as "decimal(10,2)"; 4 when none is written.
+int DecimalsOfType(const std::string& typeText);
+// Removes trailing ";" with the blanks and control characters around them.
+std::string StripTrailingSemicolons(const std::string& statement);

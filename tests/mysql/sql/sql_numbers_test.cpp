@@ -1,0 +1,102 @@
+#include "mysql/sql/sql_numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "decimal_separator_guard.h"
+
+namespace {
+
+TEST(SqlNumbers, SqlStrToFloatReadsBothSeparators) {
+  struct Case {
+    std::string text;
+    double plain, withDefault;
+  } cases[] = {
+      {"2.5", 2.5, 2.5},   {"2,5", 2.5, 2.5},     {" -1e3 ", -1000, -1000}, {"+.5", 0.5, 0.5},
+      {"", 0, 0},          {"abc", 0, 7},         {"1.2.3", 0, 7},          {"1,000.5", 0, 7},
+      {"nan", 0, 7},       {"inf", 0, 7},         {"1e", 0, 7},             {"-", 0, 7},
+      {"5.", 5, 5},        {"1e400", 0, 7},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(SqlStrToFloat(c.text), c.plain) << c.text;
+    EXPECT_EQ(SqlStrToFloatDef(c.text, 7), c.withDefault) << c.text;
+  }
+}
+
+TEST(SqlNumbers, ProcessSeparatorTexts) {
+  DecimalSeparatorGuard guard(',');
+  EXPECT_EQ(TextToFloatDef("2,5", 9), 2.5);
+  EXPECT_EQ(TextToFloatDef("2.5", 9), 9);
+  struct Case {
+    std::string text;
+    int64_t scaled;
+  } cases[] = {
+      {"12,3456", 123456},  {"-0,00005", -1},   {"1,00004", 10000},     {"7", 70000},
+      {"x", -99},           {"1.5", -99},       {"922337203685477,5807", INT64_MAX},
+      {"922337203685477,5808", -99},             {"1e2", 1000000},
+  };
+  for (auto& c : cases) EXPECT_EQ(TextToCurrencyDef(c.text, -99), c.scaled) << c.text;
+}
+
+TEST(SqlNumbers, FloatToSqlStrReadsBackTheSameDouble) {
+  DecimalSeparatorGuard guard(',');
+  struct Case {
+    double value;
+    std::string text;
+  } cases[] = {
+      {2.5, "2.5"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1.0 / 3, "0.33333333333333331"},
+      {123456789012345678.0, "1.2345678901234568e+17"},
+      {-1e-5, "-1e-05"},
+      {std::numeric_limits<double>::quiet_NaN(), "NULL"},
+      {-std::numeric_limits<double>::infinity(), "NULL"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(FloatToSqlStr(c.value), c.text);
+    if (std::isfinite(c.value)) {
+      EXPECT_EQ(SqlStrToFloat(FloatToSqlStr(c.value)), c.value) << c.text;
+    }
+  }
+  EXPECT_EQ(FloatToMoneyText(2.345), "2.34");
+  EXPECT_EQ(FloatToMoneyText(2), "2");
+  EXPECT_EQ(FloatToMoneyText(1.2345e20), "1.23e+20");
+}
+
+TEST(SqlNumbers, ExactTexts) {
+  struct Case {
+    std::string text, exact;
+  } cases[] = {
+      {"123456789012345678.90", "123456789012345678.90"},
+      {"+007,50", "7.50"},
+      {"-.5", "-0.5"},
+      {"0", "0"},
+      {" 12 ", "12"},
+  };
+  for (auto& c : cases) {
+    std::string exact;
+    EXPECT_TRUE(TryParseDecimal(c.text, ".,", exact)) << c.text;
+    EXPECT_EQ(exact, c.exact);
+  }
+  std::string exact;
+  for (const char* bad : {"", "1e5", "1.2.3", ".", "-", "1 2"}) EXPECT_FALSE(TryParseDecimal(bad, ".,", exact)) << bad;
+
+  EXPECT_EQ(CurrencyToText(-12345, ','), "-1,2345");
+  EXPECT_EQ(CurrencyToText(INT64_MIN, '.'), "-922337203685477.5808");
+  EXPECT_EQ(CurrencyToText(15000, '.'), "1.5");
+
+  int64_t i;
+  uint64_t u;
+  EXPECT_TRUE(TryParseInt64("-9223372036854775808", i));
+  EXPECT_EQ(i, INT64_MIN);
+  EXPECT_FALSE(TryParseInt64("9223372036854775808", i));
+  EXPECT_FALSE(TryParseInt64("+-5", i));
+  EXPECT_TRUE(TryParseUInt64("18446744073709551615", u));
+  EXPECT_EQ(u, UINT64_MAX);
+  EXPECT_FALSE(TryParseUInt64("-1", u));
+}
+
+}  // namespace

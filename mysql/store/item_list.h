@@ -173,6 +173,11 @@ class TZItemList {
     text.replace(text.find("%d"), 2, std::to_string(value));
     throw EListError(text);
   }
+  // Appends used slot index to the visible list without changing its status; answers its index.
+  int AppendSlotToVisible(int slotIndex) {
+    items_.push_back(slots_[slotIndex]);
+    return Count() - 1;
+  }
 
  private:
   void CheckIndex(int index) const {

@@ -5,14 +5,9 @@
 
 #include "mysql/sql/sql_text.h"
 #include "mysql/sql/tokenizer.h"
+#include "platform/string_utils.h"
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 bool IsOneOf(const std::string& word, std::initializer_list<const char*> words) {
   for (const char* w : words)
@@ -89,7 +84,7 @@ bool CanBeAlias(const std::string& item) {
   if (item.empty()) return false;
   const char c = item[0];
   const bool wordLike = c == '"' || c == '\'' || c == '[' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  return wordLike && !IsOneOf(Upper(item), {"LEFT", "NATURAL", "RIGHT", "ON", "USING"});
+  return wordLike && !IsOneOf(AnsiUpperCase(item), {"LEFT", "NATURAL", "RIGHT", "ON", "USING"});
 }
 
 }  // namespace
@@ -153,7 +148,7 @@ std::string ReadClauseToken(std::string& text, const std::string& stopWord, TSql
 }
 
 bool IsClauseKeyword(const std::string& word, TSqlDialect dialect) {
-  const std::string w = Upper(word);
+  const std::string w = AnsiUpperCase(word);
   if (IsOneOf(w, {"WHERE", "INTO", "GROUP", "ORDER", "HAVING", "FROM", "FOR"})) return true;
   switch (dialect) {
     case sdMySql: return IsOneOf(w, {"PROCEDURE", "LIMIT"});
@@ -199,12 +194,12 @@ bool FindSelectPositions(const std::string& statement, TSqlDialect dialect, int&
   auto restPos = [&statement](const std::string& rest) { return static_cast<int>(statement.size() - rest.size()) + 1; };
 
   std::string rest = statement;
-  if (Upper(ReadClauseToken(rest, ";", dialect)) != "SELECT") return false;
+  if (AnsiUpperCase(ReadClauseToken(rest, ";", dialect)) != "SELECT") return false;
 
   // Options between SELECT and the field list.
   for (;;) {
     const std::string before = rest;
-    const std::string item = Upper(ReadClauseToken(rest, ";", dialect));
+    const std::string item = AnsiUpperCase(ReadClauseToken(rest, ";", dialect));
     const bool option = IsOneOf(item, {"DISTINCT", "ALL", "DISTINCTROW"}) ||
                         (dialect == sdMySql && IsOneOf(item, {"STRAIGHT_JOIN", "SQL_SMALL_RESULT", "SQL_BIG_RESULT",
                                                               "SQL_BUFFER_RESULT", "HIGH_PRIORITY"}));
@@ -219,7 +214,7 @@ bool FindSelectPositions(const std::string& statement, TSqlDialect dialect, int&
   while (!AtListEnd(rest) && (wherePos == 0 || orderPos == 0)) {
     const int position = restPos(rest);
     int itemPos;
-    const std::string item = Upper(ReadPositionedToken(rest, statement.size(), dialect, itemPos));
+    const std::string item = AnsiUpperCase(ReadPositionedToken(rest, statement.size(), dialect, itemPos));
     if (state == stAfterWhere && whereStartPos == 0) whereStartPos = itemPos;
     if (!IsClauseKeyword(item, dialect)) continue;
     if (item == "FROM" && wherePos == 0) {

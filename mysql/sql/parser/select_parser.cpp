@@ -1,7 +1,5 @@
 #include "mysql/sql/parser/select_parser.h"
 
-#include <initializer_list>
-
 #include "mysql/sql/sql_analysis.h"
 #include "mysql/sql/sql_text.h"
 #include "mysql/sql/sql_values.h"
@@ -12,19 +10,6 @@ namespace {
 
 constexpr const char* kFieldListDelimiters = " ,\t\r\n";
 constexpr size_t kMaxAliasLength = TSqlField::MaxNameLength;
-
-bool IsOneOf(const std::string& word, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (word == w) return true;
-  return false;
-}
-
-// Every occurrence of from replaced by to, left to right, never inside a replacement.
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 // Moves a position found in the statement on by an insert of n characters in front of it.
 void Shift(int& position, int n) { position += position > 0 ? n : position < 0 ? -n : 0; }
@@ -100,7 +85,7 @@ std::string TSqlParser::TranslateFilter(const std::string& filter) const {
   for (int i = 0; i < fields_.Count(); ++i) {
     const TSqlField& entry = *fields_.FieldAt(i);
     if (!entry.Alias.empty() && entry.Alias != entry.ColumnName)
-      text = ReplaceAll(text, entry.Alias, entry.Table + "." + entry.ColumnName);
+      text = ReplaceText(text, entry.Alias, entry.Table + "." + entry.ColumnName);
   }
   return text;
 }
@@ -149,11 +134,8 @@ void TSqlParser::ReadFieldList(std::string list) {
   for (;;) {
     std::string rest = list, word;
     TakePiece(rest, " \r\n", word);
-    const std::string upper = AnsiUpperCase(word);
-    bool option = IsOneOf(upper, {"DISTINCT", "ALL", "DISTINCTROW"}) ||
-                  (dialect == sdMySql && IsOneOf(upper, {"STRAIGHT_JOIN", "SQL_SMALL_RESULT", "SQL_BIG_RESULT",
-                                                         "SQL_BUFFER_RESULT", "HIGH_PRIORITY"}));
-    if (dialect == sdMsSql && upper == "TOP") {
+    bool option = IsSelectOption(word, dialect);
+    if (dialect == sdMsSql && TextEquals(word, "TOP")) {
       TakePiece(rest, " \r\n", word);  // and its count
       option = true;
     }

@@ -125,7 +125,7 @@ double DecimalToDouble(const TDecimalNumber& number) {
 
 bool TryStrToInt64(std::string_view text, int64_t& value) {
   text = Trim(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.size() > 1 && text[0] == '+' && IsDigit(text[1])) text.remove_prefix(1);
   if (text.empty() || text[0] == '+') return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size();

@@ -2,14 +2,9 @@
 
 #include "mysql/sql/sql_text.h"
 #include "mysql/sql/tokenizer.h"
+#include "platform/string_utils.h"
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-  const size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos) return {};
-  return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
-}
 
 bool EndsWithText(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && TextEquals(text.substr(text.size() - tail.size()), tail);
@@ -36,7 +31,7 @@ TScanTokenKind TZPgSqlScanner::ReadString(std::string& token) {
 
 bool TZPgSqlScanner::IsStatementEnd(const std::string& statement, const std::string& token) {
   const bool end = token == ";";
-  const std::string trimmed = Trimmed(statement);
+  const std::string trimmed(Trim(statement));
   if (trimmed.size() < 11 || !TextEquals(trimmed.substr(0, 11), "CREATE RULE")) {
     inRuleAction_ = false;
     return end;

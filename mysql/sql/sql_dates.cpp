@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mysql/sql/sql_numbers.h"
+#include "platform/date_time_text.h"
 
 namespace {
 
@@ -174,15 +175,10 @@ std::string FormatSqlDateTimeZero(TDateTime value) {
   return text;
 }
 
-std::string FormatUsDate(TDateTime value) {
-  const TDateParts d = DecodeDate(value);
-  return PadNumber(d.Month, 2) + "/" + PadNumber(d.Day, 2) + "/" + PadNumber(d.Year, 4);
-}
+std::string FormatUsDate(TDateTime value) { return FormatDateTime("mm'/'dd'/'yyyy", value); }
 
 std::string FormatUsDateTime(TDateTime value) {
-  const TTimeParts t = DecodeTime(value);
-  if (!HasTimePart(t)) return FormatUsDate(value);
-  return FormatUsDate(value) + " " + TimeText(t.Hour, t.Minute, t.Second);
+  return FormatDateTime(HasTimePart(DecodeTime(value)) ? "mm'/'dd'/'yyyy hh:nn:ss" : "mm'/'dd'/'yyyy", value);
 }
 
 std::string FormatSqlTimeMicro(TDateTime value, int microOffset) {

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/string_utils.h"
+
 namespace {
 
 bool IsWordChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
          c == '.';
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 }  // namespace
@@ -123,7 +119,7 @@ TScanTokenKind TZSqlScanner::ReadWord(std::string& token) {
     TakeInto(token);
   }
   if (kind == skWord && MarkKeywords &&
-      std::find(SqlKeywords.begin(), SqlKeywords.end(), Lower(token)) != SqlKeywords.end())
+      std::find(SqlKeywords.begin(), SqlKeywords.end(), AnsiLowerCase(token)) != SqlKeywords.end())
     kind = skKeyword;
   return kind;
 }

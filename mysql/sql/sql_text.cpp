@@ -5,26 +5,22 @@
 
 #include "mysql/sql/sql_numbers.h"
 #include "mysql/sql/tokenizer.h"
+#include "platform/string_utils.h"
 
-namespace {
-
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-}  // namespace
-
-bool TextEquals(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
-}
+bool TextEquals(const std::string& a, const std::string& b) { return SameText(a, b); }
 
 bool HeadsEqual(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return a.empty() && b.empty();
   const size_t n = std::min(a.size(), b.size());
   return a.compare(0, n, b, 0, n) == 0;
+}
+
+std::string ReplaceText(const std::string& text, const std::string& from, const std::string& to) {
+  std::string result = text;
+  if (from.empty()) return result;
+  for (size_t at = result.find(from); at != std::string::npos; at = result.find(from, at + to.size()))
+    result.replace(at, from.size(), to);
+  return result;
 }
 
 int IndexOfText(const std::vector<std::string>& list, const std::string& text) {
@@ -45,10 +41,7 @@ std::string StripTrailingSemicolons(const std::string& statement) {
   std::string text = statement;
   while (!text.empty() && text.back() == ';') {
     text.pop_back();
-    size_t start = 0, end = text.size();
-    while (start < end && IsBlankOrControl(text[start])) ++start;
-    while (end > start && IsBlankOrControl(text[end - 1])) --end;
-    text = text.substr(start, end - start);
+    text = std::string(Trim(text));
   }
   return text;
 }

@@ -1,0 +1,18 @@
+#pragma once
+// The value a record cell keeps for a column type (the forms listed in record.h).
+#include <string>
+
+#include "platform/field_type.h"
+#include "platform/variant.h"
+
+// Whether values of the type are converted into a form of their own (blob kinds and types such as
+// ftWord, ftBytes or ftVarBytes are not).
+bool HasFieldForm(TFieldType type);
+
+// The value (not null) in the type's form: strings cut to dataSize - 1 bytes, integers in the type's
+// range, dates reduced to the day, times to the time of day, date-times to the millisecond. False
+// when the value does not convert.
+bool ToFieldForm(const TVariant& value, TFieldType type, int dataSize, TVariant& result);
+
+// A string cut to the longest value of a string column of that data size.
+void CutToDataSize(std::string& text, int dataSize);

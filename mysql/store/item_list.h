@@ -1,0 +1,230 @@
+#pragma once
+// A list of items that never move in memory once handed out. Items live in slots allocated in blocks
+// of 1024; the visible order (filtered and sorted through callbacks) and the slot order (allocation
+// order, changed only by Move) are two arrays of pointers, so sorting and filtering never copy items.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/errors.h"
+
+enum TZSlotStatus : uint8_t {
+  ssUnused = 0,   // never handed out
+  ssVisible = 1,
+  ssHidden = 2,   // refused by the filter
+  ssDeleted = 3,  // never handed out again before Clear
+};
+
+template <typename T>
+struct TZItemSlot {
+  TZSlotStatus Status = ssUnused;
+  T Item{};
+};
+
+template <typename T>
+class TZItemList {
+ public:
+  static constexpr int BlockSize = 1024;
+  static constexpr int MaxListSize = 134217727;
+
+  using TCompareEvent = std::function<int(const T* item1, const T* item2)>;
+  using TFilterEvent = std::function<bool(const T* item)>;
+
+  TZItemList() = default;
+  TZItemList(const TZItemList&) = delete;
+  TZItemList& operator=(const TZItemList&) = delete;
+
+  T* Add() {
+    SetCount(Count() + 1);
+    return &items_.back()->Item;
+  }
+  // Places the new item at visible index (0 .. Count; Count appends), and its slot in front of the
+  // slot of the item that was there, so rebuilding the visible list keeps it in place.
+  T* Insert(int index) {
+    if (index < 0 || index > Count()) RaiseListError("List Index Error at %d", index);
+    T* item = Add();
+    Move(Count() - 1, index);
+    return item;
+  }
+  // Hides the item for good; its memory stays until Clear.
+  T* Delete(int index) {
+    CheckIndex(index);
+    TZItemSlot<T>* slot = items_[index];
+    slot->Status = ssDeleted;
+    items_.erase(items_.begin() + index);
+    return &slot->Item;
+  }
+  int Remove(const T* item) {
+    const int index = IndexOf(item);
+    if (index >= 0) Delete(index);
+    return index;
+  }
+  void Move(int curIndex, int newIndex) {
+    if (curIndex == newIndex) return;
+    if (newIndex < 0 || newIndex >= Count() || curIndex < 0 || curIndex >= Count())
+      RaiseListError("List Index Error at %d", newIndex);
+    const int curSlot = SlotPosition(items_[curIndex]);
+    const int newSlot = SlotPosition(items_[newIndex]);
+    MoveEntry(items_, curIndex, newIndex);
+    MoveEntry(slots_, curSlot, newSlot);
+  }
+  // Swaps two visible entries; slot order is untouched.
+  void Exchange(int index1, int index2) {
+    CheckIndex(index1);
+    CheckIndex(index2);
+    std::swap(items_[index1], items_[index2]);
+  }
+
+  int IndexOf(const T* item) const {
+    for (int i = 0; i < Count(); ++i)
+      if (&items_[i]->Item == item) return i;
+    return -1;
+  }
+  int SlotIndexOf(const T* item) const {
+    for (int i = 0; i < used_slots_; ++i)
+      if (&slots_[i]->Item == item) return i;
+    return -1;
+  }
+  TZItemSlot<T>& SlotAt(int index) const {
+    if (index < 0 || index >= used_slots_) RaiseListError("List Index Error at %d", index);
+    return *slots_[index];
+  }
+  T* Items(int index) const {
+    CheckIndex(index);
+    return &items_[index]->Item;
+  }
+  int Count() const { return static_cast<int>(items_.size()); }
+  int UsedSlots() const { return used_slots_; }
+  int Capacity() const { return capacity_; }
+
+  // Quicksort of the visible items by OnCompare; items that compare equal keep no defined order.
+  void Sort() {
+    if (Count() > 0 && OnCompare) QuickSort(0, Count() - 1);
+    Sorted = true;
+  }
+  // The visible list again from slot order: every slot with status visible.
+  void RebuildVisible() {
+    items_.clear();
+    Sorted = false;
+    for (int i = 0; i < used_slots_; ++i)
+      if (slots_[i]->Status == ssVisible) items_.push_back(slots_[i]);
+  }
+  // Offers every live slot to OnFilter in slot order; sorts again when the list is sorted.
+  void ApplyFilter() {
+    if (!OnFilter) return;
+    items_.clear();
+    Filtered = true;
+    for (int i = 0; i < used_slots_; ++i) {
+      TZItemSlot<T>* slot = slots_[i];
+      if (slot->Status == ssDeleted) continue;
+      if (OnFilter(&slot->Item)) {
+        slot->Status = ssVisible;
+        items_.push_back(slot);
+      } else {
+        slot->Status = ssHidden;
+      }
+    }
+    if (Sorted) Sort();
+  }
+  // Hides visible item index when the filter refuses it. Answers false only when a filter is set and
+  // accepts the item (the caller then keeps its position, otherwise clamps it).
+  bool FilterItem(int index) {
+    CheckIndex(index);
+    if (!OnFilter) return true;
+    if (OnFilter(&items_[index]->Item)) return false;
+    items_[index]->Status = ssHidden;
+    items_.erase(items_.begin() + index);
+    return true;
+  }
+
+  void SetCapacity(int capacity) {
+    if (capacity < Count() || capacity > MaxListSize)
+      RaiseListError("List Capacity Error at %d", capacity);
+    if (capacity <= capacity_) return;
+    const int blocks = (capacity + BlockSize - 1) / BlockSize;
+    slots_.reserve(static_cast<size_t>(blocks) * BlockSize);
+    while (static_cast<int>(blocks_.size()) < blocks) {
+      blocks_.push_back(std::make_unique<TZItemSlot<T>[]>(BlockSize));
+      TZItemSlot<T>* block = blocks_.back().get();
+      for (int i = 0; i < BlockSize; ++i) slots_.push_back(&block[i]);
+      capacity_ += BlockSize;
+    }
+  }
+  void Grow() { SetCapacity(capacity_ + BlockSize); }
+  // Frees every item; the Sorted and Filtered flags stay.
+  void Clear() {
+    items_.clear();
+    slots_.clear();
+    blocks_.clear();
+    used_slots_ = capacity_ = 0;
+  }
+
+  bool Sorted = false;
+  bool Filtered = false;
+  TCompareEvent OnCompare;
+  TFilterEvent OnFilter;
+
+ protected:
+  [[noreturn]] static void RaiseListError(const char* message, int value) {
+    std::string text = message;
+    text.replace(text.find("%d"), 2, std::to_string(value));
+    throw EListError(text);
+  }
+  // Appends used slot index to the visible list without changing its status; answers its index.
+  int AppendSlotToVisible(int slotIndex) {
+    items_.push_back(slots_[slotIndex]);
+    return Count() - 1;
+  }
+
+ private:
+  void CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) RaiseListError("List Index Error at %d", index);
+  }
+  // Hands out further slots as new visible items at the end.
+  void SetCount(int count) {
+    if (count <= Count() || count > MaxListSize) RaiseListError("List Count Error at %d", count);
+    while (Count() < count) {
+      if (used_slots_ == capacity_) Grow();
+      TZItemSlot<T>* slot = slots_[used_slots_++];
+      slot->Status = ssVisible;
+      items_.push_back(slot);
+    }
+  }
+  int SlotPosition(const TZItemSlot<T>* slot) const {
+    for (int i = 0; i < used_slots_; ++i)
+      if (slots_[i] == slot) return i;
+    return -1;
+  }
+  static void MoveEntry(std::vector<TZItemSlot<T>*>& list, int from, int to) {
+    TZItemSlot<T>* entry = list[from];
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, entry);
+  }
+  void QuickSort(int left, int right) {
+    do {
+      int i = left, j = right;
+      const T* pivot = &items_[(left + right) / 2]->Item;
+      do {
+        // The bounds keep a comparison that is not a strict order from running off the list.
+        while (i < right && OnCompare(&items_[i]->Item, pivot) < 0) ++i;
+        while (j > left && OnCompare(&items_[j]->Item, pivot) > 0) --j;
+        if (i <= j) {
+          std::swap(items_[i], items_[j]);
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (left < j) QuickSort(left, j);
+      left = i;
+    } while (left < right);
+  }
+
+  std::vector<std::unique_ptr<TZItemSlot<T>[]>> blocks_;
+  std::vector<TZItemSlot<T>*> slots_;  // Capacity entries; the first UsedSlots handed out
+  std::vector<TZItemSlot<T>*> items_;  // the visible items in visible order
+  int used_slots_ = 0;
+  int capacity_ = 0;
+};

@@ -1,0 +1,418 @@
+#include "mysql/store/sql_buffer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "mysql/sql/sql_values.h"
+#include "mysql/sql/tokenizer.h"
+#include "mysql/store/field_compare.h"
+#include "mysql/store/field_form.h"
+#include "mysql/store/text_helpers.h"
+#include "mysql/store/variant_convert.h"
+#include "platform/errors.h"
+
+namespace {
+
+[[noreturn]] void FatalInternalError() { throw EDatabaseError("Fatal internal error"); }
+
+// The descriptor's cell in the record; a record of another layout is an internal error.
+size_t CellIndex(const TSqlField& desc, const TZRecord& record) {
+  if (desc.Offset < 0 || desc.Offset >= static_cast<int>(record.Columns.size()))
+    FatalInternalError();
+  return static_cast<size_t>(desc.Offset);
+}
+
+const TZFieldInfo* FindFieldInfo(const std::vector<TZFieldInfo>& fields, const TField* object) {
+  for (const TZFieldInfo& info : fields)
+    if (info.Object == object) return &info;
+  return nullptr;
+}
+
+}  // namespace
+
+TSqlBuffer::TSqlBuffer(TZBufferOwner* owner)
+    : owner_(owner),
+      own_fields_(std::make_unique<TSqlFields>()),
+      own_indices_(std::make_unique<TSqlIndices>()),
+      fields_(own_fields_.get()),
+      indices_(own_indices_.get()) {
+  OnFilter = [this](const TZRecord* record) { return FilterRecordAccepts(*record); };
+  OnCompare = [this](const TZRecord* a, const TZRecord* b) { return SortCompare(*a, *b); };
+}
+
+TSqlBuffer::TSqlBuffer(TSqlBuffer& store)
+    : owner_(store.owner_), store_(&store), fields_(store.fields_), indices_(store.indices_) {}
+
+std::unique_ptr<TSqlBuffer> TSqlBuffer::CreateCache(TSqlBuffer& store) {
+  return std::unique_ptr<TSqlBuffer>(new TSqlBuffer(store));
+}
+
+TSqlDialect TSqlBuffer::OwnerDatabaseType() const {
+  return owner_ ? owner_->DatabaseType() : sdUnspecified;
+}
+
+bool TSqlBuffer::IsBlobColumn(const TSqlField& desc) const {
+  switch (desc.FieldType) {
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+      return true;
+    case ftBytes:
+      return OwnerDatabaseType() == sdPostgreSql;
+    default:
+      return false;
+  }
+}
+
+// ---- Binding and layout ----
+
+void TSqlBuffer::BindFields(const TSqlFields& columns, const std::vector<TZFieldInfo>& fields) {
+  SqlFields().Clear();
+  Clear();
+  for (const TZFieldInfo& info : fields) {
+    if (const TSqlField* column = columns.FindByAlias(info.FieldName)) {
+      SqlFields().AddFieldCopy(*column)->FieldObject = info.Object;
+    } else {
+      SqlFields().AddTField(info);
+    }
+  }
+  ComputeRecordLayout(fields);
+}
+
+void TSqlBuffer::ComputeRecordLayout(const std::vector<TZFieldInfo>& fields) {
+  blob_count_ = 0;
+  const TSqlDialect databaseType = OwnerDatabaseType();
+  for (int i = 0; i < SqlFields().Count(); ++i) {
+    TSqlField& desc = *SqlFields().FieldAt(i);
+    const TZFieldInfo* info = desc.FieldObject ? FindFieldInfo(fields, desc.FieldObject) : nullptr;
+    if (!info) FatalInternalError();
+    desc.Offset = i;
+    desc.DataSize = info->DataSize;
+    // PostgreSQL keeps bytes columns that the framework reads as blobs.
+    if (!(desc.FieldType == ftBytes && info->DataType == ftBlob && databaseType == sdPostgreSql))
+      desc.FieldType = info->DataType;
+    desc.ColumnIndex = info->FieldNo > 0 ? info->FieldNo - 1 : -1;
+    if (IsBlobColumn(desc)) ++blob_count_;
+  }
+  filter_record_ = TZRecord();
+  InitRecord(&filter_record_);
+}
+
+void TSqlBuffer::BindIndices(const TSqlIndices& indices) {
+  SqlIndices().Clear();
+  for (int i = 0; i < indices.Count(); ++i) {
+    const TSqlIndex& source = *indices.IndexAt(i);
+    TSqlIndex* index = SqlIndices().Add();
+    index->Table = source.Table;
+    index->IndexName = source.IndexName;
+    index->KeyKind = source.KeyKind;
+    index->Direction = source.Direction;
+    for (const std::string& column : source.ColumnNames) {
+      if (SqlFields().FindByName(source.Table, column))
+        index->ColumnNames.push_back(column);
+      else
+        index->KeyKind = kkNonUnique;
+    }
+    if (index->ColumnNames.empty()) SqlIndices().Remove(index);
+  }
+}
+
+void TSqlBuffer::SetupFromBuffer(const TSqlBuffer& store) {
+  if (IsCache()) blob_count_ = store.blob_count_;
+}
+
+// ---- Records ----
+
+TZRecord* TSqlBuffer::AddRecord() {
+  TZRecord* record = Add();
+  InitRecord(record);
+  return record;
+}
+
+TZRecord* TSqlBuffer::InsertRecord(int index) {
+  TZRecord* record = Insert(index);
+  InitRecord(record);
+  return record;
+}
+
+void TSqlBuffer::RemoveRecord(int index) {
+  TZRecord* record = RecordAt(index);
+  FreeRecordBlobs(*record, false);
+  Delete(index);
+  record->Columns = {};  // a removed record is never read again
+}
+
+void TSqlBuffer::InitRecord(TZRecord* record) {
+  if (!record) return;
+  record->Columns.assign(ColumnCount(), TZColumnData());
+  record->Identifier = next_identifier_++;
+  record->BookmarkFlag = 0;
+  record->RecordType = ztUnmodified;
+}
+
+void TSqlBuffer::CopyRecord(const TZRecord& source, TZRecord& dest, bool withHeader) {
+  if (&source != &dest) {
+    FreeRecordBlobs(dest, false);
+    if (withHeader) {
+      dest.Identifier = source.Identifier;
+      dest.RecordType = source.RecordType;
+      dest.BookmarkFlag = source.BookmarkFlag;
+    }
+    dest.Columns = source.Columns;  // blob bytes are copied with their cells
+  }
+  if (owner_) owner_->CopyRecordHook(*this, source, dest);
+}
+
+void TSqlBuffer::FreeRecordBlobs(TZRecord& record, bool setNull) {
+  if (owner_) owner_->FreeBlobHook(*this, record);
+  for (int i = 0; i < SqlFields().Count() && i < static_cast<int>(record.Columns.size()); ++i) {
+    TZColumnData& cell = record.Columns[i];
+    if (IsBlobColumn(*SqlFields().FieldAt(i)) && !cell.IsNull) cell.Value = TVariant::String("");
+  }
+  if (setNull)
+    for (TZColumnData& cell : record.Columns) cell.IsNull = true;
+}
+
+void TSqlBuffer::ClearRecords(bool freeAll) {
+  if (blob_count_ > 0) {
+    const int used = UsedSlots();
+    if (owner_) owner_->ReportProgress(psStarting, ppClosing, 0, used);
+    for (int i = 0; i < used; ++i) {
+      TZItemSlot<TZRecord>& slot = SlotAt(i);
+      if (slot.Status == ssDeleted) continue;
+      FreeRecordBlobs(slot.Item, false);
+      if (owner_) owner_->ReportProgress(psRunning, ppClosing, i + 1, used);
+    }
+    if (owner_) owner_->ReportProgress(psEnding, ppClosing, used, used);
+  }
+  Clear();
+  next_identifier_ = 0;
+  if (freeAll) {
+    filter_record_ = TZRecord();
+    blob_count_ = 0;
+    sort_fields_.clear();
+    LinkFieldIndexes.clear();
+    reversed_ = false;
+    SqlFields().Clear();
+    SqlIndices().Clear();
+  }
+}
+
+int TSqlBuffer::IndexOfBookmark(int identifier) {
+  // 64-bit arithmetic: any identifier a caller passes stays in range.
+  const int64_t id = identifier, count = Count();
+  auto hasIdentifier = [&](int64_t index) {
+    return index >= 0 && index < count && RecordAt(static_cast<int>(index))->Identifier == identifier;
+  };
+  auto found = [&](int64_t index) {
+    last_offset_ = static_cast<int>(index - id);
+    return static_cast<int>(index);
+  };
+  if (hasIdentifier(id)) return identifier;
+  if (last_offset_ != 0 && hasIdentifier(id + last_offset_)) return static_cast<int>(id + last_offset_);
+  for (int64_t i = std::max<int64_t>(0, id - 4); i <= std::min(id + 4, count - 1); ++i)
+    if (hasIdentifier(i)) return found(i);
+  for (int64_t i = 0; i < count; ++i)
+    if (hasIdentifier(i)) return found(i);
+  return -1;
+}
+
+int TSqlBuffer::FindBookmark(int identifier) {
+  const int index = IndexOfBookmark(identifier);
+  if (index >= 0) return index;
+  for (int i = 0; i < UsedSlots(); ++i) {
+    const TZItemSlot<TZRecord>& slot = SlotAt(i);
+    if (slot.Status == ssHidden && slot.Item.Identifier == identifier) return AppendSlotToVisible(i);
+  }
+  return -1;
+}
+
+// ---- Column values ----
+
+TZColumnData& TSqlBuffer::Cell(const TSqlField& desc, TZRecord& record) const {
+  return record.Columns[CellIndex(desc, record)];
+}
+
+const TZColumnData& TSqlBuffer::Cell(const TSqlField& desc, const TZRecord& record) const {
+  return record.Columns[CellIndex(desc, record)];
+}
+
+bool TSqlBuffer::GetFieldData(const TSqlField& desc, TVariant* buffer,
+                              const TZRecord& record) const {
+  const TZColumnData& cell = Cell(desc, record);
+  if (cell.IsNull) return false;
+  if (buffer) *buffer = cell.Value;
+  return true;
+}
+
+void TSqlBuffer::SetFieldData(const TSqlField& desc, const TVariant* buffer,
+                              TZRecord& record) const {
+  TZColumnData& cell = Cell(desc, record);
+  if (!buffer) {
+    cell.IsNull = true;
+    return;
+  }
+  cell.IsNull = false;
+  cell.Value = *buffer;
+  if (desc.FieldType == ftString && cell.Value.Type() == varString) {
+    std::string text = cell.Value.AsStringRaw();
+    CutToDataSize(text, desc.DataSize);
+    cell.Value = TVariant::String(std::move(text));
+  }
+}
+
+void TSqlBuffer::SetFieldDataLen(const TSqlField& desc, const char* buffer, size_t length,
+                                 TZRecord& record) const {
+  TZColumnData& cell = Cell(desc, record);
+  if (!buffer) {
+    cell.IsNull = true;
+    return;
+  }
+  std::string text(buffer, length);
+  if (desc.FieldType == ftString) CutToDataSize(text, desc.DataSize);
+  cell.IsNull = false;
+  cell.Value = TVariant::String(std::move(text));
+}
+
+TVariant TSqlBuffer::GetFieldValue(const TSqlField& desc, const TZRecord& record) const {
+  const TZColumnData& cell = Cell(desc, record);
+  if (cell.IsNull) return TVariant::Null();
+  const bool postgreSql = OwnerDatabaseType() == sdPostgreSql;
+  switch (desc.FieldType) {
+    case ftMemo:
+      return cell.Value;
+    case ftBlob:
+      if (postgreSql) return TVariant::Integer(static_cast<int32_t>(cell.BlobHandle & 0xFFFFFFFF));
+      return cell.Value;
+    case ftBytes:
+      return postgreSql ? cell.Value : TVariant::Null();
+    default:
+      return HasFieldForm(desc.FieldType) ? cell.Value : TVariant::Null();
+  }
+}
+
+void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
+                               TZRecord& record) const {
+  TZColumnData& cell = Cell(desc, record);
+  if (value.IsNull()) {
+    cell.IsNull = true;
+    return;
+  }
+  if (IsBlobColumn(desc)) {
+    std::string bytes;
+    if (TryVarToText(value, bytes)) {
+      cell.Value = TVariant::String(std::move(bytes));
+      cell.IsNull = false;
+    } else {
+      cell.IsNull = true;
+    }
+    return;
+  }
+  if (!HasFieldForm(desc.FieldType)) return;
+  TVariant converted;
+  if (!ToFieldForm(value, desc.FieldType, desc.DataSize, converted)) {
+    cell.IsNull = true;
+    return;
+  }
+  // A zero date (30 December 1899, 00:00) is written but does not make a null column present.
+  TDateTime dateTime;
+  const bool zeroDate = (desc.FieldType == ftDate || desc.FieldType == ftDateTime) &&
+                        TryVarToDateTime(value, dateTime) && dateTime == 0;
+  if (!zeroDate) cell.IsNull = false;
+  cell.Value = std::move(converted);
+}
+
+std::string TSqlBuffer::GetFieldSqlText(const TSqlField& desc, const TZRecord& record) const {
+  return ValueToSqlText(GetFieldValue(desc, record), desc.FieldType, OwnerDatabaseType());
+}
+
+void TSqlBuffer::SetFieldText(const TSqlField& desc, const std::string& text,
+                              TZRecord& record) const {
+  SetFieldValue(desc, SqlTextToValue(text, desc.FieldType, OwnerDatabaseType()), record);
+}
+
+bool TSqlBuffer::IsFieldNull(const TSqlField& desc, const TZRecord* record) const {
+  return !record || Cell(desc, *record).IsNull;
+}
+
+void TSqlBuffer::SetFieldNull(const TSqlField& desc, bool isNull, TZRecord& record) const {
+  Cell(desc, record).IsNull = isNull;
+}
+
+// ---- Order and filter ----
+
+std::vector<int> TSqlBuffer::ParseFieldList(const std::string& list) const {
+  std::vector<int> indexes;
+  std::string rest = list, piece;
+  while (!rest.empty() && static_cast<int>(indexes.size()) < MaxSortFields) {
+    TakeListItem(rest, ",;", piece);
+    piece = UpperCaseAscii(TrimText(piece));
+    if (piece.empty()) continue;
+    if (IsDigit(piece[0])) {
+      int number = -1;
+      const auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+      if (ec != std::errc() || end != piece.data() + piece.size()) number = -1;
+      if (number < 0 || number >= ColumnCount())
+        throw EDatabaseError("Unknown field " + piece);
+      indexes.push_back(number);
+      continue;
+    }
+    std::string name = piece;
+    UnquoteName(name);
+    const TSqlField* desc = SqlFields().FindByAlias(name);
+    if (!desc) throw EDatabaseError("Unknown field " + piece);
+    indexes.push_back(SqlFields().IndexOf(desc));
+  }
+  return indexes;
+}
+
+int TSqlBuffer::CompareRecords(const TZRecord& first, const TZRecord& second,
+                               const std::vector<int>& indexes) const {
+  int result = 0;
+  for (size_t i = 0; i < indexes.size() && result == 0; ++i) {
+    const TSqlField& desc = *SqlFields().FieldAt(indexes[i]);
+    const TZColumnData& a = Cell(desc, first);
+    const TZColumnData& b = Cell(desc, second);
+    if (a.IsNull || b.IsNull)
+      result = a.IsNull == b.IsNull ? 0 : a.IsNull ? -1 : 1;
+    else
+      result = CompareFieldValues(a.Value, b.Value, desc.FieldType);
+  }
+  return direction_ == DescendingDirection ? -result : result;
+}
+
+int TSqlBuffer::SortCompare(const TZRecord& first, const TZRecord& second) const {
+  return CompareRecords(first, second, sort_fields_);
+}
+
+void TSqlBuffer::SortByFields(const std::string& list, uint8_t direction) {
+  direction_ = direction;
+  reversed_ = false;
+  sort_fields_ = ParseFieldList(list);
+  if (!sort_fields_.empty())
+    Sort();
+  else
+    RebuildVisible();
+}
+
+void TSqlBuffer::SortRecords() {
+  if (sort_fields_.empty()) return;
+  Sort();
+  if (reversed_) ReverseVisible();
+}
+
+void TSqlBuffer::ReverseRecords() {
+  ReverseVisible();
+  reversed_ = !reversed_;
+}
+
+void TSqlBuffer::ReverseVisible() {
+  for (int i = 0, j = Count() - 1; i < j; ++i, --j) Exchange(i, j);
+}
+
+bool TSqlBuffer::FilterRecordAccepts(const TZRecord& record) const {
+  if (!ShowRecordTypes.Contains(record.RecordType)) return false;
+  return LinkFieldIndexes.empty() || CompareRecords(record, filter_record_, LinkFieldIndexes) == 0;
+}

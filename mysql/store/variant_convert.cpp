@@ -1,0 +1,228 @@
+#include "mysql/store/variant_convert.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "mysql/sql/sql_dates.h"
+#include "mysql/sql/sql_numbers.h"
+#include "mysql/sql/sql_text.h"
+#include "platform/format_settings.h"
+
+namespace {
+
+std::string NumberSeparators() { return std::string(".") + FormatSettings().DecimalSeparator; }
+
+bool IsDigitText(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Whether the text is an SQL date, time or date-time.
+bool IsSqlDateTimeText(std::string_view text) {
+  auto digitsAt = [&](size_t pos, size_t count) { return IsDigitText(text.substr(pos, count)); };
+  const bool date = text.size() >= 10 && digitsAt(0, 4) && text[4] == '-' && digitsAt(5, 2) &&
+                    text[7] == '-' && digitsAt(8, 2);
+  auto timeAt = [&](size_t pos) {
+    return text.size() == pos + 8 && digitsAt(pos, 2) && text[pos + 2] == ':' &&
+           digitsAt(pos + 3, 2) && text[pos + 5] == ':' && digitsAt(pos + 6, 2);
+  };
+  if (date) return text.size() == 10 || (text[10] == ' ' && timeAt(11));
+  return timeAt(0);
+}
+
+// Plain text of a decimal without trailing fraction zeros; "-0" becomes "0".
+std::string WithoutTrailingZeros(std::string text) {
+  const size_t point = text.find('.');
+  if (point != std::string::npos) {
+    const size_t last = text.find_last_not_of('0');
+    text.erase(last == point ? point : last + 1);
+  }
+  if (text == "-0") text = "0";
+  return text;
+}
+
+// The whole number nearest to a finite double, halves to even, when it fits.
+bool RoundToInt64(double value, int64_t& result) {
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0)) return false;
+  result = static_cast<int64_t>(rounded);
+  return true;
+}
+
+}  // namespace
+
+bool TryVarToText(const TVariant& value, std::string& text) {
+  switch (value.Type()) {
+    case varString:
+      text = value.AsStringRaw();
+      return true;
+    case varBoolean:
+      text = value.AsBooleanRaw() ? "True" : "False";
+      return true;
+    case varDate:
+      text = FormatSqlDateTime(value.AsDoubleRaw());
+      return true;
+    case varInteger:
+    case varInt64:
+    case varUInt64:
+    case varDouble:
+    case varCurrency:
+    case varDecimal: {
+      if (!TryVarToDecimal(value, text)) return false;
+      const size_t point = text.find('.');
+      if (point != std::string::npos) text[point] = FormatSettings().DecimalSeparator;
+      return true;
+    }
+    case varNull:
+      return false;
+  }
+  return false;
+}
+
+bool TryVarToInt64(const TVariant& value, int64_t& result) {
+  switch (value.Type()) {
+    case varInteger:
+    case varInt64:
+      result = value.AsInt64Raw();
+      return true;
+    case varUInt64:
+      if (value.AsUInt64Raw() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return false;
+      result = static_cast<int64_t>(value.AsUInt64Raw());
+      return true;
+    case varBoolean:
+      result = value.AsBooleanRaw() ? 1 : 0;
+      return true;
+    case varString:
+      if (TryParseInt64(value.AsStringRaw(), result)) return true;
+      break;
+    case varDecimal: {
+      // A whole decimal keeps every digit; only a fraction goes through a double.
+      const std::string& text = value.AsStringRaw();
+      if (text.find('.') == std::string::npos) return TryParseInt64(text, result);
+      break;
+    }
+    case varNull:
+      return false;
+    default:
+      break;
+  }
+  double d;
+  return TryVarToDouble(value, d) && RoundToInt64(d, result);
+}
+
+bool TryVarToUInt64(const TVariant& value, uint64_t& result) {
+  switch (value.Type()) {
+    case varUInt64:
+      result = value.AsUInt64Raw();
+      return true;
+    case varString:
+    case varDecimal:
+      return TryParseUInt64(value.AsStringRaw(), result);
+    default: {
+      int64_t signedValue;
+      if (!TryVarToInt64(value, signedValue) || signedValue < 0) return false;
+      result = static_cast<uint64_t>(signedValue);
+      return true;
+    }
+  }
+}
+
+bool TryVarToDouble(const TVariant& value, double& result) {
+  switch (value.Type()) {
+    case varInteger:
+    case varInt64:
+      result = static_cast<double>(value.AsInt64Raw());
+      return true;
+    case varUInt64:
+      result = static_cast<double>(value.AsUInt64Raw());
+      return true;
+    case varCurrency:
+      result = static_cast<double>(value.AsInt64Raw()) / 10000;
+      return true;
+    case varDouble:
+    case varDate:
+      result = value.AsDoubleRaw();
+      return std::isfinite(result);
+    case varBoolean:
+      result = value.AsBooleanRaw() ? 1 : 0;
+      return true;
+    case varDecimal:
+    case varString:
+      return TryParseFloat(value.AsStringRaw(), NumberSeparators(), result);
+    case varNull:
+      return false;
+  }
+  return false;
+}
+
+bool TryVarToBoolean(const TVariant& value, bool& result) {
+  if (value.Type() == varBoolean) {
+    result = value.AsBooleanRaw();
+    return true;
+  }
+  if (value.Type() == varString) {
+    if (TextEquals(value.AsStringRaw(), "true") || TextEquals(value.AsStringRaw(), "false")) {
+      result = TextEquals(value.AsStringRaw(), "true");
+      return true;
+    }
+  }
+  double d;
+  if (!TryVarToDouble(value, d)) return false;
+  result = d != 0;
+  return true;
+}
+
+bool TryVarToDateTime(const TVariant& value, TDateTime& result) {
+  switch (value.Type()) {
+    case varString:
+      if (!IsSqlDateTimeText(value.AsStringRaw())) return false;
+      result = ParseSqlTime(value.AsStringRaw());  // reads all three forms
+      return true;
+    case varBoolean:
+    case varNull:
+      return false;
+    default:
+      return TryVarToDouble(value, result);
+  }
+}
+
+bool TryVarToDecimal(const TVariant& value, std::string& text) {
+  switch (value.Type()) {
+    case varInteger:
+    case varInt64:
+      text = std::to_string(value.AsInt64Raw());
+      return true;
+    case varUInt64:
+      text = std::to_string(value.AsUInt64Raw());
+      return true;
+    case varBoolean:
+      text = value.AsBooleanRaw() ? "1" : "0";
+      return true;
+    case varCurrency:
+      text = CurrencyToText(value.AsInt64Raw(), '.');
+      return true;
+    case varDecimal:
+      text = WithoutTrailingZeros(value.AsStringRaw());
+      return true;
+    case varString:
+      if (TryParseDecimal(value.AsStringRaw(), NumberSeparators(), text)) {
+        text = WithoutTrailingZeros(text);
+        return true;
+      }
+      break;
+    case varNull:
+      return false;
+    default:
+      break;
+  }
+  double d;
+  if (!TryVarToDouble(value, d)) return false;
+  // The shortest plain text that reads back as the same double.
+  char buffer[400];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed);
+  if (ec != std::errc()) return false;
+  text = WithoutTrailingZeros(std::string(buffer, end));
+  return true;
+}

@@ -1,0 +1,202 @@
+#include "mysql/store/item_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+using TIntList = TZItemList<int>;
+
+// A list of the given values, added in order.
+void Fill(TIntList& list, const std::vector<int>& values) {
+  for (int v : values) *list.Add() = v;
+}
+
+std::vector<int> Visible(const TIntList& list) {
+  std::vector<int> result;
+  for (int i = 0; i < list.Count(); ++i) result.push_back(*list.Items(i));
+  return result;
+}
+
+std::vector<int> SlotOrder(const TIntList& list) {
+  std::vector<int> result;
+  for (int i = 0; i < list.UsedSlots(); ++i) result.push_back(list.SlotAt(i).Item);
+  return result;
+}
+
+TEST(ItemList, GrowthKeepsItemAddresses) {
+  TIntList list;
+  EXPECT_EQ(list.Capacity(), 0);
+  int* first = list.Add();
+  *first = 42;
+  EXPECT_EQ(list.Capacity(), 1024);
+  for (int i = 1; i < 1024; ++i) *list.Add() = i;
+  int* item1025 = list.Add();
+  EXPECT_EQ(list.Capacity(), 2048);
+  EXPECT_EQ(*item1025, 0);  // a fresh slot holds a zero item
+  EXPECT_EQ(list.Items(0), first);
+  EXPECT_EQ(*first, 42);
+}
+
+TEST(ItemList, DeletedSlotIsNotReused) {
+  TIntList list;
+  Fill(list, {1});
+  EXPECT_EQ(*list.Delete(0), 1);
+  EXPECT_EQ(list.SlotAt(0).Status, ssDeleted);
+  Fill(list, {2});
+  EXPECT_EQ(list.UsedSlots(), 2);
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(Visible(list), std::vector<int>{2});
+}
+
+TEST(ItemList, InsertKeepsItsPlaceInSlotOrder) {
+  TIntList list;
+  Fill(list, {1, 2, 3});
+  *list.Insert(0) = 9;
+  *list.Insert(2) = 8;
+  EXPECT_EQ(Visible(list), (std::vector<int>{9, 1, 8, 2, 3}));
+  EXPECT_EQ(SlotOrder(list), (std::vector<int>{9, 1, 8, 2, 3}));
+  list.RebuildVisible();
+  EXPECT_EQ(Visible(list), (std::vector<int>{9, 1, 8, 2, 3}));
+  *list.Insert(list.Count()) = 7;  // inserting at Count appends
+  EXPECT_EQ(Visible(list).back(), 7);
+}
+
+TEST(ItemList, MoveChangesVisibleAndSlotOrderAlike) {
+  struct Case {
+    int from, to;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {0, 2, {2, 3, 1, 4}},
+      {3, 1, {1, 4, 2, 3}},
+      {1, 1, {1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    TIntList list;
+    Fill(list, {1, 2, 3, 4});
+    list.Move(c.from, c.to);
+    EXPECT_EQ(Visible(list), c.expected) << c.from << "->" << c.to;
+    EXPECT_EQ(SlotOrder(list), c.expected) << c.from << "->" << c.to;
+  }
+}
+
+TEST(ItemList, ExchangeLeavesSlotOrder) {
+  TIntList list;
+  Fill(list, {1, 2, 3});
+  list.Exchange(0, 1);
+  EXPECT_EQ(Visible(list), (std::vector<int>{2, 1, 3}));
+  list.RebuildVisible();
+  EXPECT_EQ(Visible(list), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(ItemList, BadIndexesRaiseAndChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(TIntList&)> call;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"Delete past end", [](TIntList& l) { l.Delete(3); }, "List Index Error at 3"},
+      {"Delete negative", [](TIntList& l) { l.Delete(-1); }, "List Index Error at -1"},
+      {"Items past end", [](TIntList& l) { l.Items(3); }, "List Index Error at 3"},
+      {"Move to past end", [](TIntList& l) { l.Move(0, 3); }, "List Index Error at 3"},
+      {"Move from past end", [](TIntList& l) { l.Move(5, 1); }, "List Index Error at 1"},
+      {"Exchange second bad", [](TIntList& l) { l.Exchange(0, 7); }, "List Index Error at 7"},
+      {"Insert past count", [](TIntList& l) { l.Insert(4); }, "List Index Error at 4"},
+      {"SlotAt past used", [](TIntList& l) { l.SlotAt(3); }, "List Index Error at 3"},
+      {"FilterItem past end", [](TIntList& l) { l.FilterItem(3); }, "List Index Error at 3"},
+      {"Capacity below count", [](TIntList& l) { l.SetCapacity(2); }, "List Capacity Error at 2"},
+      {"Capacity too large", [](TIntList& l) { l.SetCapacity(134217728); },
+       "List Capacity Error at 134217728"},
+  };
+  for (const auto& c : cases) {
+    TIntList list;
+    Fill(list, {1, 2, 3});
+    try {
+      c.call(list);
+      ADD_FAILURE() << c.name << ": no exception";
+    } catch (const EListError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.name;
+    }
+    EXPECT_EQ(Visible(list), (std::vector<int>{1, 2, 3})) << c.name;
+    EXPECT_EQ(list.UsedSlots(), 3) << c.name;
+    EXPECT_EQ(list.Capacity(), 1024) << c.name;
+  }
+}
+
+TEST(ItemList, FilterHidesAndShowsBySlotOrder) {
+  TIntList list;
+  Fill(list, {5, 1, 4, 2, 3});
+  list.ApplyFilter();  // no filter bound: nothing changes
+  EXPECT_FALSE(list.Filtered);
+  EXPECT_EQ(Visible(list), (std::vector<int>{5, 1, 4, 2, 3}));
+
+  int threshold = 3;
+  list.OnFilter = [&](const int* item) { return *item >= threshold; };
+  list.OnCompare = [](const int* a, const int* b) { return *a - *b; };
+  list.Sort();
+  list.ApplyFilter();  // sorted lists are sorted again after filtering
+  EXPECT_TRUE(list.Filtered);
+  EXPECT_EQ(Visible(list), (std::vector<int>{3, 4, 5}));
+  EXPECT_EQ(list.SlotAt(1).Status, ssHidden);
+
+  threshold = 100;
+  list.ApplyFilter();
+  EXPECT_EQ(list.Count(), 0);
+  for (int i = 0; i < list.UsedSlots(); ++i) EXPECT_EQ(list.SlotAt(i).Status, ssHidden);
+  EXPECT_THROW(list.FilterItem(0), EListError);
+}
+
+TEST(ItemList, FilterItemAnswersWhetherThePositionMustBeClamped) {
+  TIntList list;
+  Fill(list, {1, 2, 3});
+  EXPECT_TRUE(list.FilterItem(0));  // no filter
+  EXPECT_EQ(list.Count(), 3);
+  list.OnFilter = [](const int* item) { return *item != 2; };
+  EXPECT_FALSE(list.FilterItem(0));  // accepted
+  EXPECT_TRUE(list.FilterItem(1));   // refused: leaves the visible list
+  EXPECT_EQ(Visible(list), (std::vector<int>{1, 3}));
+  EXPECT_EQ(list.SlotAt(1).Status, ssHidden);
+}
+
+TEST(ItemList, SortOrdersVisibleItemsOnly) {
+  TIntList empty;
+  int calls = 0;
+  empty.OnCompare = [&](const int*, const int*) { return ++calls, 0; };
+  empty.Sort();
+  EXPECT_TRUE(empty.Sorted);
+  EXPECT_EQ(calls, 0);
+
+  std::mt19937 random(7);
+  for (int size : {1, 2, 3, 10, 1000}) {
+    TIntList list;
+    std::vector<int> values;
+    for (int i = 0; i < size; ++i) values.push_back(static_cast<int>(random() % 50));
+    Fill(list, values);
+    list.OnCompare = [](const int* a, const int* b) { return *a - *b; };
+    list.Sort();
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(Visible(list), values) << size;
+    list.RebuildVisible();  // back to slot order, no longer sorted
+    EXPECT_FALSE(list.Sorted);
+  }
+}
+
+TEST(ItemList, ClearFreesEverything) {
+  TIntList list;
+  Fill(list, {1, 2});
+  list.Sorted = true;
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.UsedSlots(), 0);
+  EXPECT_EQ(list.Capacity(), 0);
+  EXPECT_TRUE(list.Sorted);
+  Fill(list, {3});
+  EXPECT_EQ(Visible(list), std::vector<int>{3});
+}
+
+}  // namespace

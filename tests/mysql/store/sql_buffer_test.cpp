@@ -1,0 +1,473 @@
+#include "mysql/store/sql_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+
+namespace {
+
+std::vector<int> VisibleIdentifiers(const TSqlBuffer& buffer) {
+  std::vector<int> ids;
+  for (int i = 0; i < buffer.Count(); ++i) ids.push_back(buffer.RecordAt(i)->Identifier);
+  return ids;
+}
+
+// ---- Binding ----
+
+TEST(SqlBuffer, BindingCopiesServerColumnsAndDescribesTheOthers) {
+  TSqlBuffer store(nullptr);
+  TSqlFields columns;
+  columns.AddField("t", "ID", "id", "int(11)", ftInteger, 11, 0, 1, false, false, "", 0);
+  std::vector<TZFieldInfo> fields = {
+      {FakeField(0), "Id", ftLargeint, 8, 1, true, false},
+      {FakeField(1), "calc", ftFloat, 8, 0, false, true},
+  };
+  store.BindFields(columns, fields);
+  ASSERT_EQ(store.ColumnCount(), 2);
+
+  const TSqlField& id = Column(store, 0);
+  EXPECT_EQ(id.Table, "t");
+  EXPECT_EQ(id.TypeName, "int(11)");
+  EXPECT_EQ(id.AutoIncrement, 1);
+  EXPECT_EQ(id.FieldObject, FakeField(0));
+  EXPECT_EQ(id.FieldType, ftLargeint);  // the field object's type wins
+  EXPECT_EQ(id.Offset, 0);
+  EXPECT_EQ(id.ColumnIndex, 0);
+
+  const TSqlField& calc = Column(store, 1);
+  EXPECT_EQ(calc.Table, "");
+  EXPECT_EQ(calc.Alias, "calc");
+  EXPECT_TRUE(calc.IsNullable);
+  EXPECT_TRUE(calc.ReadOnly);
+  EXPECT_EQ(calc.Offset, 1);
+  EXPECT_EQ(calc.ColumnIndex, -1);
+}
+
+TEST(SqlBuffer, LayoutRefusesADescriptorWithoutFieldObject) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"a", ftInteger, 4}});
+  store.SqlFields().AddField("t", "b", "b", "", ftInteger, 4, 0, 0, true, false, "", 0);
+  try {
+    store.ComputeRecordLayout(FieldInfos({{"a", ftInteger, 4}}));
+    FAIL() << "no exception";
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Fatal internal error");
+  }
+}
+
+TEST(SqlBuffer, BindIndicesKeepsBoundColumnsOnly) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"id", ftInteger, 4}, {"code", ftString, 11}});
+  TSqlIndices indices;
+  indices.AddIndex("PRIMARY", "t", "id", kkPrimary, idAscending);
+  indices.AddIndex("u", "t", "code;missing", kkUnique, idAscending);
+  indices.AddIndex("gone", "t", "missing", kkUnique, idAscending);
+  indices.AddIndex("other", "t2", "id", kkUnique, idAscending);
+  store.BindIndices(indices);
+  ASSERT_EQ(store.SqlIndices().Count(), 2);
+  EXPECT_EQ(store.SqlIndices().IndexAt(0)->KeyKind, kkPrimary);
+  const TSqlIndex* u = store.SqlIndices().FindIndex("u");
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->ColumnNames, std::vector<std::string>{"code"});
+  EXPECT_EQ(u->KeyKind, kkNonUnique);  // a column not in the dataset
+}
+
+// ---- Records and identifiers ----
+
+TEST(SqlBuffer, IdentifiersFollowTheFilterRecordAndRestartAfterRefresh) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"a", ftInteger, 4}});
+  EXPECT_EQ(store.FilterRecord()->Identifier, 0);
+  for (int i = 0; i < 5; ++i) store.AddRecord();
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(store.RecordAt(0)->RecordType, ztUnmodified);
+  EXPECT_TRUE(store.IsFieldNull(Column(store, 0), store.RecordAt(0)));
+
+  store.ClearRecords(false);
+  EXPECT_EQ(store.Count(), 0);
+  EXPECT_EQ(store.ColumnCount(), 1);  // descriptors survive a refresh
+  EXPECT_EQ(store.AddRecord()->Identifier, 0);
+}
+
+TEST(SqlBuffer, IndexOfBookmarkFindsMovedRecords) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"a", ftInteger, 4}});
+  for (int i = 0; i < 20; ++i) store.AddRecord();  // identifiers 1..20 at indexes 0..19
+  struct Case {
+    int identifier, index;
+  };
+  const Case before[] = {{1, 0}, {2, 1}, {20, 19}, {0, -1}, {21, -1}, {-5, -1}, {2147483647, -1}};
+  for (const auto& c : before) EXPECT_EQ(store.IndexOfBookmark(c.identifier), c.index) << c.identifier;
+
+  store.InsertRecord(0);  // identifier 21 in front: all others move one place on
+  store.Exchange(10, 19);
+  const Case after[] = {{21, 0}, {1, 1}, {5, 5}, {10, 19}, {19, 10}, {20, 20}};
+  for (const auto& c : after) EXPECT_EQ(store.IndexOfBookmark(c.identifier), c.index) << c.identifier;
+}
+
+TEST(SqlBuffer, FindBookmarkBringsBackRecordsHiddenByTheFilter) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"a", ftInteger, 4}});
+  for (int i = 0; i < 3; ++i) store.AddRecord();
+  store.RecordAt(1)->RecordType = ztDeleted;
+  store.ApplyFilter();
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{1, 3}));
+  EXPECT_EQ(store.IndexOfBookmark(2), -1);
+  EXPECT_EQ(store.FindBookmark(2), 2);
+  EXPECT_EQ(store.RecordAt(2)->Identifier, 2);
+  EXPECT_EQ(store.FindBookmark(9), -1);
+}
+
+TEST(SqlBuffer, BadRecordIndexesRaise) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"a", ftInteger, 4}});
+  store.AddRecord();
+  EXPECT_THROW(store.RecordAt(1), EListError);
+  EXPECT_THROW(store.RemoveRecord(-1), EListError);
+  store.RemoveRecord(0);
+  EXPECT_EQ(store.Count(), 0);
+}
+
+TEST(SqlBuffer, CopiesAreIndependentAndKeepTheHeaderOnlyWhenAsked) {
+  TRecordingOwner owner;
+  TSqlBuffer store(&owner);
+  BindColumns(store, {{"memo", ftMemo, 0}, {"n", ftInteger, 4}});
+  TZRecord* source = store.AddRecord();
+  source->RecordType = ztModified;
+  store.SetFieldValue(Column(store, 0), TVariant::String("long text"), *source);
+  store.SetFieldValue(Column(store, 1), TVariant::Integer(5), *source);
+
+  TZRecord* dest = store.AddRecord();
+  store.CopyRecord(*source, *dest, false);
+  EXPECT_EQ(dest->Identifier, 2);
+  EXPECT_EQ(dest->RecordType, ztUnmodified);
+  EXPECT_EQ(store.GetFieldValue(Column(store, 1), *dest), TVariant::Integer(5));
+  EXPECT_EQ(owner.Copies, 1);
+
+  store.SetFieldValue(Column(store, 0), TVariant::String("changed"), *source);
+  EXPECT_EQ(store.GetFieldValue(Column(store, 0), *dest), TVariant::String("long text"));
+
+  TZRecord full;
+  store.CopyRecord(*source, full, true);
+  EXPECT_EQ(full.Identifier, 1);
+  EXPECT_EQ(full.RecordType, ztModified);
+
+  store.FreeRecordBlobs(full, false);
+  EXPECT_FALSE(store.IsFieldNull(Column(store, 0), &full));
+  EXPECT_EQ(store.GetFieldValue(Column(store, 0), full), TVariant::String(""));
+  store.FreeRecordBlobs(full, true);
+  EXPECT_TRUE(store.IsFieldNull(Column(store, 1), &full));  // every column, not only blobs
+}
+
+TEST(SqlBuffer, ClearingReportsProgressOnlyWithBlobColumns) {
+  TRecordingOwner owner;
+  TSqlBuffer plain(&owner);
+  BindColumns(plain, {{"a", ftInteger, 4}});
+  plain.AddRecord();
+  plain.ClearRecords(true);
+  EXPECT_TRUE(owner.Reports.empty());
+  EXPECT_EQ(plain.ColumnCount(), 0);
+
+  TSqlBuffer withBlobs(&owner);
+  BindColumns(withBlobs, {{"a", ftInteger, 4}, {"b", ftBlob, 0}});
+  EXPECT_EQ(withBlobs.BlobCount(), 1);
+  for (int i = 0; i < 3; ++i) withBlobs.AddRecord();
+  withBlobs.RemoveRecord(1);
+  withBlobs.ClearRecords(false);
+  using R = TRecordingOwner::TReport;
+  EXPECT_EQ(owner.Reports, (std::vector<R>{{psStarting, ppClosing, 0, 3},
+                                           {psRunning, ppClosing, 1, 3},
+                                           {psRunning, ppClosing, 3, 3},
+                                           {psEnding, ppClosing, 3, 3}}));
+}
+
+// ---- Values ----
+
+TEST(SqlBuffer, SetFieldValueConvertsIntoTheColumnsForm) {
+  const std::string text300(300, 'x');
+  struct Case {
+    const char* name;
+    TFieldType type;
+    int dataSize;
+    TVariant input;
+    TVariant expected;  // Null: the column is null afterwards
+  };
+  const TDateTime noon = EncodeDate(2003, 12, 25) + 0.5;
+  const Case cases[] = {
+      {"text into integer", ftInteger, 4, TVariant::String("abc"), TVariant::Null()},
+      {"empty text into integer", ftInteger, 4, TVariant::String(""), TVariant::Null()},
+      {"leading zeros", ftInteger, 4, TVariant::String("007"), TVariant::Integer(7)},
+      {"smallint range", ftSmallint, 2, TVariant::Integer(40000), TVariant::Null()},
+      {"integer rounds halves to even", ftInteger, 4, TVariant::Double(2.5), TVariant::Integer(2)},
+      {"string cut to size", ftString, 256, TVariant::String(text300),
+       TVariant::String(std::string(255, 'x'))},
+      {"number into string", ftString, 21, TVariant::Double(2.5), TVariant::String("2.5")},
+      {"largeint keeps 64 bits", ftLargeint, 8, TVariant::String("9007199254740993"),
+       TVariant::Int64(9007199254740993)},
+      {"largeint unsigned", ftLargeint, 8, TVariant::UInt64(18446744073709551615u),
+       TVariant::UInt64(18446744073709551615u)},
+      {"bcd exact", ftBCD, 8, TVariant::Decimal("123456789012345678.90"),
+       TVariant::Decimal("123456789012345678.9")},
+      {"bcd from currency", ftBCD, 8, TVariant::Currency(125000), TVariant::Decimal("12.5")},
+      {"boolean from text", ftBoolean, 2, TVariant::String("TRUE"), TVariant::Boolean(true)},
+      {"boolean from number", ftBoolean, 2, TVariant::Integer(0), TVariant::Boolean(false)},
+      {"float from text", ftFloat, 8, TVariant::String("2.25"), TVariant::Double(2.25)},
+      {"date drops the time", ftDate, 4, TVariant::Date(noon), TVariant::Date(noon - 0.5)},
+      {"time drops the date", ftTime, 4, TVariant::Date(noon), TVariant::Date(0.5)},
+      {"date from SQL text", ftDate, 4, TVariant::String("2003-12-25"),
+       TVariant::Date(noon - 0.5)},
+      {"date from other text", ftDate, 4, TVariant::String("soon"), TVariant::Null()},
+      {"date-time to the msec", ftDateTime, 8, TVariant::Date(1.0 + 1.4 / 86400000),
+       TVariant::Date(1.0 + 1.0 / 86400000)},
+  };
+  for (const auto& c : cases) {
+    TSqlBuffer store(nullptr);
+    BindColumns(store, {{"c", c.type, c.dataSize}});
+    TZRecord* record = store.AddRecord();
+    store.SetFieldValue(Column(store, 0), TVariant::String("1"), *record);  // a value first
+    store.SetFieldValue(Column(store, 0), c.input, *record);
+    EXPECT_EQ(store.GetFieldValue(Column(store, 0), *record), c.expected) << c.name;
+  }
+}
+
+TEST(SqlBuffer, ZeroDateKeepsTheNullFlag) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"d", ftDate, 4}, {"t", ftTime, 4}});
+  const TSqlField& date = Column(store, 0);
+  TZRecord* record = store.AddRecord();
+  store.SetFieldValue(date, TVariant::Date(0), *record);
+  EXPECT_TRUE(store.IsFieldNull(date, record));
+  store.SetFieldText(date, "0000-00-00", *record);  // how the server sends a zero date
+  EXPECT_TRUE(store.IsFieldNull(date, record));
+
+  store.SetFieldValue(date, TVariant::Date(EncodeDate(2000, 1, 1)), *record);
+  store.SetFieldValue(date, TVariant::Date(0), *record);
+  EXPECT_FALSE(store.IsFieldNull(date, record));
+  EXPECT_EQ(store.GetFieldValue(date, *record), TVariant::Date(0));
+
+  store.SetFieldValue(Column(store, 1), TVariant::Date(0), *record);  // midnight is a time
+  EXPECT_FALSE(store.IsFieldNull(Column(store, 1), record));
+}
+
+TEST(SqlBuffer, NullFlagAndValueAreKeptApart) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"n", ftInteger, 4}});
+  const TSqlField& n = Column(store, 0);
+  TZRecord* record = store.AddRecord();
+  store.SetFieldValue(n, TVariant::Integer(42), *record);
+  store.SetFieldNull(n, true, *record);
+  EXPECT_EQ(store.GetFieldValue(n, *record), TVariant::Null());
+  TVariant data;
+  EXPECT_FALSE(store.GetFieldData(n, &data, *record));
+  store.SetFieldNull(n, false, *record);
+  EXPECT_EQ(store.GetFieldValue(n, *record), TVariant::Integer(42));
+  EXPECT_TRUE(store.IsFieldNull(n, nullptr));
+}
+
+TEST(SqlBuffer, FieldDataIsCopiedAsItStands) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"s", ftString, 6}, {"w", ftWord, 2}});
+  const TSqlField& s = Column(store, 0);
+  TZRecord* record = store.AddRecord();
+
+  const char bytes[] = {'a', '\0', 'b', 'c', 'd', 'e', 'f'};
+  store.SetFieldDataLen(s, bytes, sizeof bytes, *record);
+  TVariant data;
+  ASSERT_TRUE(store.GetFieldData(s, &data, *record));
+  EXPECT_EQ(data, TVariant::String(std::string("a\0bcd", 5)));  // cut to 5, zero byte kept
+  store.SetFieldDataLen(s, nullptr, 0, *record);
+  EXPECT_TRUE(store.IsFieldNull(s, record));
+
+  // A type without a form of its own: data goes in and out, values are neither written nor read.
+  const TSqlField& w = Column(store, 1);
+  const TVariant word = TVariant::Integer(65535);
+  store.SetFieldData(w, &word, *record);
+  store.SetFieldValue(w, TVariant::Integer(1), *record);
+  ASSERT_TRUE(store.GetFieldData(w, &data, *record));
+  EXPECT_EQ(data, word);
+  EXPECT_EQ(store.GetFieldValue(w, *record), TVariant::Null());
+}
+
+TEST(SqlBuffer, BlobValuesAreTheirBytes) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"m", ftMemo, 0}, {"b", ftBytes, 8}});
+  const TSqlField& memo = Column(store, 0);
+  TZRecord* record = store.AddRecord();
+  store.SetFieldValue(memo, TVariant::String("abc"), *record);
+  EXPECT_FALSE(store.IsFieldNull(memo, record));
+  EXPECT_EQ(store.GetFieldValue(memo, *record), TVariant::String("abc"));
+  EXPECT_EQ(store.GetFieldSqlText(memo, *record), "abc");
+  const TVariant bytes = TVariant::String("xy");
+  store.SetFieldData(Column(store, 1), &bytes, *record);
+  EXPECT_EQ(store.GetFieldValue(Column(store, 1), *record), TVariant::Null());  // MySQL bytes
+}
+
+TEST(SqlBuffer, SqlTextsRoundTrip) {
+  struct Case {
+    TFieldType type;
+    int dataSize;
+    std::string text, expected;
+  };
+  const Case cases[] = {
+      {ftInteger, 4, "-12", "-12"},
+      {ftBoolean, 2, "Y", "Y"},
+      {ftBCD, 8, "0012.500", "12.5"},
+      {ftLargeint, 8, "18446744073709551615", "18446744073709551615"},
+      {ftDateTime, 8, "2003-12-25 14:30:00", "2003-12-25 14:30:00"},
+      {ftString, 11, "text", "text"},
+  };
+  for (const auto& c : cases) {
+    TSqlBuffer store(nullptr);
+    BindColumns(store, {{"c", c.type, c.dataSize}});
+    TZRecord* record = store.AddRecord();
+    EXPECT_EQ(store.GetFieldSqlText(Column(store, 0), *record), "NULL");
+    store.SetFieldText(Column(store, 0), c.text, *record);
+    EXPECT_EQ(store.GetFieldSqlText(Column(store, 0), *record), c.expected) << c.text;
+  }
+}
+
+// ---- Field lists, comparison and order ----
+
+class SqlBufferOrder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    BindColumns(store, {{"A", ftInteger, 4}, {"name", ftString, 21}, {"Amount", ftBCD, 8},
+                        {"big", ftLargeint, 8}, {"flag", ftBoolean, 2}});
+  }
+  // A record with the values (null where Null) of the first columns.
+  TZRecord* Add(std::vector<TVariant> values) {
+    TZRecord* record = store.AddRecord();
+    for (size_t i = 0; i < values.size(); ++i)
+      store.SetFieldValue(Column(store, static_cast<int>(i)), values[i], *record);
+    return record;
+  }
+  TSqlBuffer store{nullptr};
+};
+
+TEST_F(SqlBufferOrder, ParseFieldList) {
+  struct Case {
+    std::string list;
+    std::vector<int> expected;
+  };
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "name,";
+  const Case cases[] = {
+      {" 2 , name ; [Amount]", {2, 1, 2}},
+      {"'A';\"big\"", {0, 3}},
+      {" ,; ,", {}},
+      {many, std::vector<int>(255, 1)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(store.ParseFieldList(c.list), c.expected) << c.list;
+
+  const std::pair<std::string, std::string> errors[] = {
+      {"7", "Unknown field 7"},
+      {"5", "Unknown field 5"},
+      {"2x", "Unknown field 2X"},
+      {"a, missing", "Unknown field MISSING"},
+  };
+  for (const auto& [list, message] : errors) {
+    try {
+      store.ParseFieldList(list);
+      ADD_FAILURE() << list << ": no exception";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+}
+
+TEST_F(SqlBufferOrder, CompareRecordsPutsNullsFirst) {
+  const TVariant null;
+  struct Case {
+    const char* name;
+    std::vector<TVariant> first, second;
+    std::string fields;
+    int expected;  // sign
+  };
+  const Case cases[] = {
+      {"both A null: B decides", {null, TVariant::String("b")}, {null, TVariant::String("a")},
+       "A,name", 1},
+      {"null before value", {null}, {TVariant::Integer(-5)}, "A", -1},
+      {"value after null", {TVariant::Integer(-5)}, {null}, "A", 1},
+      {"all null", {null, null}, {null, null}, "A,name", 0},
+      {"integers", {TVariant::Integer(2)}, {TVariant::Integer(10)}, "A", -1},
+      {"strings", {null, TVariant::String("abc")}, {null, TVariant::String("abd")}, "name", -1},
+      {"decimals by value", {null, null, TVariant::Decimal("9.5")},
+       {null, null, TVariant::Decimal("10")}, "Amount", -1},
+      {"negative decimals", {null, null, TVariant::Decimal("-9.5")},
+       {null, null, TVariant::Decimal("-10.25")}, "Amount", 1},
+      {"large integers above 32 bits", {null, null, null, TVariant::Int64(0x100000001)},
+       {null, null, null, TVariant::Int64(0x200000001)}, "big", -1},
+      {"signed against unsigned", {null, null, null, TVariant::Int64(-1)},
+       {null, null, null, TVariant::UInt64(18446744073709551615u)}, "big", -1},
+      {"false before true", {null, null, null, null, TVariant::Boolean(false)},
+       {null, null, null, null, TVariant::Boolean(true)}, "flag", -1},
+  };
+  auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+  for (const auto& c : cases) {
+    TZRecord* a = Add(c.first);
+    TZRecord* b = Add(c.second);
+    const std::vector<int> indexes = store.ParseFieldList(c.fields);
+    EXPECT_EQ(sign(store.CompareRecords(*a, *b, indexes)), c.expected) << c.name;
+    store.SortByFields("", 2);  // descending inverts every decision
+    EXPECT_EQ(sign(store.CompareRecords(*a, *b, indexes)), -c.expected) << c.name;
+    store.SortByFields("", 0);
+  }
+}
+
+TEST_F(SqlBufferOrder, SortByFieldsAndReverse) {
+  const TVariant null;
+  Add({TVariant::Integer(2), TVariant::String("b")});  // id 1
+  Add({null, TVariant::String("z")});                  // id 2
+  Add({TVariant::Integer(1), TVariant::String("c")});  // id 3
+  Add({null, TVariant::String("a")});                  // id 4
+
+  store.SortByFields("A;name", 0);
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{4, 2, 3, 1}));
+  EXPECT_TRUE(store.Sorted);
+  store.SortByFields("A;name", 2);
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{1, 3, 2, 4}));
+
+  store.ReverseRecords();
+  EXPECT_TRUE(store.Reversed());
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{4, 2, 3, 1}));
+  Add({TVariant::Integer(0)});  // id 5, appended at the end
+  store.SortRecords();          // sorted descending again, then reversed again
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{4, 2, 5, 3, 1}));
+  EXPECT_TRUE(store.Reversed());
+  store.ReverseRecords();
+  EXPECT_FALSE(store.Reversed());
+
+  store.SortByFields("", 0);  // no fields: slot order again
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_FALSE(store.Sorted);
+  store.ReverseRecords();
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{5, 4, 3, 2, 1}));
+  store.Exchange(0, 1);
+  store.ReverseRecords();
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{1, 2, 3, 5, 4}));
+}
+
+TEST_F(SqlBufferOrder, FilterByRecordTypeAndLinkValues) {
+  for (int i = 0; i < 4; ++i) Add({TVariant::Integer(i % 2), TVariant::String("n")});
+  store.RecordAt(1)->RecordType = ztDeleted;
+  store.ApplyFilter();
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{1, 3, 4}));
+
+  store.ShowRecordTypes = {ztDeleted};
+  store.ApplyFilter();
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{2}));
+
+  store.ShowRecordTypes = {ztModified, ztInserted, ztDeleted, ztUnmodified};
+  store.LinkFieldIndexes = {0};
+  store.SetFieldValue(Column(store, 0), TVariant::Integer(1), *store.FilterRecord());
+  store.ApplyFilter();
+  EXPECT_EQ(VisibleIdentifiers(store), (std::vector<int>{2, 4}));
+  store.SetFieldNull(Column(store, 0), true, *store.FilterRecord());
+  store.ApplyFilter();  // a null link value matches only nulls
+  EXPECT_TRUE(VisibleIdentifiers(store).empty());
+}
+
+}  // namespace

@@ -8,14 +8,38 @@
 #include "mysql/components/transact.h"
 #include "platform/dataset.h"
 
+namespace {
+
+// Runs a step on a member of a list, ignoring what it raises: every member gets its turn.
+template <typename Step>
+void IgnoringErrors(Step step) {
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
+template <typename T>
+bool AddOnce(std::vector<T*>& list, T* item) {
+  if (!item || std::find(list.begin(), list.end(), item) != list.end()) return false;
+  list.push_back(item);
+  return true;
+}
+
+template <typename T>
+bool RemoveFrom(std::vector<T*>& list, T* item) {
+  auto found = std::find(list.begin(), list.end(), item);
+  if (found == list.end()) return false;
+  list.erase(found);
+  return true;
+}
+
+}  // namespace
+
 TZDatabase::TZDatabase(std::unique_ptr<TDirConnect> handle) : handle_(std::move(handle)) {}
 
 TZDatabase::~TZDatabase() {
-  try {
-    Disconnect();
-  } catch (...) {
-    // Being destroyed: nothing can be reported any more.
-  }
+  IgnoringErrors([&] { Disconnect(); });  // being destroyed: nothing can be reported any more
   // Transactions leave while this component can still answer them; datasets hear of it through the
   // destroy notification.
   std::vector<TZTransact*> transactions = transactions_;
@@ -134,51 +158,28 @@ void TZDatabase::GetColumnNameList(const std::string& table, std::vector<std::st
 }
 
 void TZDatabase::AddDataset(TDataSet* dataset) {
-  if (!dataset || std::find(datasets_.begin(), datasets_.end(), dataset) != datasets_.end()) return;
-  datasets_.push_back(dataset);
-  FreeNotification(dataset);
+  if (AddOnce(datasets_, dataset)) FreeNotification(dataset);
 }
 
 void TZDatabase::RemoveDataset(TDataSet* dataset) {
-  auto found = std::find(datasets_.begin(), datasets_.end(), dataset);
-  if (found == datasets_.end()) return;
-  try {
-    dataset->Close();
-  } catch (...) {
-    // Leaving the list matters more than a failed close.
-  }
-  datasets_.erase(std::find(datasets_.begin(), datasets_.end(), dataset));
-  RemoveFreeNotification(dataset);
+  if (std::find(datasets_.begin(), datasets_.end(), dataset) == datasets_.end()) return;
+  IgnoringErrors([&] { dataset->Close(); });
+  if (RemoveFrom(datasets_, dataset)) RemoveFreeNotification(dataset);
 }
 
 void TZDatabase::AddTransaction(TZTransact* transaction) {
-  if (!transaction || std::find(transactions_.begin(), transactions_.end(), transaction) != transactions_.end())
-    return;
-  transactions_.push_back(transaction);
-  FreeNotification(transaction);
+  if (AddOnce(transactions_, transaction)) FreeNotification(transaction);
 }
 
 void TZDatabase::RemoveTransaction(TZTransact* transaction) {
-  auto found = std::find(transactions_.begin(), transactions_.end(), transaction);
-  if (found == transactions_.end()) return;
-  try {
-    transaction->Disconnect();
-  } catch (...) {
-    // Leaving the list matters more than a failed disconnect.
-  }
-  transactions_.erase(std::find(transactions_.begin(), transactions_.end(), transaction));
-  RemoveFreeNotification(transaction);
+  if (std::find(transactions_.begin(), transactions_.end(), transaction) == transactions_.end()) return;
+  IgnoringErrors([&] { transaction->Disconnect(); });
+  if (RemoveFrom(transactions_, transaction)) RemoveFreeNotification(transaction);
 }
 
 void TZDatabase::CloseDatasets() {
   std::vector<TDataSet*> datasets = datasets_;
-  for (TDataSet* dataset : datasets) {
-    try {
-      dataset->Close();
-    } catch (...) {
-      // Every dataset is closed, whatever one of them raises.
-    }
-  }
+  for (TDataSet* dataset : datasets) IgnoringErrors([&] { dataset->Close(); });
 }
 
 void TZDatabase::ConnectTransactions() {
@@ -193,14 +194,8 @@ void TZDatabase::ConnectTransactions() {
 
 void TZDatabase::DisconnectTransactions() {
   std::vector<TZTransact*> transactions = transactions_;
-  for (TZTransact* transaction : transactions) {
-    if (!transaction->Connected()) continue;
-    try {
-      transaction->Disconnect();
-    } catch (...) {
-      // Every transaction is disconnected, whatever one of them raises.
-    }
-  }
+  for (TZTransact* transaction : transactions)
+    if (transaction->Connected()) IgnoringErrors([&] { transaction->Disconnect(); });
 }
 
 void TZDatabase::Notification(TComponent* component, TOperation operation) {

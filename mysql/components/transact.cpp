@@ -152,24 +152,18 @@ std::string TZTransact::EvaluateExpression(const std::string& expression) {
   return value;
 }
 
-void TZTransact::Commit() {
-  {
-    TWaitCursor cursor(ShowsWaitCursor());
-    CheckConnected();
-    transact_->Commit();
-    if (transact_->Status != dirOk) RaiseDriverError(transact_->GetErrorText());
-  }
-  Fire(OnCommit);
-}
+void TZTransact::Commit() { EndTransaction(&TDirTransact::Commit, OnCommit); }
 
-void TZTransact::Rollback() {
+void TZTransact::Rollback() { EndTransaction(&TDirTransact::RollbackAndRestart, OnRollback); }
+
+void TZTransact::EndTransaction(void (TDirTransact::*step)(), const TNotifyEvent& event) {
   {
     TWaitCursor cursor(ShowsWaitCursor());
     CheckConnected();
-    transact_->RollbackAndRestart();
+    (transact_.get()->*step)();
     if (transact_->Status != dirOk) RaiseDriverError(transact_->GetErrorText());
   }
-  Fire(OnRollback);
+  Fire(event);
 }
 
 int64_t TZTransact::RunScript(const std::string& script) {

@@ -92,6 +92,8 @@ class TZTransact : public TComponent {
   [[noreturn]] void RaiseDriverError(const std::string& errorText);
   int64_t Execute(const std::string& statement, const std::vector<TVariant>* params);
   void NotifyDataChange(const std::string& statement);
+  // Commit or rollback on the driver transaction, then the event.
+  void EndTransaction(void (TDirTransact::*step)(), const TNotifyEvent& event);
   void UseDriverConnection(TDirConnect* connection);
 
   bool connected_ = false;

@@ -50,7 +50,8 @@ TEST(ClientLibrary, MissingLibraryNamesEveryAttemptAndTriesAgain) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::string message = LoadFailure(library);
     // The name, then the system's text for the copy beside the program and for the plain name.
-    std::string expectedStart = "Cannot load dynamic library libkv-missing.so.3\n" + (dir / "libkv-missing.so.3.0.0").string();
+    std::string expectedStart =
+        "Cannot load dynamic library libkv-missing.so.3\n" + (dir / "libkv-missing.so.3.0.0").string();
     EXPECT_EQ(message.substr(0, expectedStart.size()), expectedStart) << message;
     EXPECT_NE(message.find("\nlibkv-missing.so.3: cannot open shared object file"), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << message;

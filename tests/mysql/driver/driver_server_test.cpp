@@ -70,7 +70,8 @@ TEST_F(DriverServer, RefusedConnectionsReportTheLibrarysMessage) {
     session->Connect.Password = c.password;
     EXPECT_FALSE(session->Open()) << c.what;
     EXPECT_EQ(session->Transact.Status, dirFailed) << c.what;
-    EXPECT_TRUE(Contains(session->Transact.GetErrorText(), c.message)) << c.what << ": " << session->Transact.GetErrorText();
+    std::string error = session->Transact.GetErrorText();
+    EXPECT_TRUE(Contains(error, c.message)) << c.what << ": " << error;
     // The statement of a query on the refused connection does not run.
     EXPECT_EQ(session->Exec("SELECT 1"), 0) << c.what;
     EXPECT_EQ(session->Query.Status, qryFailed) << c.what;

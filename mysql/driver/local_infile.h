@@ -1,0 +1,30 @@
+#pragma once
+// Local files for LOAD DATA LOCAL INFILE: the client sends the server only the file that the statement
+// being run names. Any other file the server asks for is refused, so a server cannot read the
+// client's files on its own.
+#include <mysql.h>
+
+#include <optional>
+#include <string>
+
+// The file a "LOAD DATA|XML [LOW_PRIORITY|CONCURRENT] LOCAL INFILE 'name'" statement names; none for
+// any other statement.
+std::optional<std::string> LocalInfileName(const std::string& statement);
+
+class TLocalInfileGuard {
+ public:
+  // Takes over the handle's local-file requests; the handle must not outlive the guard.
+  void Install(MYSQL* handle);
+  // The statement about to run (empty once it is done): the only one whose file may be sent.
+  void Expect(const std::string& statement) { allowedFile_ = LocalInfileName(statement); }
+  bool Allows(const std::string& requestedFile) const { return allowedFile_ && *allowedFile_ == requestedFile; }
+
+  // The library's local-file callbacks; userData is the guard.
+  static int Init(void** state, const char* fileName, void* userData);
+  static int Read(void* state, char* buffer, unsigned int length);
+  static void End(void* state);
+  static int Error(void* state, char* message, unsigned int size);
+
+ private:
+  std::optional<std::string> allowedFile_;
+};

@@ -1,0 +1,215 @@
+#include "mysql/driver/mysql_dir_query.h"
+
+#include <algorithm>
+
+#include "mysql/driver/client_calls.h"
+#include "mysql/driver/column_types.h"
+#include "mysql/driver/mysql_dir_connect.h"
+#include "mysql/driver/mysql_dir_transact.h"
+#include "mysql/driver/sql_monitor.h"
+#include "mysql/sql/sql_literals.h"
+#include "mysql/sql/sql_text.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+std::string StatementText(const std::string& sql) { return StripTrailingSemicolons(std::string(Trim(sql))); }
+
+std::string LikeClause(const std::string& pattern) {
+  return pattern.empty() ? "" : " LIKE \"" + MySqlEscape(pattern) + "\"";
+}
+
+// Reads and frees the further results a statement may answer with (a procedure call), so that the
+// connection is ready for the next statement. False when one of them failed.
+bool DrainResults(MYSQL* handle) {
+  int next;
+  while ((next = CliNextResult(handle)) == 0)
+    if (MYSQL_RES* result = CliStoreResult(handle)) CliFreeResult(result);
+  return next < 0;
+}
+
+}  // namespace
+
+TDirMySqlQuery::TDirMySqlQuery(TDirMySqlConnect* connection, TDirMySqlTransact* transaction)
+    : TDirQuery(connection, transaction) {}
+
+TDirMySqlQuery::~TDirMySqlQuery() {
+  if (result_) Close();
+}
+
+TDirMySqlTransact* TDirMySqlQuery::MySqlTransaction() const { return dynamic_cast<TDirMySqlTransact*>(Transaction); }
+
+bool TDirMySqlQuery::IsEof() { return StoreResult ? Eof : CurrentRow == nullptr; }
+
+bool TDirMySqlQuery::ReadStatementResults(MYSQL* handle) {
+  if (CliFieldCount(handle) > 0) {
+    MYSQL_RES* result = CliStoreResult(handle);
+    if (!result) return false;
+    RowsAffected = static_cast<int64_t>(CliResultRowCount(result));
+    CliFreeResult(result);
+  } else {
+    RowsAffected = static_cast<int64_t>(CliAffectedRows(handle));
+  }
+  return DrainResults(handle);
+}
+
+int64_t TDirMySqlQuery::ExecSql() {
+  TDirQuery::ExecSql();
+  Status = qryFailed;
+  TDirMySqlTransact* transaction = MySqlTransaction();
+  if (!Connection || !Connection->Active || !transaction || !transaction->Active) return 0;
+  std::string text = StatementText(Sql);
+  MYSQL* handle = transaction->Handle();
+  if (transaction->SendStatement(text) == 0 && ReadStatementResults(handle))
+    Status = qryDone;
+  else
+    RowsAffected = 0;
+  NotifyMonitors(text, transaction->GetErrorText(), Status != qryDone);
+  return RowsAffected;
+}
+
+void TDirMySqlQuery::Open() {
+  TDirMySqlTransact* transaction = MySqlTransaction();
+  if (!transaction || !transaction->Active) return;
+  TDirQuery::Open();
+  Active = false;
+  RowsAffected = 0;
+  CurrentRow = nullptr;
+  std::string text = StatementText(Sql);
+  MYSQL* handle = transaction->Handle();
+  if (transaction->SendStatement(text) == 0) {
+    result_ = StoreResult ? CliStoreResult(handle) : CliUseResult(handle);
+    if (result_ && CliResultFieldCount(result_) > 0) {
+      CurrentRow = CliFetchRow(result_);
+      Active = true;
+      Status = qryRows;
+    } else if (!result_) {
+      DrainResults(handle);
+    }
+  }
+  MoveFirst();
+  NotifyMonitors(text, transaction->GetErrorText(), Status != qryRows);
+}
+
+void TDirMySqlQuery::Close() {
+  TDirQuery::Close();
+  if (result_) {
+    CliFreeResult(result_);
+    result_ = nullptr;
+    TDirMySqlTransact* transaction = MySqlTransaction();
+    if (transaction && transaction->Active) DrainResults(transaction->Handle());
+  }
+  Active = false;
+  CurrentRow = nullptr;
+}
+
+void TDirMySqlQuery::ShowDatabases(const std::string& pattern) {
+  if (Active) Close();
+  Sql = "SHOW DATABASES" + LikeClause(pattern);
+  Open();
+}
+
+void TDirMySqlQuery::ShowTables(const std::string& pattern) {
+  if (Active) Close();
+  Sql = "SHOW TABLES" + LikeClause(pattern);
+  Open();
+}
+
+void TDirMySqlQuery::ShowColumns(const std::string& table, const std::string& pattern) {
+  if (Active) Close();
+  Sql = "SHOW COLUMNS FROM " + table + LikeClause(pattern);
+  Open();
+}
+
+void TDirMySqlQuery::ShowIndex(const std::string& table) {
+  if (Active) Close();
+  Sql = "SHOW INDEX FROM " + table;
+  Open();
+}
+
+// With a stored result the row at RecNo is fetched; rows read one by one cannot be sought.
+void TDirMySqlQuery::FetchCurrent() {
+  if (!StoreResult || !result_) return;
+  CliDataSeek(result_, static_cast<uint64_t>(RecNo));
+  CurrentRow = CliFetchRow(result_);
+}
+
+void TDirMySqlQuery::MoveFirst() {
+  TDirQuery::MoveFirst();
+  FetchCurrent();
+}
+
+void TDirMySqlQuery::MoveLast() {
+  TDirQuery::MoveLast();
+  FetchCurrent();
+}
+
+void TDirMySqlQuery::MovePrior() {
+  TDirQuery::MovePrior();
+  FetchCurrent();
+}
+
+void TDirMySqlQuery::MoveNext() {
+  TDirQuery::MoveNext();
+  if (result_) CurrentRow = CliFetchRow(result_);
+}
+
+void TDirMySqlQuery::MoveTo(int64_t row) {
+  TDirQuery::MoveTo(row);
+  FetchCurrent();
+}
+
+int TDirMySqlQuery::FieldCount() { return static_cast<int>(CliResultFieldCount(result_)); }
+
+int64_t TDirMySqlQuery::RecordCount() { return static_cast<int64_t>(CliResultRowCount(result_)); }
+
+MYSQL_FIELD* TDirMySqlQuery::ColumnRecord(int column) {
+  if (!result_ || column < 0 || column >= FieldCount()) return nullptr;
+  CliFieldSeek(result_, static_cast<MYSQL_FIELD_OFFSET>(column));
+  return CliFetchField(result_);
+}
+
+std::string TDirMySqlQuery::FieldName(int column) {
+  MYSQL_FIELD* field = ColumnRecord(column);
+  return field && field->name ? std::string(field->name) : std::string();
+}
+
+int64_t TDirMySqlQuery::ValueLength(int column) {
+  if (!result_ || column < 0 || column >= FieldCount()) return 0;
+  unsigned long* lengths = CliFetchLengths(result_);
+  return lengths ? static_cast<int64_t>(lengths[column]) : 0;
+}
+
+int64_t TDirMySqlQuery::FieldSize(int column) {
+  MYSQL_FIELD* field = ColumnRecord(column);
+  return field ? static_cast<int64_t>(std::max(field->length, field->max_length)) : 0;
+}
+
+int TDirMySqlQuery::FieldDecimals(int column) {
+  MYSQL_FIELD* field = ColumnRecord(column);
+  return field ? static_cast<int>(field->decimals) : 0;
+}
+
+int TDirMySqlQuery::FieldTypeCode(int column) {
+  MYSQL_FIELD* field = ColumnRecord(column);
+  return field ? static_cast<int>(field->type) : 0;
+}
+
+TFieldType TDirMySqlQuery::FieldType(int column) {
+  MYSQL_FIELD* field = ColumnRecord(column);
+  return field ? FieldTypeFromCode(static_cast<int>(field->type), field->flags) : ftUnknown;
+}
+
+bool TDirMySqlQuery::IsFieldNull(int column) { return FieldValuePointer(column) == nullptr; }
+
+std::string TDirMySqlQuery::FieldValueText(int column) {
+  if (!result_ || !CurrentRow || column < 0 || column >= FieldCount() || !CurrentRow[column]) return "";
+  return std::string(CurrentRow[column], static_cast<size_t>(ValueLength(column)));
+}
+
+const char* TDirMySqlQuery::FieldValuePointer(int column) {
+  if (!result_ || !CurrentRow || IsEof() || IsBof() || column < 0 || column >= FieldCount()) return nullptr;
+  return CurrentRow[column];
+}
+
+std::string TDirMySqlQuery::EscapeString(const std::string& value) { return MySqlEscape(value); }

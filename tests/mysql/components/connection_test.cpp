@@ -1,0 +1,278 @@
+// The connection and transaction components: connecting, events, transactions and statements.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mysql/components/interaction_hooks.h"
+#include "mysql/components/mysql_database.h"
+#include "mysql/components/mysql_transact.h"
+#include "mysql/driver/mysql_dir_connect.h"
+#include "platform/errors.h"
+#include "tests/mysql/components/components_fixture.h"
+#include "tests/support/memory_dataset.h"
+
+// Without the server: what the connection component does on its own.
+TEST(MySqlDatabase, WithoutTransactionsItConnectsWithoutTheServer) {
+  TZMySqlDatabase db;
+  db.SetHost("no-such-host.invalid");
+  int connects = 0;
+  db.AfterConnect = [&](TZDatabase*) { ++connects; };
+  db.Connect();
+  EXPECT_TRUE(db.Connected());
+  db.Connect();  // a second connect fires nothing
+  EXPECT_EQ(connects, 1);
+  db.Port = "3307";  // takes effect at the next connect
+  EXPECT_TRUE(db.Connected());
+  db.SetHost("no-such-host.invalid");
+  EXPECT_TRUE(db.Connected());
+  db.SetDatabase("other");
+  EXPECT_FALSE(db.Connected());
+  EXPECT_EQ(db.Version(), 50300);
+  EXPECT_EQ(db.TableNameColumn(), 0);
+}
+
+TEST(MySqlDatabase, ClientFlagsAsTheFlagWord) {
+  TZMySqlDatabase db;
+  EXPECT_TRUE(db.ClientFlag().empty());
+  db.SetClientFlag({cfTransactions});
+  EXPECT_EQ(db.MySqlHandle()->ClientFlag, 8196u);
+  EXPECT_EQ(db.ClientFlag(), (TZMySqlClientFlag{cfLongFlag, cfTransactions}));
+  db.SetClientFlag({cfFoundRows, cfCompress});
+  EXPECT_EQ(db.MySqlHandle()->ClientFlag, 34u);
+  EXPECT_EQ(db.ClientFlag(), (TZMySqlClientFlag{cfFoundRows, cfCompress}));
+}
+
+TEST(MySqlTransact, StatementsNeedAConnection) {
+  TZMySqlTransact transact;
+  EXPECT_EQ(ErrorOf([&] { transact.ExecuteSql("SELECT 1"); }), "Not connected yet");
+  EXPECT_EQ(ErrorOf([&] { transact.EvaluateExpression("1"); }), "Not connected yet");
+  EXPECT_EQ(ErrorOf([&] { transact.Commit(); }), "Not connected yet");
+  EXPECT_EQ(ErrorOf([&] { transact.Rollback(); }), "Not connected yet");
+  EXPECT_EQ(ErrorOf([&] { transact.Connect(); }), "Database component not defined");
+  EXPECT_EQ(transact.GetServerVersionText(), "");
+}
+
+TEST(MySqlTransact, ComponentsForgetOneAnotherWhenDestroyed) {
+  auto transact = std::make_unique<TZMySqlTransact>();
+  {
+    TZMySqlDatabase db;
+    transact->SetDatabase(&db);
+    EXPECT_EQ(db.FirstTransaction(), transact.get());
+  }
+  EXPECT_EQ(transact->Database(), nullptr);
+  EXPECT_EQ(transact->TransactHandle()->Connection, nullptr);
+
+  TZMySqlDatabase db;
+  transact->SetDatabase(&db);
+  transact.reset();
+  EXPECT_TRUE(db.Transactions().empty());
+}
+
+// Against the server.
+TEST_F(Components, ConnectingTheDatabaseConnectsItsTransactions) {
+  TZMySqlTransact first, second;
+  first.SetDatabase(&db);
+  second.SetDatabase(&db);
+  std::vector<std::string> events;
+  db.BeforeConnect = [&](TZDatabase*) { events.push_back("db before"); };
+  db.AfterConnect = [&](TZDatabase*) { events.push_back("db after"); };
+  first.OnBeforeConnect = [&](TZTransact*) { events.push_back("first before"); };
+  first.OnAfterConnect = [&](TZTransact*) { events.push_back("first after"); };
+  first.Connect();
+  EXPECT_TRUE(db.Connected());
+  EXPECT_TRUE(first.Connected());
+  EXPECT_TRUE(second.Connected());
+  // The database connects this transaction inside the outer call: its events fire twice.
+  EXPECT_EQ(events, (std::vector<std::string>{"first before", "db before", "first before", "first after",
+                                              "db after", "first after"}));
+  EXPECT_FALSE(first.GetServerVersionText().empty());
+  db.Disconnect();
+  EXPECT_FALSE(first.Connected());
+  EXPECT_FALSE(second.Connected());
+}
+
+TEST_F(Components, ARefusedConnectionLeavesEverythingDisconnected) {
+  TZMySqlTransact transact;
+  transact.SetDatabase(&db);
+  db.Password = "wrong";
+  std::string message = ErrorOf([&] { db.Connect(); });
+  EXPECT_TRUE(Contains(message, "Access denied for user")) << message;
+  EXPECT_FALSE(db.Connected());
+  EXPECT_FALSE(transact.Connected());
+
+  db.Password = server.Password;
+  db.SetHost("127.0.0.1");
+  db.Port = "1";
+  message = ErrorOf([&] { transact.Connect(); });
+  EXPECT_TRUE(Contains(message, "Can't connect to server on '127.0.0.1'")) << message;
+  EXPECT_FALSE(db.Connected());
+}
+
+TEST_F(Components, ALoginPromptNeedsTheProgramsDialog) {
+  TZMySqlTransact transact;
+  transact.SetDatabase(&db);
+  db.LoginPrompt = true;
+  db.Login = "nobody";
+  // The console program lends no dialog: the component does not connect, and says nothing.
+  EXPECT_EQ(ErrorOf([&] { db.Connect(); }), "");
+  EXPECT_FALSE(db.Connected());
+  EXPECT_EQ(ErrorOf([&] { transact.Connect(); }), "Server connection error");
+
+  std::string asked;
+  bool confirm = false;
+  InteractionHooks().LoginDialog = [&](const std::string& name, std::string& login, std::string& password) {
+    asked = name + "/" + login;
+    login = server.User;
+    password = server.Password;
+    return confirm;
+  };
+  db.Connect();
+  EXPECT_EQ(asked, database + "/nobody");
+  EXPECT_FALSE(db.Connected());
+  confirm = true;
+  db.Connect();
+  EXPECT_TRUE(db.Connected());
+  EXPECT_TRUE(transact.Connected());
+  EXPECT_EQ(db.Login, server.User);
+  InteractionHooks().LoginDialog = nullptr;
+}
+
+TEST_F(Components, TheWaitCursorShowsWhileTheServerWorks) {
+  int shown = 0, restored = 0;
+  InteractionHooks().ShowWaitCursor = [&] { ++shown; };
+  InteractionHooks().RestoreCursor = [&] { ++restored; };
+  TZMySqlTransact transact;
+  transact.SetDatabase(&db);
+  transact.Connect();
+  shown = restored = 0;
+  transact.ExecuteSql("SELECT 1");  // and its commit
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(restored, 2);
+  ErrorOf([&] { transact.ExecuteSql("SELEC 1"); });
+  EXPECT_EQ(shown, restored);
+  transact.Options.clear();
+  transact.ExecuteSql("SELECT 1");
+  EXPECT_EQ(shown, 3);
+  InteractionHooks() = {};
+}
+
+TEST_F(Components, CommittedRowsStayRolledBackAndUncommittedOnesGo) {
+  TZMySqlTransact shared;
+  MakeShared(shared);
+  int commits = 0, rollbacks = 0;
+  shared.OnCommit = [&](TZTransact*) { ++commits; };
+  shared.OnRollback = [&](TZTransact*) { ++rollbacks; };
+  shared.Connect();
+  EXPECT_EQ(shared.ExecuteSql("INSERT INTO t VALUES (1, 'a'), (2, 'b')"), 2);
+  EXPECT_EQ(Rows(), "0");
+  shared.Commit();
+  EXPECT_EQ(Rows(), "2");
+  shared.ExecuteSql("INSERT INTO t VALUES (3, 'c')");
+  shared.Rollback();
+  EXPECT_EQ(shared.EvaluateExpression("COUNT(*) FROM t"), "2");
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(rollbacks, 1);
+
+  // Switching the connection component to another database closes its datasets and rolls back.
+  TMemoryDataSet dataset;
+  dataset.FieldDefs.Add("id", ftInteger);
+  dataset.Open();
+  db.AddDataset(&dataset);
+  shared.ExecuteSql("INSERT INTO t VALUES (4, 'd')");
+  db.SetDatabase("mysql");
+  EXPECT_FALSE(db.Connected());
+  EXPECT_FALSE(shared.Connected());
+  EXPECT_FALSE(dataset.Active());
+  EXPECT_EQ(Rows(), "2");
+  db.RemoveDataset(&dataset);
+}
+
+TEST_F(Components, StatementsReportDataChangesAndFailures) {
+  TZMySqlTransact transact;  // auto-commit, not transaction-safe: as a script's transaction
+  transact.SetDatabase(&db);
+  transact.Connect();
+  int changes = 0, commits = 0, beforeErrors = 0;
+  transact.OnDataChange = [&](TZTransact*) { ++changes; };
+  transact.OnCommit = [&](TZTransact*) { ++commits; };
+  struct Case {
+    const char* statement;
+    bool dataChange;
+  } cases[] = {
+      {"INSERT INTO t VALUES (1, 'a')", true},
+      {" \n\t update t SET v = 'b'", true},
+      {"REPLACE INTO t VALUES (1, 'c')", false},
+      {"SELECT * FROM t", false},
+      {"DELETE FROM t WHERE id = 5", true},
+  };
+  for (const Case& c : cases) {
+    int before = changes;
+    transact.ExecuteSql(c.statement);
+    EXPECT_EQ(changes - before, c.dataChange ? 1 : 0) << c.statement;
+  }
+  EXPECT_EQ(commits, 5);  // after every statement, whatever its kind
+
+  class TCountingTransact : public TZMySqlTransact {
+   public:
+    int* count;
+    void BeforeStatementError(bool) override { ++*count; }
+  } counting;
+  counting.count = &beforeErrors;
+  counting.SetDatabase(&db);
+  counting.Connect();
+  std::string message = ErrorOf([&] { counting.ExecuteSql("INSERT INTO missing VALUES (1)"); });
+  EXPECT_TRUE(Contains(message, "missing' doesn't exist")) << message;
+  EXPECT_EQ(beforeErrors, 1);
+  EXPECT_TRUE(counting.Connected());
+  EXPECT_EQ(counting.EvaluateExpression("1+1"), "2");
+  EXPECT_EQ(counting.EvaluateExpression("NULL"), "");
+  message = ErrorOf([&] { counting.EvaluateExpression("no_such_function()"); });
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(beforeErrors, 2);
+}
+
+TEST_F(Components, SwitchingTransactSafeOnAConnectedTransaction) {
+  TZMySqlTransact transact;
+  transact.AutoCommit = false;
+  transact.SetDatabase(&db);
+  transact.Connect();
+  transact.SetTransactSafe(true);  // "BEGIN": the next rows wait for a commit
+  transact.ExecuteSql("INSERT INTO t VALUES (1, 'a')");
+  EXPECT_EQ(Rows(), "0");
+  transact.SetTransactSafe(false);  // "ROLLBACK" first
+  EXPECT_EQ(transact.EvaluateExpression("COUNT(*) FROM t"), "0");
+  transact.ExecuteSql("INSERT INTO t VALUES (2, 'b')");
+  EXPECT_EQ(Rows(), "1");
+  transact.SetDatabase(&db);  // the same database: disconnects all the same
+  EXPECT_FALSE(transact.Connected());
+}
+
+TEST_F(Components, ListsOfTablesAndColumns) {
+  admin->Exec("CREATE TABLE `" + database + "`.u (a INT)");
+  TZMySqlTransact transact;
+  transact.SetDatabase(&db);
+  std::vector<std::string> list{"stale"};
+  db.GetTableNameList("", list);
+  EXPECT_TRUE(list.empty());  // not connected
+  transact.Connect();
+  db.GetTableNameList("", list);
+  EXPECT_EQ(list, (std::vector<std::string>{"t", "u"}));
+  db.GetTableNameList("u%", list);
+  EXPECT_EQ(list, std::vector<std::string>{"u"});
+  db.GetColumnNameList("t", list);
+  EXPECT_EQ(list, (std::vector<std::string>{"int(11)", "varchar(10)"}));
+}
+
+TEST_F(Components, DatabasesAreCreatedAndDropped) {
+  TZMySqlDatabase other;
+  Configure(other);
+  other.SetDatabase(database.substr(0, 50) + "_c");
+  std::vector<std::string> events;
+  other.AfterConnect = [&](TZDatabase*) { events.push_back("connected"); };
+  other.CreateDatabase("");
+  EXPECT_TRUE(other.Connected());
+  EXPECT_EQ(ErrorOf([&] { other.CreateDatabase(""); }), "Database creating error");
+  other.DropDatabase();
+  EXPECT_FALSE(other.Connected());
+  EXPECT_EQ(ErrorOf([&] { other.DropDatabase(); }), "Server connection error");
+  EXPECT_EQ(events, std::vector<std::string>{"connected"});
+}

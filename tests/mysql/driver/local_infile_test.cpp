@@ -1,0 +1,75 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "mysql/driver/local_infile.h"
+
+TEST(LocalInfile, FileNamedByTheStatement) {
+  struct Case {
+    const char* statement;
+    std::optional<std::string> file;
+  } cases[] = {
+      {"LOAD DATA LOCAL INFILE '/tmp/a.txt' INTO TABLE t", "/tmp/a.txt"},
+      {"load data low_priority local infile \"/tmp/b c.txt\" replace into table t", "/tmp/b c.txt"},
+      {"LOAD DATA CONCURRENT LOCAL INFILE '/tmp/it\\'s' INTO TABLE t", "/tmp/it's"},
+      {"LOAD XML LOCAL INFILE '/tmp/x.xml' INTO TABLE t", "/tmp/x.xml"},
+      {"-- bulk\nLOAD /* load it */ DATA LOCAL INFILE '/tmp/c' INTO TABLE t", "/tmp/c"},
+      {"LOAD DATA INFILE '/tmp/server-side' INTO TABLE t", std::nullopt},
+      {"SELECT 'LOAD DATA LOCAL INFILE ''/etc/passwd'''", std::nullopt},
+      {"SELECT 1 -- LOAD DATA LOCAL INFILE '/etc/passwd'", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LocalInfileName(c.statement), c.file) << c.statement;
+}
+
+namespace {
+
+// Runs the library's callbacks as the library would for a file the server asks for.
+struct TRequest {
+  int initAnswer = 0;
+  std::string error;
+  std::string data;
+};
+
+TRequest Request(TLocalInfileGuard& guard, const std::string& file) {
+  TRequest request;
+  void* state = nullptr;
+  request.initAnswer = TLocalInfileGuard::Init(&state, file.c_str(), &guard);
+  if (request.initAnswer != 0) {
+    char message[512];
+    TLocalInfileGuard::Error(state, message, sizeof message);
+    request.error = message;
+  } else {
+    char buffer[4];
+    int count;
+    while ((count = TLocalInfileGuard::Read(state, buffer, sizeof buffer)) > 0) request.data.append(buffer, count);
+  }
+  TLocalInfileGuard::End(state);
+  return request;
+}
+
+}  // namespace
+
+TEST(LocalInfile, OnlyTheNamedFileIsSent) {
+  std::filesystem::path file = std::filesystem::temp_directory_path() / "kv_local_infile_test.txt";
+  std::ofstream(file) << "1|a\n2|b\n";
+  TLocalInfileGuard guard;
+  guard.Expect("LOAD DATA LOCAL INFILE '" + file.string() + "' INTO TABLE t");
+  TRequest named = Request(guard, file.string());
+  EXPECT_EQ(named.initAnswer, 0);
+  EXPECT_EQ(named.data, "1|a\n2|b\n");
+
+  TRequest other = Request(guard, "/etc/passwd");
+  EXPECT_NE(other.initAnswer, 0);
+  EXPECT_EQ(other.error,
+            "LOAD DATA LOCAL INFILE refused: the server asked for the file '/etc/passwd', which the statement being "
+            "run does not name");
+
+  guard.Expect("SELECT 1");
+  EXPECT_NE(Request(guard, file.string()).initAnswer, 0);
+  std::filesystem::remove(file);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Tests against the throwaway server of scripts/test.sh: its address comes from the KV_TEST_*
+// variables (a test skips when they are unset) and each test works in a database of its own.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "mysql/driver/mysql_dir_connect.h"
+#include "mysql/driver/mysql_dir_query.h"
+#include "mysql/driver/mysql_dir_transact.h"
+
+struct TTestServer {
+  std::string Host, Port, Socket, User, Password;
+
+  static bool Available() { return std::getenv("KV_TEST_PORT") && std::getenv("KV_TEST_USER"); }
+  static TTestServer FromEnvironment() {
+    auto value = [](const char* name) {
+      const char* text = std::getenv(name);
+      return std::string(text ? text : "");
+    };
+    return {value("KV_TEST_HOST"), value("KV_TEST_PORT"), value("KV_TEST_SOCKET"), value("KV_TEST_USER"),
+            value("KV_TEST_PASSWORD")};
+  }
+};
+
+// One driver connection: parameters, transaction and query.
+struct TDriverSession {
+  TDirMySqlConnect Connect;
+  TDirMySqlTransact Transact{&Connect};
+  TDirMySqlQuery Query{&Connect, &Transact};
+
+  bool Open() {
+    Connect.Connect();
+    Transact.Connect();
+    return Transact.Active;
+  }
+  int64_t Exec(const std::string& sql) {
+    Query.Sql = sql;
+    return Query.ExecSql();
+  }
+  // Column 0 of the first row of a query, "<failed: message>" when it does not open.
+  std::string Value(const std::string& sql) {
+    Query.Sql = sql;
+    Query.Open();
+    std::string value = Query.Status == qryRows ? Query.FieldValueText(0) : "<failed: " + Query.GetErrorText() + ">";
+    Query.Close();
+    return value;
+  }
+};
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TTestServer::Available()) GTEST_SKIP() << "KV_TEST_* not set: no test server";
+    server = TTestServer::FromEnvironment();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    database = "kv_" + std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : database) c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+    database = database.substr(0, 64);
+    admin = Session(true, "");
+    ASSERT_TRUE(admin->Open()) << admin->Transact.GetErrorText();
+    admin->Exec("DROP DATABASE IF EXISTS `" + database + "`");
+    ASSERT_EQ(admin->Query.Status, qryDone) << admin->Query.GetErrorText();
+    admin->Exec("CREATE DATABASE `" + database + "` DEFAULT CHARACTER SET latin1");
+    ASSERT_EQ(admin->Query.Status, qryDone) << admin->Query.GetErrorText();
+  }
+  void TearDown() override {
+    if (admin) admin->Exec("DROP DATABASE IF EXISTS `" + database + "`");
+  }
+
+  // Parameters for the test database (or another one) over the socket or over TCP.
+  void Fill(TDirConnect& connect, bool bySocket, const std::string& databaseName) const {
+    connect.Host = bySocket ? "localhost" : server.Host;
+    connect.Port = bySocket ? server.Socket : server.Port;
+    connect.Login = server.User;
+    connect.Password = server.Password;
+    connect.Database = databaseName;
+  }
+  std::unique_ptr<TDriverSession> Session(bool bySocket = true) { return Session(bySocket, database); }
+  std::unique_ptr<TDriverSession> Session(bool bySocket, const std::string& databaseName) {
+    auto session = std::make_unique<TDriverSession>();
+    Fill(session->Connect, bySocket, databaseName);
+    return session;
+  }
+
+  TTestServer server;
+  std::string database;
+  std::unique_ptr<TDriverSession> admin;
+};

@@ -58,7 +58,7 @@ class TQImport : public TComponent {
   void SetDataSet(TDataSet* dataSet);
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& fileName);
-  // Lines "destination field=source spec"; the source class reads the spec.
+  // Lines "destination field=source entry"; the source class reads the entry.
   TStringList& Map() { return map_; }
   const TStringList& Map() const { return map_; }
   void SetMap(const TStringList& map) { map_ = map; }

@@ -59,14 +59,8 @@ std::string WithoutParentheses(const std::string& name) {
   return inner.substr(start, inner.find_last_not_of(" \t") - start + 1);
 }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 std::string CleanTableName(const std::string& name) {
-  return WithoutParentheses(ReplaceAll(UnquoteIdentifier(name), "\".\"", "."));
+  return WithoutParentheses(ReplaceText(UnquoteIdentifier(name), "\".\"", "."));
 }
 
 void AddTable(const std::string& name, const std::string& alias, std::vector<std::string>& names,
@@ -160,6 +154,13 @@ bool IsClauseKeyword(const std::string& word, TSqlDialect dialect) {
   }
 }
 
+bool IsSelectOption(const std::string& word, TSqlDialect dialect) {
+  const std::string w = AnsiUpperCase(word);
+  return IsOneOf(w, {"DISTINCT", "ALL", "DISTINCTROW"}) ||
+         (dialect == sdMySql &&
+          IsOneOf(w, {"STRAIGHT_JOIN", "SQL_SMALL_RESULT", "SQL_BIG_RESULT", "SQL_BUFFER_RESULT", "HIGH_PRIORITY"}));
+}
+
 bool ExtractSelectParts(const std::string& statement, TSqlDialect dialect, std::string& fieldList,
                         std::string& tableList) {
   fieldList.clear();
@@ -199,11 +200,7 @@ bool FindSelectPositions(const std::string& statement, TSqlDialect dialect, int&
   // Options between SELECT and the field list.
   for (;;) {
     const std::string before = rest;
-    const std::string item = AnsiUpperCase(ReadClauseToken(rest, ";", dialect));
-    const bool option = IsOneOf(item, {"DISTINCT", "ALL", "DISTINCTROW"}) ||
-                        (dialect == sdMySql && IsOneOf(item, {"STRAIGHT_JOIN", "SQL_SMALL_RESULT", "SQL_BIG_RESULT",
-                                                              "SQL_BUFFER_RESULT", "HIGH_PRIORITY"}));
-    if (!option) {
+    if (!IsSelectOption(ReadClauseToken(rest, ";", dialect), dialect)) {
       rest = before;
       fieldsPos = restPos(rest);
       break;
@@ -314,7 +311,7 @@ std::string UnquoteIdentifier(const std::string& name) {
   std::string result = name;
   const bool backquoted = !result.empty() && result[0] == '`';
   UnquoteText(result);
-  if (backquoted) result = ReplaceAll(result, "``", "`");
+  if (backquoted) result = ReplaceText(result, "``", "`");
   if (!result.empty() && result.front() == '[') result.erase(0, 1);
   if (!result.empty() && result.back() == ']') result.pop_back();
   return result;

@@ -24,6 +24,8 @@ std::string ReadClauseItem(std::string& text, const std::string& stopWord, TSqlD
 std::string ReadClauseToken(std::string& text, const std::string& stopWord, TSqlDialect dialect);
 // Whether a word (any case) ends a field or table list in the dialect.
 bool IsClauseKeyword(const std::string& word, TSqlDialect dialect);
+// Whether a word (any case) is an option between SELECT and the field list ("DISTINCT", ...).
+bool IsSelectOption(const std::string& word, TSqlDialect dialect);
 
 // The field list and table list texts of a SELECT; false when the statement is not a SELECT.
 bool ExtractSelectParts(const std::string& statement, TSqlDialect dialect, std::string& fieldList,

@@ -15,6 +15,14 @@ bool HeadsEqual(const std::string& a, const std::string& b) {
   return a.compare(0, n, b, 0, n) == 0;
 }
 
+std::string ReplaceText(const std::string& text, const std::string& from, const std::string& to) {
+  std::string result = text;
+  if (from.empty()) return result;
+  for (size_t at = result.find(from); at != std::string::npos; at = result.find(from, at + to.size()))
+    result.replace(at, from.size(), to);
+  return result;
+}
+
 int IndexOfText(const std::vector<std::string>& list, const std::string& text) {
   for (size_t i = 0; i < list.size(); ++i)
     if (TextEquals(list[i], text)) return static_cast<int>(i);

@@ -26,3 +26,9 @@ class EDatabaseError : public Exception {
  public:
   using Exception::Exception;
 };
+
+// A silent failure: ends an operation without a message for the user.
+class EAbort : public Exception {
+ public:
+  EAbort() : Exception("Operation aborted") {}
+};

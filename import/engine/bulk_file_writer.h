@@ -1,0 +1,30 @@
+#pragma once
+// Writes row-buffer rows as lines of delimited text for a bulk load: values in column order, each
+// enclosed in the quote character when there is one, the delimiter between them, LF at the end.
+//
+// The file is read back by LOAD DATA with the backslash as escape character, so a value must not
+// be able to end its field or line early or turn into NULL: a backslash is written as two, LF, CR
+// and NUL as \n, \r and \0, a quote character inside a value is doubled, and without a quote
+// character the delimiter is escaped with a backslash. Lines are buffered; the stream sees them in
+// blocks and at Flush.
+#include <string>
+
+#include "import/engine/import_row.h"
+#include "platform/streams.h"
+
+class TBulkFileWriter {
+ public:
+  TBulkFileWriter(TStream& stream, char delimiter, char quote);
+
+  void WriteRow(const TQImportRow& row);  // EWriteError from the stream when a block fails
+  void Flush();
+
+ private:
+  void AppendValue(const std::string& value);
+
+  TStream& stream_;
+  char delimiter_;
+  char quote_;
+  bool special_[256] = {};  // bytes that AppendValue must escape
+  std::string buffer_;
+};

@@ -1,0 +1,421 @@
+#include "import/engine/import.h"
+
+#include <filesystem>
+
+#include "import/engine/import_consts.h"
+#include "import/engine/value_store.h"
+#include "platform/date_time_text.h"
+#include "platform/string_utils.h"
+
+namespace fs = std::filesystem;
+
+TQImport::~TQImport() = default;
+
+void TQImport::SetDataSet(TDataSet* dataSet) {
+  if (dataSet == dataSet_) return;
+  if (dataSet_ != nullptr && dataSet_ != disabledDataSet_) RemoveFreeNotification(dataSet_);
+  dataSet_ = dataSet;
+  if (dataSet_ != nullptr) FreeNotification(dataSet_);
+}
+
+void TQImport::Notification(TComponent* component, TOperation operation) {
+  if (operation != opRemove) return;
+  if (component == dataSet_) dataSet_ = nullptr;
+  if (component == disabledDataSet_) disabledDataSet_ = nullptr;
+}
+
+void TQImport::SetFileName(const std::string& fileName) {
+  if (fileName == fileName_) return;
+  fileName_ = fileName;
+  FileNameChanged();
+}
+
+bool TQImport::DestinationHasField(std::string_view name) const {
+  return ImportDestination == qidDataSet && dataSet_ != nullptr && dataSet_->FindField(name) != nullptr;
+}
+
+// ---- run ----
+
+bool TQImport::Execute() {
+  ValidateSettings();
+  std::exception_ptr failure;
+  try {
+    PrepareImport();
+    FireBeforeImport();
+    RunRowLoop();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  Finish(failure);
+  return true;
+}
+
+void TQImport::ExecuteToStream(TStream* stream, char delimiter, char quote) {
+  streamMode_ = true;
+  std::exception_ptr failure;
+  try {
+    ValidateSettings();
+    if (stream == nullptr) throw Exception("Stream must be assigned");
+    writer_ = std::make_unique<TBulkFileWriter>(*stream, delimiter, quote);
+    PrepareImport();
+    FireBeforeImport();
+    RunRowLoop();
+    writer_->Flush();
+  } catch (...) {
+    failure = std::current_exception();
+    try {
+      if (writer_) writer_->Flush();  // keep the rows written so far
+    } catch (...) {
+      // The run's own failure is the one to report.
+    }
+  }
+  writer_.reset();
+  try {
+    Finish(failure);
+  } catch (...) {
+    streamMode_ = false;
+    throw;
+  }
+  streamMode_ = false;
+}
+
+// OnAfterImport, then CompleteImport whatever that did; the first failure reaches the caller.
+void TQImport::Finish(std::exception_ptr failure) {
+  try {
+    FireAfterImport();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  try {
+    CompleteImport();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TQImport::ValidateSettings() {
+  if (!streamMode_) {
+    static const char* const missing[] = {QImportConsts::DataSetNotDefined, QImportConsts::DBGridNotDefined,
+                                          QImportConsts::ListViewNotDefined, QImportConsts::StringGridNotDefined};
+    if (ImportDestination != qidDataSet || dataSet_ == nullptr) throw EQImportError(missing[ImportDestination]);
+  }
+  if (fileName_.empty()) throw EQImportError(QImportConsts::FileNameNotSpecified);
+  std::error_code error;
+  if (!fs::exists(fileName_, error) || fs::is_directory(fileName_, error))
+    throw EQImportError(Format(QImportConsts::FileNotExists, fileName_.c_str()));
+  if (map_.Count() == 0) throw EQImportError(QImportConsts::MapIsEmpty);
+  if (streamMode_) return;
+  for (int i = 0; i < map_.Count(); ++i) {
+    std::string name(Trim(map_.Names(i)));
+    if (!DestinationHasField(name)) throw EQImportError(Format(QImportConsts::ColumnNotFound, name.c_str()));
+  }
+  if (ImportMode == qimInsertAll) return;
+  if (keyColumns_.Count() == 0) throw EQImportError(QImportConsts::KeyColumnsNotDefined);
+  for (const std::string& key : keyColumns_)
+    if (!DestinationHasField(Trim(key))) throw EQImportError(Format(QImportConsts::KeyColumnNotFound, key.c_str()));
+}
+
+void TQImport::PrepareImport() {
+  lastAction_ = raNone;
+  importedCount_ = 0;
+  errors_.Clear();
+  canceled_ = false;
+  formats_.SaveProcessFormats();
+  formats_.ApplyProcessFormats();
+  formatsSwapped_ = true;
+  if (!streamMode_ && dataSet_ != nullptr) {
+    dataSet_->DisableControls();
+    disabledDataSet_ = dataSet_;
+  }
+  BuildRowBuffer();
+  if (ErrorLog && !ErrorLogFileName.empty()) OpenErrorLog();
+}
+
+// One column per map line (when the destination has its field; in stream mode always), then one
+// per field format whose field has none yet and is in the destination; then the generators. Every
+// per-column lookup of the run is resolved here once.
+void TQImport::BuildRowBuffer() {
+  row_.Clear();
+  generators_.Clear();
+  plans_.clear();
+  for (int i = 0; i < map_.Count(); ++i) {
+    std::string name(Trim(map_.Names(i)));
+    if (streamMode_) {
+      row_.Add(name, -1);
+    } else if (TField* field = dataSet_->FindField(name)) {
+      row_.Add(name, field->Index());
+    }
+  }
+  if (!streamMode_) {
+    for (int i = 0; i < fieldFormats_.Count(); ++i) {
+      const std::string& name = fieldFormats_[i].FieldName;
+      TField* field = dataSet_->FindField(Trim(name));
+      if (row_.ColByName(Trim(name)) == nullptr && field != nullptr) row_.Add(name, field->Index());
+    }
+  }
+  for (int i = 0; i < fieldFormats_.Count(); ++i) {
+    const TQImportFieldFormat& format = fieldFormats_[i];
+    if (format.GeneratorStep != 0 && row_.ColByName(Trim(format.FieldName)) != nullptr)
+      generators_.Add(format.FieldName, format.GeneratorValue, format.GeneratorStep);
+  }
+  row_.BuildNameList(map_);
+
+  plans_.resize(row_.Count());
+  for (int c = 0; c < row_.Count(); ++c) {
+    const std::string& name = row_[c].Name;
+    TColumnPlan& plan = plans_[c];
+    for (int i = 0; i < map_.Count() && plan.MapLine < 0; ++i)
+      if (SameText(Trim(map_.Names(i)), name)) plan.MapLine = i;
+    int format = fieldFormats_.IndexByName(name);
+    if (format >= 0) {
+      plan.Format = &fieldFormats_[format];
+      plan.Generator = generators_.Find(name);
+    }
+  }
+}
+
+void TQImport::RunRowLoop() {
+  try {
+    OpenSource();
+    while (HasMoreRows()) {
+      lastAction_ = raNone;
+      if (SkipCurrentRow()) {
+        NextSourceRow();
+        continue;
+      }
+      ReadSourceRow();
+      if (ProcessRow() == 2) break;
+      NextSourceRow();
+    }
+  } catch (...) {
+    CloseSource();
+    throw;
+  }
+  CloseSource();
+}
+
+void TQImport::CompleteImport() {
+  if (formatsSwapped_) {
+    formats_.RestoreProcessFormats();
+    formatsSwapped_ = false;
+  }
+  plans_.clear();
+  row_.Clear();
+  generators_.Clear();
+  if (disabledDataSet_ != nullptr) {
+    disabledDataSet_->EnableControls();
+    if (disabledDataSet_ != dataSet_) RemoveFreeNotification(disabledDataSet_);
+    disabledDataSet_ = nullptr;
+  }
+  CloseErrorLog();
+}
+
+// ---- rows ----
+
+int TQImport::ProcessRow() { return CountRow(CancelRequested() ? 2 : ApplyRow()); }
+
+bool TQImport::CancelRequested() {
+  if (!canceled_) return false;
+  bool continueRun = false;
+  if (OnImportCancel) OnImportCancel(this, continueRun);
+  canceled_ = !continueRun;
+  return !continueRun;
+}
+
+int TQImport::ApplyRow() {
+  // Outside the failed-row handling: a bulk file that misses a row must end the run.
+  if (streamMode_) writer_->WriteRow(row_);
+  try {
+    if (!streamMode_) {
+      ApplyRowToDataSet();
+      FireAfterPost();
+    }
+    ++importedCount_;
+    FireImportRecord();
+    return 0;
+  } catch (const std::exception& error) {
+    if (!streamMode_ && dataSet_ != nullptr && (dataSet_->State() == dsInsert || dataSet_->State() == dsEdit))
+      dataSet_->Cancel();
+    FireImportError(error);
+    return 1;
+  }
+}
+
+int TQImport::CountRow(int result) {
+  int count = errors_.Count() + importedCount_;
+  if (!streamMode_ && CommitRecCount > 0 && count % CommitRecCount == 0) FireNeedCommit();
+  if (ImportRecCount > 0 && count >= ImportRecCount) return 2;
+  return result;
+}
+
+void TQImport::RequestFinalCommit() {
+  if (!streamMode_ && CommitAfterDone && !canceled_) FireNeedCommit();
+}
+
+void TQImport::ApplyRowToDataSet() {
+  if (dataSet_ == nullptr) throw EQImportError(QImportConsts::DataSetNotDefined);
+  bool found = ImportMode != qimInsertAll && LocateKey();
+  switch (ImportMode) {
+    case qimInsertAll:
+      BeginNewRecord();
+      break;
+    case qimInsertNew:
+      if (!found) BeginNewRecord();
+      break;
+    case qimUpdate:
+      if (found) EditRecord();
+      break;
+    case qimUpdateOrInsert:
+      found ? EditRecord() : BeginNewRecord();
+      break;
+    case qimDelete:
+      if (found) DeleteRecord();
+      break;
+    case qimDeleteOrInsert:
+      found ? DeleteRecord() : BeginNewRecord();
+      break;
+  }
+  if (lastAction_ == raInsert || lastAction_ == raUpdate) {
+    WriteColumns();
+    if (dataSet_->State() == dsInsert || dataSet_->State() == dsEdit) dataSet_->Post();
+  }
+}
+
+// The key columns' row-buffer names joined by ";" (a ";" after every key column but the last,
+// also after one without a column) and their texts.
+bool TQImport::LocateKey() {
+  std::string names;
+  std::vector<TVariant> values;
+  for (int k = 0; k < keyColumns_.Count(); ++k) {
+    if (const TQImportCol* col = row_.ColByName(Trim(keyColumns_[k]))) {
+      names += col->Name;
+      values.push_back(TVariant::String(col->Value));
+    }
+    if (k + 1 < keyColumns_.Count()) names += ';';
+  }
+  TLocateOptions options;
+  options.CaseInsensitive = true;
+  return dataSet_->Locate(names, values, options);
+}
+
+void TQImport::BeginNewRecord() {
+  bool accept = true;
+  FireBeforePost(accept);
+  if (!accept) return;
+  AddType == qatAppend ? dataSet_->Append() : dataSet_->Insert();
+  lastAction_ = raInsert;
+}
+
+void TQImport::EditRecord() {
+  bool accept = true;
+  FireBeforePost(accept);
+  if (!accept) return;
+  dataSet_->Edit();
+  lastAction_ = raUpdate;
+}
+
+void TQImport::DeleteRecord() {
+  bool accept = true;
+  FireBeforePost(accept);
+  if (!accept) return;
+  dataSet_->Delete();
+  lastAction_ = raDelete;
+}
+
+void TQImport::WriteColumns() {
+  for (int c = 0; c < row_.Count(); ++c) {
+    const TQImportCol& col = row_[c];
+    TField* field = col.DestinationIndex >= 0 && col.DestinationIndex < dataSet_->FieldCount()
+                        ? dataSet_->Fields(col.DestinationIndex)
+                        : nullptr;
+    StoreColumnValue(field, col.Value, col.AsIs, formats_);
+  }
+}
+
+void TQImport::ApplyFieldFormat(int column) {
+  const TColumnPlan& plan = plans_.at(column);
+  if (plan.Format == nullptr) return;
+  std::string& value = row_[column].Value;
+  if (plan.Generator != nullptr) {
+    value = std::to_string(plan.Generator->Next());
+    return;
+  }
+  ::ApplyFieldFormat(*plan.Format, value);
+}
+
+// ---- events ----
+
+void TQImport::FireBeforeImport() {
+  if (OnBeforeImport) OnBeforeImport(this);
+}
+
+void TQImport::FireBeforePost(bool& accept) {
+  accept = true;
+  if (OnBeforePost) OnBeforePost(this, row_, accept);
+}
+
+void TQImport::FireAfterPost() {
+  if (OnAfterPost) OnAfterPost(this, row_);
+}
+
+void TQImport::FireImportRecord() {
+  if (OnImportRecord) OnImportRecord(this);
+}
+
+void TQImport::FireImportError(const std::exception& error) {
+  if (ErrorLog) {
+    std::string line = Format("%s - %s", NowText().c_str(), error.what());
+    errors_.Add(line);
+    if (errorLogFile_) WriteErrorLog(line + "\n");
+  }
+  if (OnImportError) OnImportError(this);
+}
+
+void TQImport::FireNeedCommit() {
+  if (OnNeedCommit) OnNeedCommit(this);
+}
+
+void TQImport::FireAfterImport() {
+  if (OnAfterImport) OnAfterImport(this);
+}
+
+// ---- error log ----
+
+std::string TQImport::NowText() const {
+  return FormatDateTime(formats_.ShortDateFormat + " " + formats_.ShortTimeFormat, Now());
+}
+
+void TQImport::OpenErrorLog() {
+  fs::path path(ErrorLogFileName);
+  if (!path.has_parent_path()) {
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    path = (error ? fs::current_path() : program.parent_path()) / path;
+  }
+  try {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  } catch (const fs::filesystem_error& error) {
+    throw EFCreateError(Format("Cannot create directory %s: %s", path.parent_path().c_str(), error.what()));
+  }
+  if (RewriteErrorLogFile) {
+    errorLogFile_ = std::make_unique<TFileStream>(path.string(), fmCreate);
+  } else {
+    errorLogFile_ = std::make_unique<TFileStream>(path.string(), fmOpenWrite);
+    errorLogFile_->Seek(0, soEnd);
+  }
+  WriteErrorLog(Format(QImportConsts::ImportStarted, NowText().c_str()) + "\n\n");
+}
+
+void TQImport::WriteErrorLog(const std::string& text) { errorLogFile_->Write(text); }
+
+void TQImport::CloseErrorLog() {
+  if (!errorLogFile_) return;
+  std::unique_ptr<TStream> file = std::move(errorLogFile_);
+  std::string tail = errors_.Count() > 0 ? "\n" : "";
+  tail += Format(QImportConsts::ImportFinished, NowText().c_str()) + "\n";
+  tail += errors_.Count() > 0 ? Format(QImportConsts::ErrorsFound, errors_.Count())
+                              : std::string(QImportConsts::NoErrorFound);
+  tail += "\n\n";
+  file->Write(tail);
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The import component: one run checks the settings, swaps in the run's number and date formats,
+// walks the rows of a source through the virtual row steps, converts every mapped value into the
+// row buffer and applies each row to the destination dataset by the import mode, or writes it as
+// a line of delimited text into a stream for a bulk load. Rows are reported through events, a
+// commit is requested after every CommitRecCount rows, and failed rows are listed in Errors.
+//
+// A source class supplies the row steps (OpenSource .. CloseSource); its ProcessRow, when it needs
+// skip tests of its own, is built from CancelRequested, ApplyRow and CountRow.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "import/engine/bulk_file_writer.h"
+#include "import/engine/field_format.h"
+#include "import/engine/import_error.h"
+#include "import/engine/import_formats.h"
+#include "import/engine/import_row.h"
+#include "platform/component.h"
+#include "platform/dataset.h"
+#include "platform/streams.h"
+#include "platform/string_list.h"
+
+enum TQImportMode { qimInsertAll, qimInsertNew, qimUpdate, qimUpdateOrInsert, qimDelete, qimDeleteOrInsert };
+enum TQImportAddType { qatAppend, qatInsert };
+enum TQImportDestination { qidDataSet, qidDBGrid, qidListView, qidStringGrid };
+enum TRowAction { raNone, raInsert, raUpdate, raDelete };
+
+class TQImport;
+using TQImportNotifyEvent = std::function<void(TQImport* sender)>;
+using TImportCancelEvent = std::function<void(TQImport* sender, bool& Continue)>;
+using TImportBeforePostEvent = std::function<void(TQImport* sender, TQImportRow& row, bool& accept)>;
+using TImportAfterPostEvent = std::function<void(TQImport* sender, TQImportRow& row)>;
+
+class TQImport : public TComponent {
+ public:
+  TQImport() = default;
+  ~TQImport() override;
+
+  std::string About;
+  std::string Version;
+  TQImportDestination ImportDestination = qidDataSet;  // this build writes only to a dataset
+  TQImportMode ImportMode = qimInsertAll;
+  bool ErrorLog = false;
+  std::string ErrorLogFileName = "error.log";  // without a directory: next to the program
+  bool RewriteErrorLogFile = true;
+  bool ShowErrorLog = false;
+  int ImportRecCount = 0;   // stop after this many counted rows; 0: no limit
+  int CommitRecCount = 100;  // ask for a commit after every this many counted rows; 0: never
+  bool CommitAfterDone = true;
+  TQImportAddType AddType = qatInsert;
+  int SkipFirstRows = 0;
+
+  TDataSet* DataSet() const { return dataSet_; }
+  void SetDataSet(TDataSet* dataSet);
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(const std::string& fileName);
+  // Lines "destination field=source spec"; the source class reads the spec.
+  TStringList& Map() { return map_; }
+  const TStringList& Map() const { return map_; }
+  void SetMap(const TStringList& map) { map_ = map; }
+  TStringList& KeyColumns() { return keyColumns_; }
+  const TStringList& KeyColumns() const { return keyColumns_; }
+  void SetKeyColumns(const TStringList& keyColumns) { keyColumns_ = keyColumns; }
+  TQImportFormats& Formats() { return formats_; }
+  const TQImportFormats& Formats() const { return formats_; }
+  void SetFormats(const TQImportFormats& formats) { formats_ = formats; }
+  TQImportFieldFormats& FieldFormats() { return fieldFormats_; }
+  const TQImportFieldFormats& FieldFormats() const { return fieldFormats_; }
+  void SetFieldFormats(const TQImportFieldFormats& fieldFormats) { fieldFormats_ = fieldFormats; }
+
+  TQImportNotifyEvent OnBeforeImport, OnAfterImport, OnImportRecord, OnImportError, OnNeedCommit;
+  TImportCancelEvent OnImportCancel;
+  TImportBeforePostEvent OnBeforePost;
+  TImportAfterPostEvent OnAfterPost;
+
+  // A row-by-row run into DataSet. Answers true; every failure of the run is an exception.
+  bool Execute();
+  // A run that writes every row as one line of delimited text into `stream` (borrowed). A failed
+  // write ends the run with its exception.
+  void ExecuteToStream(TStream* stream, char delimiter, char quote);
+  // Asks the running import to stop before its next row.
+  void Cancel() { canceled_ = true; }
+
+  const TStringList& Errors() const { return errors_; }  // one line per failed row while ErrorLog
+  int ImportedCount() const { return importedCount_; }
+  TRowAction LastAction() const { return lastAction_; }
+  bool Canceled() const { return canceled_; }
+  TQImportRow& Row() { return row_; }
+  TQImportGenerators& Generators() { return generators_; }
+
+ protected:
+  virtual void PrepareImport();
+  virtual void OpenSource() = 0;
+  virtual bool HasMoreRows() = 0;
+  virtual bool SkipCurrentRow() = 0;
+  virtual void ReadSourceRow() = 0;
+  // 0: applied or passed over; 1: failed or skipped; 2: stop the loop.
+  virtual int ProcessRow();
+  virtual void NextSourceRow() = 0;
+  virtual void CloseSource() = 0;
+  virtual void CompleteImport();
+  virtual void FileNameChanged() {}
+  virtual void ValidateSettings();
+
+  virtual void FireBeforeImport();
+  virtual void FireBeforePost(bool& accept);
+  virtual void FireAfterPost();
+  virtual void FireImportRecord();
+  virtual void FireImportError(const std::exception& error);
+  virtual void FireNeedCommit();
+  virtual void FireAfterImport();
+
+  void Notification(TComponent* component, TOperation operation) override;
+
+  // The pieces of ProcessRow. CancelRequested answers a pending Cancel through OnImportCancel and
+  // answers true when the run is to stop; ApplyRow applies the row, answering 0 or 1 (failed);
+  // CountRow runs the commit and row-limit tests and answers `result`, or 2 at the limit.
+  bool CancelRequested();
+  int ApplyRow();
+  int CountRow(int result);
+  // The final commit request of CloseSource.
+  void RequestFinalCommit();
+
+  bool StreamMode() const { return streamMode_; }
+  // The run's lookups, resolved once by PrepareImport for every row-buffer column.
+  int MapLineOfColumn(int column) const { return plans_.at(column).MapLine; }
+  void ApplyFieldFormat(int column);
+  bool DestinationHasField(std::string_view name) const;
+
+ private:
+  struct TColumnPlan {
+    int MapLine = -1;
+    const TQImportFieldFormat* Format = nullptr;
+    TQImportGenerator* Generator = nullptr;
+  };
+
+  void RunRowLoop();
+  void BuildRowBuffer();
+  void ApplyRowToDataSet();
+  bool LocateKey();
+  void BeginNewRecord();
+  void EditRecord();
+  void DeleteRecord();
+  void WriteColumns();
+  void OpenErrorLog();
+  void CloseErrorLog();
+  void WriteErrorLog(const std::string& text);
+  std::string NowText() const;
+  void Finish(std::exception_ptr failure);
+
+  TDataSet* dataSet_ = nullptr;
+  std::string fileName_;
+  TStringList map_;
+  TStringList keyColumns_;
+  TQImportFormats formats_;
+  TQImportFieldFormats fieldFormats_;
+
+  bool streamMode_ = false;
+  TStringList errors_;
+  int importedCount_ = 0;
+  TRowAction lastAction_ = raNone;
+  bool canceled_ = false;
+  TQImportRow row_;
+  TQImportGenerators generators_;
+  std::vector<TColumnPlan> plans_;
+  bool formatsSwapped_ = false;
+  TDataSet* disabledDataSet_ = nullptr;
+  std::unique_ptr<TStream> errorLogFile_;
+  std::unique_ptr<TBulkFileWriter> writer_;
+};

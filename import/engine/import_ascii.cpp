@@ -1,0 +1,88 @@
+#include "import/engine/import_ascii.h"
+
+#include "import/engine/import_common.h"
+#include "import/engine/import_consts.h"
+#include "platform/number_text.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+bool ReadInt(std::string_view text, int& value) {
+  int64_t wide;
+  if (!TryStrToInt64(text, wide) || wide < INT32_MIN || wide > INT32_MAX) return false;
+  value = static_cast<int>(wide);
+  return true;
+}
+
+}  // namespace
+
+TQImportASCII::TQImportASCII() : Delimiter(DefaultCSVDelimiter()) {}
+
+bool TQImportASCII::ParseSpec(const std::string& spec, TTextSpec& result) const {
+  result = TTextSpec();
+  result.Mapped = true;
+  if (Delimiter != '\0') return ReadInt(spec, result.FieldNumber);
+  size_t semicolon = spec.find(';');
+  return semicolon != std::string::npos && ReadInt(std::string_view(spec).substr(0, semicolon), result.Position) &&
+         ReadInt(std::string_view(spec).substr(semicolon + 1), result.Size);
+}
+
+void TQImportASCII::ValidateSettings() {
+  TQImport::ValidateSettings();
+  TTextSpec spec;
+  for (int i = 0; i < Map().Count(); ++i)
+    if (!ParseSpec(Map().ValueFromIndex(i), spec)) throw EQImportError(QImportConsts::MapMissing);
+}
+
+void TQImportASCII::OpenSource() {
+  reader_ = std::make_unique<TTextFileReader>(FileName());
+  skippedLines_ = 0;
+  fields_.clear();
+  specs_.assign(Row().Count(), TTextSpec());
+  for (int c = 0; c < Row().Count(); ++c) {
+    int line = MapLineOfColumn(c);
+    if (line >= 0 && !ParseSpec(Map().ValueFromIndex(line), specs_[c]))
+      throw EQImportError(QImportConsts::MapMissing);
+  }
+}
+
+bool TQImportASCII::HasMoreRows() { return !reader_->Eof(); }
+
+// Reads the next line; the first SkipFirstRows lines and every blank line are passed over.
+bool TQImportASCII::SkipCurrentRow() {
+  reader_->ReadLine(line_);
+  if (SkipFirstRows > 0 && skippedLines_ < SkipFirstRows) {
+    ++skippedLines_;
+    return true;
+  }
+  return Trim(line_).empty();
+}
+
+void TQImportASCII::ReadSourceRow() {
+  TQImportRow& row = Row();
+  row.ClearValues();
+  bool delimited = Delimiter != '\0';
+  if (delimited) SplitCSVLine(line_, Quote, Delimiter, fields_);
+  std::string_view line = line_;
+  for (int c = 0; c < row.Count(); ++c) {
+    const TTextSpec& spec = specs_[c];
+    if (!spec.Mapped) continue;
+    std::string_view value;
+    if (delimited) {
+      if (spec.FieldNumber >= 1 && spec.FieldNumber <= static_cast<int>(fields_.size()))
+        value = fields_[spec.FieldNumber - 1];
+    } else {
+      size_t position = spec.Position > 0 ? static_cast<size_t>(spec.Position) : 0;
+      if (position < line.size() && spec.Size > 0) value = line.substr(position, static_cast<size_t>(spec.Size));
+    }
+    row[c].Value.assign(Trim(value));
+  }
+  for (int c = 0; c < row.Count(); ++c) ApplyFieldFormat(c);
+}
+
+void TQImportASCII::CloseSource() {
+  RequestFinalCommit();
+  fields_.clear();
+  specs_.clear();
+  reader_.reset();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The text source: fixed-width text (Delimiter #0; a map spec "position;size", position from 0)
+// and delimited text (a map spec is the field number from 1; Quote #0 for none).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "import/engine/import.h"
+#include "platform/text_file_reader.h"
+
+class TQImportASCII : public TQImport {
+ public:
+  TQImportASCII();
+
+  char Delimiter;
+  char Quote = '"';
+
+ protected:
+  void ValidateSettings() override;
+  void OpenSource() override;
+  bool HasMoreRows() override;
+  bool SkipCurrentRow() override;
+  void ReadSourceRow() override;
+  void NextSourceRow() override {}
+  void CloseSource() override;
+
+ private:
+  // Where a column's value comes from: a field number, or a position and a size.
+  struct TTextSpec {
+    bool Mapped = false;
+    int FieldNumber = 0;
+    int Position = 0;
+    int Size = 0;
+  };
+  bool ParseSpec(const std::string& spec, TTextSpec& result) const;
+
+  std::unique_ptr<TTextFileReader> reader_;
+  std::string line_;
+  std::vector<std::string> fields_;
+  int skippedLines_ = 0;
+  std::vector<TTextSpec> specs_;  // per row-buffer column
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Helpers of the text source that templates and the wizard's text pages share: the splitter of
+// delimited lines and the text form of a single character.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Splits a delimited line into `fields` (its old content replaced; strings are reused). A field
+// that starts with `quote` (not #0) is quoted: inside it the delimiter is ordinary, a doubled quote
+// stands for one, and a quote followed by anything but the delimiter closes the field and drops the
+// rest up to the next delimiter. Does nothing when `delimiter` is #0.
+void SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector<std::string>& fields);
+
+// "!" (33) to code 127 as itself, every other character as "#" and its code ("#9" for the tab).
+std::string CharToText(char c);
+// The reverse: "" gives `fallback`, one character itself, "#" and a number the character of the
+// number's low eight bits ("#" and no number: #0), any other text `fallback`.
+char TextToChar(std::string_view text, char fallback);
+
+char DefaultCSVDelimiter();

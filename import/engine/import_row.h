@@ -1,0 +1,65 @@
+#pragma once
+// The row buffer of an import run (one column per mapped destination field, in map order, and one
+// per destination field that has only a field format) and the run's value generators.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/string_list.h"
+
+struct TQImportCol {
+  std::string Value;
+  std::string Name;           // destination field name, trimmed
+  bool AsIs = false;          // the value was stored untrimmed; stays set for the column's life
+  int DestinationIndex = -1;  // the field's position in the destination; -1 when there is none
+};
+
+class TQImportRow {
+ public:
+  int Count() const { return static_cast<int>(cols_.size()); }
+  TQImportCol& operator[](int index) { return *cols_.at(index); }
+  const TQImportCol& operator[](int index) const { return *cols_.at(index); }
+
+  TQImportCol& Add(std::string_view name, int destinationIndex);
+  void Clear();             // frees every column and the name list
+  void Delete(int index);   // frees column `index`
+  void ClearValues();       // empties every value; names and positions stay
+  TQImportCol* ColByName(std::string_view name);  // ASCII case-insensitive; nullptr when absent
+
+  // The name list: for each map line's destination field, the line's position in the map, sorted
+  // for a search that ignores case.
+  void BuildNameList(const TStringList& map);
+  // Stores `value` in the column at the map position of `name`, trimmed, or unchanged with the
+  // column's as-is flag set. A name that is not in the list changes nothing.
+  void SetValue(std::string_view name, std::string_view value, bool asIs = false);
+
+ private:
+  struct TNamePosition {
+    std::string Name;
+    int Position;
+  };
+  std::vector<std::unique_ptr<TQImportCol>> cols_;
+  std::vector<TNamePosition> names_;
+};
+
+struct TQImportGenerator {
+  std::string Name;
+  int Value = 0;  // the last value produced; at first the start value
+  int Step = 0;
+
+  int Next();  // adds Step to Value and answers the new Value
+};
+
+class TQImportGenerators {
+ public:
+  int Count() const { return static_cast<int>(generators_.size()); }
+  TQImportGenerator& operator[](int index) { return *generators_.at(index); }
+  TQImportGenerator& Add(std::string_view name, int start, int step);
+  TQImportGenerator* Find(std::string_view name);  // trimmed, case-insensitive, first match
+  void Delete(int index);
+  void Clear() { generators_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TQImportGenerator>> generators_;
+};

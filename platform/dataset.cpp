@@ -1,0 +1,337 @@
+#include "platform/dataset.h"
+
+#include "platform/string_utils.h"
+
+namespace {
+
+// The names of a key list separated by ";", trimmed.
+bool HasEmptyKeyName(std::string_view keyFields) {
+  for (;;) {
+    size_t semicolon = keyFields.find(';');
+    if (Trim(keyFields.substr(0, semicolon)).empty()) return true;
+    if (semicolon == std::string_view::npos) return false;
+    keyFields.remove_prefix(semicolon + 1);
+  }
+}
+
+}  // namespace
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::CheckActive() const {
+  if (state_ == dsInactive) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void TDataSet::CheckCanModify() const {
+  if (!IsModifiable()) throw EDatabaseError("Cannot modify a read-only dataset");
+}
+
+void TDataSet::Open() {
+  if (Active()) return;
+  try {
+    OpenQuery();
+  } catch (...) {
+    try {
+      CloseQuery();
+    } catch (...) {
+      // The open failure is the one to report.
+    }
+    throw;
+  }
+  CreateFields();
+  state_ = dsBrowse;
+  First();
+}
+
+void TDataSet::Close() {
+  if (!Active()) return;
+  state_ = dsInactive;
+  SetEmpty();
+  fields_.clear();
+  CloseQuery();
+}
+
+void TDataSet::CreateFields() {
+  fields_.clear();
+  for (int i = 0; i < FieldDefs.Count(); ++i) fields_.push_back(std::make_unique<TField>(this, FieldDefs[i], i));
+}
+
+void TDataSet::SetCurrent(TRecordBuffer& buffer) {
+  std::swap(active_, buffer);
+  hasRecord_ = true;
+}
+
+void TDataSet::SetEmpty() {
+  active_ = TRecordBuffer();
+  hasRecord_ = false;
+  bof_ = eof_ = true;
+}
+
+void TDataSet::First() {
+  CheckActive();
+  CheckBrowseMode();
+  MoveBeforeFirst();
+  TRecordBuffer buffer;
+  if (ReadRecord(buffer, gmNext, false) == grOK) {
+    SetCurrent(buffer);
+    bof_ = true;
+    eof_ = false;
+  } else {
+    SetEmpty();
+  }
+}
+
+void TDataSet::Next() {
+  CheckActive();
+  CheckBrowseMode();
+  if (eof_) return;
+  TRecordBuffer buffer;
+  if (ReadRecord(buffer, gmNext, false) == grOK) {
+    SetCurrent(buffer);
+    bof_ = false;
+  } else {
+    eof_ = true;
+  }
+}
+
+void TDataSet::Prior() {
+  CheckActive();
+  CheckBrowseMode();
+  if (bof_) return;
+  TRecordBuffer buffer;
+  if (ReadRecord(buffer, gmPrior, false) == grOK) {
+    SetCurrent(buffer);
+    eof_ = false;
+  } else {
+    bof_ = true;
+  }
+}
+
+void TDataSet::Last() {
+  CheckActive();
+  CheckBrowseMode();
+  MovePastLast();
+  TRecordBuffer buffer;
+  if (ReadRecord(buffer, gmPrior, false) == grOK) {
+    SetCurrent(buffer);
+    bof_ = false;
+    eof_ = true;
+  } else {
+    SetEmpty();
+  }
+}
+
+void TDataSet::Resync() {
+  TRecordBuffer buffer;
+  // When the current position holds no record (past the end after a cancelled append), the record
+  // before it is the one to show.
+  if (ReadRecord(buffer, gmCurrent, false) == grOK || ReadRecord(buffer, gmPrior, false) == grOK) {
+    SetCurrent(buffer);
+    bof_ = eof_ = false;
+  } else {
+    First();
+  }
+}
+
+int TDataSet::RecordCount() {
+  CheckActive();
+  return CountRecords();
+}
+
+int TDataSet::RecNo() {
+  CheckActive();
+  return CurrentRecordNumber();
+}
+
+void TDataSet::SetRecNo(int value) {
+  CheckActive();
+  CheckBrowseMode();
+  MoveToRecordNumber(value);
+  Resync();
+}
+
+void TDataSet::CheckBrowseMode() {
+  if (state_ == dsEdit || state_ == dsInsert) Post();
+}
+
+void TDataSet::BeginNewRecord(bool append) {
+  CheckActive();
+  CheckBrowseMode();
+  CheckCanModify();
+  Fire(BeforeInsert);
+  bookmarkBeforeInsert_ = GetBookmark();
+  if (append) MovePastLast();
+  TRecordBuffer buffer;
+  buffer.Values.resize(fields_.size());
+  buffer.BookmarkFlag = append ? bfEOF : bfInserted;
+  InitNewRecord(buffer);
+  std::swap(active_, buffer);
+  state_ = dsInsert;
+  Fire(AfterInsert);
+}
+
+void TDataSet::Append() { BeginNewRecord(true); }
+void TDataSet::Insert() { BeginNewRecord(false); }
+
+void TDataSet::Edit() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  if (!hasRecord_) throw EDatabaseError("Cannot perform this operation on an empty dataset");
+  CheckCanModify();
+  Fire(BeforeEdit);
+  RunWithErrorEvent(OnEditError, [this] { PrepareEdit(); });
+  state_ = dsEdit;
+  Fire(AfterEdit);
+}
+
+void TDataSet::CheckRequiredFields() const {
+  for (const auto& field : fields_)
+    if (field->Required && !field->ReadOnly && field->IsNull())
+      throw EDatabaseError(Format("Field %s requires a value", field->FieldName().c_str()));
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  Fire(BeforePost);
+  CheckRequiredFields();
+  RunWithErrorEvent(OnPostError, [this] { PostCurrentRecord(); });
+  state_ = dsBrowse;
+  Resync();
+  Fire(AfterPost);
+}
+
+void TDataSet::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  Fire(BeforeCancel);
+  bool wasInsert = state_ == dsInsert;
+  state_ = dsBrowse;
+  if (wasInsert && bookmarkBeforeInsert_ && IsBookmarkValid(*bookmarkBeforeInsert_))
+    GoToBookmark(*bookmarkBeforeInsert_);
+  Resync();
+  Fire(AfterCancel);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  Cancel();
+  if (!hasRecord_) throw EDatabaseError("Cannot perform this operation on an empty dataset");
+  CheckCanModify();
+  Fire(BeforeDelete);
+  RunWithErrorEvent(OnDeleteError, [this] { DeleteCurrentRecord(); });
+  Resync();
+  Fire(AfterDelete);
+}
+
+void TDataSet::Refresh() {
+  CheckActive();
+  CheckBrowseMode();
+  RefreshRecords();
+  Resync();
+}
+
+void TDataSet::RunWithErrorEvent(const TDataSetErrorEvent& event, const std::function<void()>& operation) {
+  for (;;) {
+    try {
+      operation();
+      return;
+    } catch (EDatabaseError& error) {
+      if (!event) throw;
+      TDataAction action = daFail;
+      event(this, error, action);
+      if (action == daFail) throw;
+      if (action == daAbort) throw EAbort();
+    }
+  }
+}
+
+bool TDataSet::Locate(const std::string& keyFields, const std::vector<TVariant>& keyValues, TLocateOptions options) {
+  CheckActive();
+  CheckBrowseMode();
+  if (HasEmptyKeyName(keyFields)) return false;
+  if (!LocateRecord(keyFields, keyValues, options)) return false;
+  Resync();
+  return true;
+}
+
+TField* TDataSet::FindField(std::string_view name) const {
+  for (const auto& field : fields_)
+    if (SameText(field->FieldName(), name)) return field.get();
+  return nullptr;
+}
+
+TField& TDataSet::FieldByName(std::string_view name) const {
+  TField* field = FindField(name);
+  if (field == nullptr)
+    throw EDatabaseError(Format("Field %.*s not found", static_cast<int>(name.size()), name.data()));
+  return *field;
+}
+
+std::optional<TBookmark> TDataSet::GetBookmark() const {
+  if (!hasRecord_ || state_ == dsInactive) return std::nullopt;
+  return active_.Bookmark;
+}
+
+void TDataSet::GotoBookmark(TBookmark bookmark) {
+  CheckActive();
+  CheckBrowseMode();
+  GoToBookmark(bookmark);
+  Resync();
+}
+
+bool TDataSet::BookmarkValid(std::optional<TBookmark> bookmark) {
+  return bookmark && Active() && IsBookmarkValid(*bookmark);
+}
+
+int TDataSet::CompareBookmarks(std::optional<TBookmark> a, std::optional<TBookmark> b) {
+  if (!a || !b || *a == *b) return 0;
+  return CompareBookmarkPositions(*a, *b);
+}
+
+bool TDataSet::FilterRecordByEvent(TRecordBuffer& record) {
+  if (!filtered_ || !OnFilterRecord) return true;
+  TDataSetState savedState = state_;
+  std::swap(active_, record);
+  state_ = dsFilter;
+  bool accept = true;
+  try {
+    OnFilterRecord(this, accept);
+  } catch (...) {
+    state_ = savedState;
+    std::swap(active_, record);
+    throw;
+  }
+  state_ = savedState;
+  std::swap(active_, record);
+  return accept;
+}
+
+bool TDataSet::ReadFieldData(const TField& field, TVariant& value) {
+  if (!HasActiveRecord()) return false;
+  size_t index = static_cast<size_t>(field.Index());
+  if (index >= active_.Values.size()) return false;
+  value = active_.Values[index];
+  return !value.IsNull();
+}
+
+void TDataSet::WriteFieldData(const TField& field, const TVariant& value) {
+  size_t index = static_cast<size_t>(field.Index());
+  if (index >= active_.Values.size()) active_.Values.resize(fields_.size());
+  active_.Values[index] = value;
+}
+
+TVariant TDataSet::GetFieldValue(const TField& field) {
+  TVariant value;
+  if (!ReadFieldData(field, value)) return TVariant();
+  return value;
+}
+
+void TDataSet::SetFieldValue(const TField& field, const TVariant& value) {
+  if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");
+  if (field.ReadOnly) throw EDatabaseError(Format("Field %s cannot be modified", field.FieldName().c_str()));
+  WriteFieldData(field, value);
+}

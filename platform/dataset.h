@@ -1,0 +1,188 @@
+#pragma once
+// The record-oriented dataset framework. TDataSet runs the state machine (inactive, browse, edit,
+// insert, filter), the active record, the fields, the events and the error events; a concrete
+// dataset supplies its records through the protected hooks below.
+//
+// The hooks and when the framework calls them:
+//   OpenQuery            Open: open the source and fill FieldDefs (and IndexDefs)
+//   CloseQuery           Close, and after a failed OpenQuery
+//   ReadRecord           every move: fill a buffer with the current, next or prior record and make
+//                        it the current one
+//   MoveBeforeFirst      First;  MovePastLast: Last and Append
+//   CountRecords         RecordCount;  CurrentRecordNumber: RecNo;  MoveToRecordNumber: SetRecNo
+//   InitNewRecord        Append and Insert: defaults of the new record's buffer
+//   PrepareEdit          Edit, before the state changes
+//   PostCurrentRecord    Post: store ActiveBuffer() (State() tells edit from insert); a new record
+//                        becomes the current one; raise to refuse
+//   DeleteCurrentRecord  Delete: remove the current record; the next one becomes current
+//   LocateRecord         Locate: move to the first record matching the keys; answer whether found
+//   GoToBookmark, IsBookmarkValid, CompareBookmarkPositions   bookmarks
+//   RefreshRecords       Refresh
+//   IsModifiable         CanModify; Append, Insert, Edit and Delete refuse when false
+//   ReadFieldData, WriteFieldData   field reads and writes (default: the active buffer)
+// A concrete dataset calls Close() in its own destructor: the base cannot reach the hooks then.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/errors.h"
+#include "platform/field.h"
+#include "platform/field_defs.h"
+#include "platform/variant.h"
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsFilter };
+enum TGetMode { gmCurrent, gmNext, gmPrior };
+enum TGetResult { grOK, grBOF, grEOF, grError };
+enum TBookmarkFlag { bfCurrent, bfBOF, bfEOF, bfInserted };
+enum TDataAction { daFail, daAbort, daRetry };
+
+using TBookmark = uint32_t;  // a record identifier
+
+// One record's values in field order, with its identifier and bookmark flag.
+struct TRecordBuffer {
+  std::vector<TVariant> Values;
+  TBookmark Bookmark = 0;
+  TBookmarkFlag BookmarkFlag = bfCurrent;
+};
+
+struct TLocateOptions {
+  bool CaseInsensitive = false;
+  bool PartialKey = false;
+};
+
+class TDataSet : public TComponent {
+ public:
+  using TDataSetNotifyEvent = std::function<void(TDataSet* dataSet)>;
+  using TDataSetErrorEvent = std::function<void(TDataSet* dataSet, EDatabaseError& error, TDataAction& action)>;
+  using TFilterRecordEvent = std::function<void(TDataSet* dataSet, bool& accept)>;
+
+  TDataSet() = default;
+  ~TDataSet() override;
+
+  void Open();
+  void Close();
+  bool Active() const { return state_ != dsInactive; }
+  void SetActive(bool value) { value ? Open() : Close(); }
+  TDataSetState State() const { return state_; }
+
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
+  bool IsEmpty() const { return !hasRecord_ && state_ != dsInsert; }
+  int RecordCount();
+  int RecNo();
+  void SetRecNo(int value);
+
+  void Append();
+  void Insert();
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+  void Refresh();
+  bool CanModify() const { return IsModifiable(); }
+
+  // Key field names separated by ";" and one value per name. A name list with an empty name
+  // (";id", "id;") matches no record.
+  bool Locate(const std::string& keyFields, const std::vector<TVariant>& keyValues, TLocateOptions options);
+
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  TField* Fields(int index) const { return fields_.at(index).get(); }
+  TField* FindField(std::string_view name) const;  // ASCII case-insensitive; nullptr when absent
+  TField& FieldByName(std::string_view name) const;  // EDatabaseError when absent
+
+  TFieldDefs FieldDefs;
+  std::vector<TIndexDef> IndexDefs;
+  std::vector<TCheckConstraint> Constraints;
+
+  std::optional<TBookmark> GetBookmark() const;  // none without a current record
+  void GotoBookmark(TBookmark bookmark);
+  bool BookmarkValid(std::optional<TBookmark> bookmark);
+  int CompareBookmarks(std::optional<TBookmark> a, std::optional<TBookmark> b);  // 0 when one is missing
+
+  void DisableControls() { ++disableCount_; }
+  void EnableControls() {
+    if (disableCount_ > 0) --disableCount_;
+  }
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+
+  const std::string& Filter() const { return filter_; }
+  virtual void SetFilter(const std::string& value) { filter_ = value; }
+  bool Filtered() const { return filtered_; }
+  virtual void SetFiltered(bool value) { filtered_ = value; }
+
+  TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost;
+  TDataSetNotifyEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+  TDataSetErrorEvent OnPostError, OnEditError, OnDeleteError;
+  TFilterRecordEvent OnFilterRecord;
+
+ protected:
+  virtual void OpenQuery() = 0;
+  virtual void CloseQuery() = 0;
+  virtual TGetResult ReadRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck) = 0;
+  virtual void MoveBeforeFirst() = 0;
+  virtual void MovePastLast() = 0;
+  virtual int CountRecords() = 0;
+  virtual int CurrentRecordNumber() = 0;
+  virtual void MoveToRecordNumber(int recNo) = 0;
+  virtual void InitNewRecord(TRecordBuffer& buffer) {}
+  virtual void PrepareEdit() {}
+  virtual void PostCurrentRecord() = 0;
+  virtual void DeleteCurrentRecord() = 0;
+  virtual bool LocateRecord(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                            TLocateOptions options) = 0;
+  virtual void GoToBookmark(TBookmark bookmark) = 0;
+  virtual bool IsBookmarkValid(TBookmark bookmark) = 0;
+  virtual int CompareBookmarkPositions(TBookmark a, TBookmark b) = 0;
+  virtual void RefreshRecords() {}
+  virtual bool IsModifiable() const { return true; }
+  virtual bool ReadFieldData(const TField& field, TVariant& value);
+  virtual void WriteFieldData(const TField& field, const TVariant& value);
+
+  // The record that field reads and writes use: the current record while browsing, the new or
+  // edited one in insert and edit state, the tested one in filter state.
+  TRecordBuffer& ActiveBuffer() { return active_; }
+  bool HasActiveRecord() const { return hasRecord_ || state_ == dsInsert || state_ == dsFilter; }
+
+  // Reads the current record again after the hooks moved or changed it.
+  void Resync();
+  // Posts a pending edit or insert before a move.
+  void CheckBrowseMode();
+  // Calls OnFilterRecord for `record` in filter state when Filtered is on; answers the verdict.
+  bool FilterRecordByEvent(TRecordBuffer& record);
+
+ private:
+  friend class TField;
+  TVariant GetFieldValue(const TField& field);
+  void SetFieldValue(const TField& field, const TVariant& value);
+
+  void CheckActive() const;
+  void CheckCanModify() const;
+  void CheckRequiredFields() const;
+  void CreateFields();
+  void BeginNewRecord(bool append);
+  void SetCurrent(TRecordBuffer& buffer);
+  void SetEmpty();
+  void Fire(const TDataSetNotifyEvent& event) {
+    if (event) event(this);
+  }
+  void RunWithErrorEvent(const TDataSetErrorEvent& event, const std::function<void()>& operation);
+
+  TDataSetState state_ = dsInactive;
+  std::vector<std::unique_ptr<TField>> fields_;
+  TRecordBuffer active_;
+  bool hasRecord_ = false;
+  bool bof_ = true, eof_ = true;
+  std::optional<TBookmark> bookmarkBeforeInsert_;
+  int disableCount_ = 0;
+  std::string filter_;
+  bool filtered_ = false;
+};

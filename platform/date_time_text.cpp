@@ -1,0 +1,227 @@
+#include "platform/date_time_text.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "platform/errors.h"
+#include "platform/format_settings.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+const char* const kShortMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const kLongMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+const char* const kShortDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kLongDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
+
+void AppendNumber(std::string& out, int value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
+  out += digits;
+}
+
+bool HasTime(TDateTime value) {
+  TTimeParts t = DecodeTime(value);
+  return t.Hour != 0 || t.Minute != 0 || t.Second != 0 || t.MSec != 0;
+}
+
+void AppendFormatted(std::string& out, std::string_view format, TDateTime value, int depth) {
+  if (depth > 2) return;  // "c" and "t" name formats that could name themselves again
+  const TFormatSettings& fs = FormatSettings();
+  TDateParts date = DecodeDate(value);
+  TTimeParts time = DecodeTime(value);
+  size_t i = 0;
+  while (i < format.size()) {
+    char c = format[i];
+    char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c == '"' || c == '\'') {
+      size_t end = format.find(c, i + 1);
+      if (end == std::string_view::npos) end = format.size();
+      out.append(format.substr(i + 1, end - i - 1));
+      i = end + 1;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < format.size() &&
+           std::tolower(static_cast<unsigned char>(format[i + run])) == lower)
+      ++run;
+    switch (lower) {
+      case 'y':
+        AppendNumber(out, run <= 2 ? date.Year % 100 : date.Year, run <= 2 ? 2 : 4);
+        break;
+      case 'm':
+        if (run <= 2) AppendNumber(out, date.Month, static_cast<int>(run));
+        else out += (run == 3 ? kShortMonthNames : kLongMonthNames)[date.Month - 1];
+        break;
+      case 'd':
+        if (run <= 2) AppendNumber(out, date.Day, static_cast<int>(run));
+        else if (run == 3) out += kShortDayNames[DayOfWeek(value) - 1];
+        else if (run == 4) out += kLongDayNames[DayOfWeek(value) - 1];
+        else AppendFormatted(out, run == 5 ? fs.ShortDateFormat : fs.LongDateFormat, value, depth + 1);
+        break;
+      case 'h':
+        AppendNumber(out, time.Hour, run >= 2 ? 2 : 1);
+        break;
+      case 'n':
+        AppendNumber(out, time.Minute, run >= 2 ? 2 : 1);
+        break;
+      case 's':
+        AppendNumber(out, time.Second, run >= 2 ? 2 : 1);
+        break;
+      case 'z':
+        AppendNumber(out, time.MSec, run >= 3 ? 3 : 1);
+        break;
+      case 'c':
+        AppendFormatted(out, fs.ShortDateFormat, value, depth + 1);
+        if (HasTime(value)) {
+          out += ' ';
+          AppendFormatted(out, fs.LongTimeFormat, value, depth + 1);
+        }
+        break;
+      case 't':
+        AppendFormatted(out, run == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, value, depth + 1);
+        break;
+      case '/':
+        out.append(run, fs.DateSeparator);
+        break;
+      case ':':
+        out.append(run, fs.TimeSeparator);
+        break;
+      default:
+        out.append(format.substr(i, run));
+    }
+    i += run;
+  }
+}
+
+// Reads up to `maxDigits` digits at `pos`; false when there is none.
+bool ReadNumber(std::string_view text, size_t& pos, int maxDigits, int& value, int& digits) {
+  value = 0;
+  digits = 0;
+  while (pos < text.size() && digits < maxDigits && text[pos] >= '0' && text[pos] <= '9') {
+    value = value * 10 + (text[pos++] - '0');
+    ++digits;
+  }
+  return digits > 0;
+}
+
+// Order of year, month and day in the short date format, e.g. "ymd" for "yyyy-mm-dd".
+std::string DateOrder() {
+  std::string order;
+  for (char c : FormatSettings().ShortDateFormat) {
+    char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if ((lower == 'y' || lower == 'm' || lower == 'd') && order.find(lower) == std::string::npos)
+      order += lower;
+  }
+  return order.size() == 3 ? order : "ymd";
+}
+
+bool ScanDate(std::string_view text, TDateTime& value) {
+  std::string order = DateOrder();
+  int parts[3], widths[3];
+  size_t pos = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) {
+      if (pos >= text.size() || text[pos] != FormatSettings().DateSeparator) return false;
+      ++pos;
+    }
+    if (!ReadNumber(text, pos, 4, parts[k], widths[k])) return false;
+  }
+  if (pos != text.size()) return false;
+  int year = 0, month = 0, day = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (order[k] == 'y') {
+      year = parts[k];
+      if (widths[k] <= 2) year += year < 50 ? 2000 : 1900;
+    } else if (order[k] == 'm') {
+      month = parts[k];
+    } else {
+      day = parts[k];
+    }
+  }
+  return TryEncodeDate(year, month, day, value);
+}
+
+bool ScanTime(std::string_view text, TDateTime& value) {
+  char separator = FormatSettings().TimeSeparator;
+  int hour = 0, minute = 0, second = 0, msec = 0, digits = 0;
+  size_t pos = 0;
+  if (!ReadNumber(text, pos, 2, hour, digits)) return false;
+  if (pos >= text.size() || text[pos++] != separator) return false;
+  if (!ReadNumber(text, pos, 2, minute, digits)) return false;
+  if (pos < text.size() && text[pos] == separator) {
+    ++pos;
+    if (!ReadNumber(text, pos, 2, second, digits)) return false;
+    if (pos < text.size() && (text[pos] == '.' || text[pos] == FormatSettings().DecimalSeparator)) {
+      ++pos;
+      if (!ReadNumber(text, pos, 3, msec, digits)) return false;
+      while (digits++ < 3) msec *= 10;
+    }
+  }
+  return pos == text.size() && TryEncodeTime(hour, minute, second, msec, value);
+}
+
+TDateTime CombineDateAndTime(TDateTime date, TDateTime time) {
+  // Before 1899-12-30 the fraction still counts forward within the day.
+  return date >= 0 ? date + time : date - time;
+}
+
+[[noreturn]] void ThrowConvert(const char* what, std::string_view text) {
+  throw EConvertError(Format("'%.*s' is not a valid %s", static_cast<int>(text.size()), text.data(), what));
+}
+
+}  // namespace
+
+std::string FormatDateTime(std::string_view format, TDateTime value) {
+  std::string out;
+  AppendFormatted(out, format, value, 0);
+  return out;
+}
+
+std::string DateToStr(TDateTime value) { return FormatDateTime(FormatSettings().ShortDateFormat, value); }
+std::string TimeToStr(TDateTime value) { return FormatDateTime(FormatSettings().LongTimeFormat, value); }
+std::string DateTimeToStr(TDateTime value) { return FormatDateTime("c", value); }
+
+bool TryStrToDate(std::string_view text, TDateTime& value) { return ScanDate(Trim(text), value); }
+
+bool TryStrToTime(std::string_view text, TDateTime& value) { return ScanTime(Trim(text), value); }
+
+bool TryStrToDateTime(std::string_view text, TDateTime& value) {
+  text = Trim(text);
+  size_t blank = 0;
+  while (blank < text.size() && static_cast<unsigned char>(text[blank]) > ' ') ++blank;
+  std::string_view first = text.substr(0, blank);
+  std::string_view rest = TrimLeft(text.substr(blank));
+  TDateTime date, time;
+  if (rest.empty()) {
+    if (ScanDate(first, date)) {
+      value = date;
+      return true;
+    }
+    return ScanTime(first, value);
+  }
+  if (!ScanDate(first, date) || !ScanTime(rest, time)) return false;
+  value = CombineDateAndTime(date, time);
+  return true;
+}
+
+TDateTime StrToDate(std::string_view text) {
+  TDateTime value;
+  if (!TryStrToDate(text, value)) ThrowConvert("date", text);
+  return value;
+}
+
+TDateTime StrToTime(std::string_view text) {
+  TDateTime value;
+  if (!TryStrToTime(text, value)) ThrowConvert("time", text);
+  return value;
+}
+
+TDateTime StrToDateTime(std::string_view text) {
+  TDateTime value;
+  if (!TryStrToDateTime(text, value)) ThrowConvert("date and time", text);
+  return value;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Date and time texts by format texts and by the process-wide settings.
+//
+// Format letters (any case): y (yy: two digits, yyy and more: four), m/mm (month), mmm/mmmm (month
+// name), d/dd (day), ddd/dddd (day name), ddddd/dddddd (short/long date format), h/hh, n/nn
+// (minutes), s/ss, z/zzz (milliseconds), c (short date, then the long time when the time is not 0),
+// t/tt (short/long time format); "/" and ":" stand for the date and time separators; text in single
+// or double quotes is copied as it stands; every other character is copied.
+#include <string>
+#include <string_view>
+
+#include "platform/date_time.h"
+
+std::string FormatDateTime(std::string_view format, TDateTime value);
+std::string DateToStr(TDateTime value);      // short date format
+std::string TimeToStr(TDateTime value);      // long time format
+std::string DateTimeToStr(TDateTime value);  // "c"
+
+// Reading: a date is three numbers separated by the date separator, in the order in which y, m and
+// d first appear in the short date format; a year of one or two digits means 2000-2049 for 00-49 and
+// 1950-1999 for 50-99. A time is hours and minutes, optionally seconds and, after "." or the decimal
+// separator, milliseconds, separated by the time separator. A date-time is a date, a time, or a date
+// and a time separated by blanks. Blanks around the text are ignored.
+bool TryStrToDate(std::string_view text, TDateTime& value);
+bool TryStrToTime(std::string_view text, TDateTime& value);
+bool TryStrToDateTime(std::string_view text, TDateTime& value);
+TDateTime StrToDate(std::string_view text);      // EConvertError
+TDateTime StrToTime(std::string_view text);      // EConvertError
+TDateTime StrToDateTime(std::string_view text);  // EConvertError

@@ -1,0 +1,86 @@
+#include "platform/date_time_text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/format_settings.h"
+
+namespace {
+
+class SettingsScope {
+ public:
+  SettingsScope() : saved_(FormatSettings()) {}
+  ~SettingsScope() { FormatSettings() = saved_; }
+
+ private:
+  TFormatSettings saved_;
+};
+
+}  // namespace
+
+TEST(DateTimeText, FormatsByFormatText) {
+  SettingsScope scope;
+  FormatSettings().DateSeparator = '.';
+  FormatSettings().TimeSeparator = ':';
+  TDateTime value = EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 45);
+  struct Case {
+    const char* format;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"yyyy-mm-dd", "2024-03-05"},  {"dd/mm/yyyy", "05.03.2024"},   {"d/m/yy", "5.3.24"},
+      {"hh:nn:ss", "07:08:09"},      {"h:n:s.zzz", "7:8:9.045"},     {"ddd d mmm yyyy", "Tue 5 Mar 2024"},
+      {"dddd mmmm", "Tuesday March"}, {"'at' hh\"h\"", "at 07h"},     {"yyyymmdd", "20240305"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.format, value), c.text) << c.format;
+}
+
+TEST(DateTimeText, DateTimeToStrLeavesOutMidnight) {
+  SettingsScope scope;
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2002, 12, 31)), "2002-12-31");
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2002, 12, 31) + EncodeTime(13, 0, 5, 0)), "2002-12-31 13:00:05");
+  EXPECT_EQ(DateToStr(0), "1899-12-30");
+  EXPECT_EQ(TimeToStr(EncodeTime(23, 59, 59, 0)), "23:59:59");
+}
+
+TEST(DateTimeText, ReadsByShortDateFormatAndSeparators) {
+  SettingsScope scope;
+  struct Case {
+    const char* shortDate;
+    char dateSeparator;
+    const char* text;
+    bool ok;
+    TDateTime value;
+  };
+  const TDateTime d = EncodeDate(2024, 3, 5);
+  const TDateTime t = EncodeTime(14, 30, 0, 0);
+  const Case cases[] = {
+      {"yyyy-mm-dd", '-', "2024-03-05", true, d},
+      {"yyyy-mm-dd", '-', " 2024-3-5 ", true, d},
+      {"dd/mm/yyyy", '/', "05/03/2024", true, d},
+      {"mm/dd/yyyy", '/', "03/05/2024", true, d},
+      {"dd.mm.yy", '.', "05.03.24", true, d},
+      {"dd.mm.yy", '.', "05.03.99", true, EncodeDate(1999, 3, 5)},
+      {"yyyy-mm-dd", '-', "2024-03-05 14:30", true, d + t},
+      {"yyyy-mm-dd", '-', "2024-03-05   14:30:00.5", true, d + t + EncodeTime(0, 0, 0, 500)},
+      {"yyyy-mm-dd", '-', "14:30", true, t},
+      {"yyyy-mm-dd", '-', "1899-12-29 06:00", true, -1.25},
+      {"yyyy-mm-dd", '-', "2024-02-30", false, 0},
+      {"yyyy-mm-dd", '-', "05/03/2024", false, 0},
+      {"yyyy-mm-dd", '-', "2024-03-05 25:00", false, 0},
+      {"yyyy-mm-dd", '-', "2024-03-05x", false, 0},
+      {"yyyy-mm-dd", '-', "", false, 0},
+      {"yyyy-mm-dd", '-', "Null", false, 0},
+  };
+  for (const auto& c : cases) {
+    FormatSettings().ShortDateFormat = c.shortDate;
+    FormatSettings().DateSeparator = c.dateSeparator;
+    TDateTime value = 0;
+    EXPECT_EQ(TryStrToDateTime(c.text, value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+    }
+  }
+  EXPECT_THROW(StrToDate("2024-03-05 14:30"), EConvertError);
+  EXPECT_THROW(StrToTime("2024-03-05"), EConvertError);
+}

@@ -1,0 +1,144 @@
+#include "platform/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/format_settings.h"
+
+namespace {
+
+// Sets the process-wide separators for one test and puts the start-up values back.
+class SeparatorsScope {
+ public:
+  SeparatorsScope(char decimal, char thousand) : saved_(FormatSettings()) {
+    FormatSettings().DecimalSeparator = decimal;
+    FormatSettings().ThousandSeparator = thousand;
+  }
+  ~SeparatorsScope() { FormatSettings() = saved_; }
+
+ private:
+  TFormatSettings saved_;
+};
+
+}  // namespace
+
+TEST(NumberText, DecimalTextsKeepEveryDigit) {
+  struct Case {
+    const char* text;
+    char separator;
+    const char* plain;  // nullptr: not a number
+  };
+  const Case cases[] = {
+      {"123456789012345678901234.5678901", '.', "123456789012345678901234.5678901"},
+      {"-0012.500", '.', "-12.500"},
+      {" +7 ", '.', "7"},
+      {"1234,5", ',', "1234.5"},
+      {".5", '.', "0.5"},
+      {"5.", '.', "5"},
+      {"1.5e3", '.', "1500"},
+      {"1.5E-3", '.', "0.0015"},
+      {"-0.000", '.', "0.000"},
+      {"1.5", ',', nullptr},
+      {"1,234.5", '.', nullptr},
+      {"", '.', nullptr},
+      {"-", '.', nullptr},
+      {"1e", '.', nullptr},
+      {"inf", '.', nullptr},
+      {"0x10", '.', nullptr},
+      {"1 2", '.', nullptr},
+  };
+  for (const auto& c : cases) {
+    TDecimalNumber n;
+    bool ok = TryParseDecimal(c.text, c.separator, n);
+    EXPECT_EQ(ok, c.plain != nullptr) << c.text;
+    if (ok && c.plain) {
+      EXPECT_EQ(DecimalToPlainText(n), c.plain) << c.text;
+    }
+  }
+}
+
+TEST(NumberText, IntegersAreCutTowardZeroWithoutLosingBits) {
+  struct Case {
+    const char* text;
+    bool fitsSigned;
+    int64_t signedValue;
+    bool fitsUnsigned;
+    uint64_t unsignedValue;
+  };
+  const Case cases[] = {
+      {"12.7", true, 12, true, 12},
+      {"-3.9", true, -3, false, 0},
+      {"-0.9", true, 0, true, 0},
+      {"9223372036854775807", true, INT64_MAX, true, 9223372036854775807ULL},
+      {"9223372036854775808", false, 0, true, 9223372036854775808ULL},
+      {"-9223372036854775808", true, INT64_MIN, false, 0},
+      {"-9223372036854775809", false, 0, false, 0},
+      {"18446744073709551615", false, 0, true, UINT64_MAX},
+      {"18446744073709551616", false, 0, false, 0},
+      {"9007199254740993", true, 9007199254740993LL, true, 9007199254740993ULL},  // not a double
+      {"1e18", true, 1000000000000000000LL, true, 1000000000000000000ULL},
+  };
+  for (const auto& c : cases) {
+    TDecimalNumber n;
+    ASSERT_TRUE(TryParseDecimal(c.text, '.', n)) << c.text;
+    int64_t s = 0;
+    uint64_t u = 0;
+    EXPECT_EQ(TruncateToInt64(n, s), c.fitsSigned) << c.text;
+    if (c.fitsSigned) {
+      EXPECT_EQ(s, c.signedValue) << c.text;
+    }
+    EXPECT_EQ(TruncateToUInt64(n, u), c.fitsUnsigned) << c.text;
+    if (c.fitsUnsigned) {
+      EXPECT_EQ(u, c.unsignedValue) << c.text;
+    }
+  }
+}
+
+TEST(NumberText, CurrencyRoundsToFourPlaces) {
+  struct Case {
+    const char* text;
+    int64_t scaled;
+    const char* back;
+  };
+  const Case cases[] = {
+      {"12.5", 125000, "12.5"}, {"-3", -30000, "-3"}, {"0.00005", 1, "0.0001"},
+      {"-0.00005", -1, "-0.0001"}, {"1.23444", 12344, "1.2344"}, {"922337203685477.5807", INT64_MAX, "922337203685477.5807"},
+  };
+  for (const auto& c : cases) {
+    int64_t scaled = 0;
+    ASSERT_TRUE(TryStrToCurr(c.text, scaled)) << c.text;
+    EXPECT_EQ(scaled, c.scaled) << c.text;
+    EXPECT_EQ(CurrToStr(scaled), c.back) << c.text;
+  }
+  int64_t scaled;
+  EXPECT_FALSE(TryStrToCurr("922337203685478", scaled));
+}
+
+TEST(NumberText, FloatsFollowTheProcessDecimalSeparator) {
+  SeparatorsScope scope(',', '.');
+  EXPECT_EQ(StrToFloat("1,5"), 1.5);
+  double value;
+  EXPECT_FALSE(TryStrToFloat("1.5", value));
+  EXPECT_THROW(StrToFloat("abc"), EConvertError);
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{1234.5, "1234,5"}, {0.1, "0,1"}, {1e20, "1E20"}, {1.5e-7, "1,5E-7"},
+                        {-2, "-2"},         {123456789012345.0, "123456789012345"}};
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text);
+}
+
+TEST(NumberText, StrictIntegerTexts) {
+  int64_t v;
+  uint64_t u;
+  EXPECT_TRUE(TryStrToInt64(" -42 ", v));
+  EXPECT_EQ(v, -42);
+  EXPECT_TRUE(TryStrToInt64("+42", v));
+  EXPECT_FALSE(TryStrToInt64("4.2", v));
+  EXPECT_FALSE(TryStrToInt64("++4", v));
+  EXPECT_FALSE(TryStrToInt64("9223372036854775808", v));
+  EXPECT_TRUE(TryStrToUInt64("18446744073709551615", u));
+  EXPECT_FALSE(TryStrToUInt64("-1", u));
+  EXPECT_THROW(StrToInt64("x"), EConvertError);
+}

@@ -6,26 +6,15 @@
 
 #include "import/readers/set_of_cells.h"
 #include "platform/errors.h"
+#include "platform/number_text.h"
+#include "platform/string_utils.h"
 
 namespace {
 constexpr int kMaxCol = 256;
 
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 int Sign(int v) { return (v > 0) - (v < 0); }
-
-std::string Trim(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = Upper(c);
-  return text;
-}
 
 // The ";"-separated items; a last item without ";" counts, an empty rest after the last ";" does not.
 std::vector<std::string> Items(const std::string& text) {
@@ -129,9 +118,8 @@ bool ScanCellRanges(const std::string& text, TSetOfCells* set) {
 
 // Trimmed, without blanks, upper case, ending with ";"; empty for an empty text.
 std::string NormalizedText(const std::string& text) {
-  std::string result = Trim(text);
+  std::string result = AnsiUpperCase(Trim(text));
   result.erase(std::remove(result.begin(), result.end(), ' '), result.end());
-  result = UpperCase(result);
   if (!result.empty() && result.back() != ';') result += ';';
   return result;
 }
@@ -220,24 +208,15 @@ std::string RowNumberToText(int row) { return std::to_string(row); }
 int LettersToColNumber(const std::string& letters) {
   if (letters.empty()) return 0;
   if (letters.size() > 2) return kMaxCol;
-  int value = Upper(letters.back()) - 'A' + 1;
-  if (letters.size() == 2) value += (Upper(letters[0]) - 'A' + 1) * 26;
+  int value = AnsiUpperChar(letters.back()) - 'A' + 1;
+  if (letters.size() == 2) value += (AnsiUpperChar(letters[0]) - 'A' + 1) * 26;
   return std::min(value, kMaxCol);
 }
 
 int TextToRowNumber(const std::string& digits) {
-  long long value = 0;
-  size_t i = 0;
-  bool negative = false;
-  if (i < digits.size() && (digits[i] == '-' || digits[i] == '+')) negative = digits[i++] == '-';
-  bool ok = i < digits.size();
-  for (; ok && i < digits.size(); ++i) {
-    if (!IsDigit(digits[i])) ok = false;
-    else value = value * 10 + (digits[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) ok = false;
-  }
-  if (negative) value = -value;
-  if (!ok || value > INT_MAX || value < INT_MIN) throw EConvertError("'" + digits + "' is not a valid integer value");
+  int64_t value = 0;
+  if (!TryStrToInt64(digits, value) || value < INT_MIN || value > INT_MAX)
+    throw EConvertError(Format("'%s' is not a valid integer value", digits.c_str()));
   return static_cast<int>(value);
 }
 
@@ -262,10 +241,10 @@ bool CellInRanges(const std::string& text, int col, int row) {
 }
 
 std::string CompactCellRanges(const std::string& text) {
-  std::string result = Trim(text);
+  std::string result(Trim(text));
   if (result.empty() || !ParseCellRanges(nullptr, result)) return result;
   if (result.back() != ';') result += ';';
-  std::vector<std::string> items = Items(UpperCase(result));
+  std::vector<std::string> items = Items(AnsiUpperCase(result));
   auto simplify = [](std::string& item) {
     if (item.find('-') != std::string::npos && SpanOf(item).IsCell()) item = SpanText(SpanOf(item));
   };
@@ -290,7 +269,7 @@ void SplitCell(const std::string& item, int& col, int& row) {
   size_t i = 0;
   while (i < item.size() && item[i] == ' ') ++i;
   std::string letters;
-  while (i < item.size() && IsLetter(Upper(item[i]))) letters += item[i++];
+  while (i < item.size() && IsLetter(AnsiUpperChar(item[i]))) letters += item[i++];
   long long value = 0;
   while (i < item.size() && IsDigit(item[i])) {
     value = std::min<long long>(value * 10 + (item[i++] - '0'), INT_MAX);

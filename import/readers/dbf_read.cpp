@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <limits>
 
 #include "platform/errors.h"
+#include "platform/number_text.h"
 
 namespace {
 constexpr int kHeaderSize = 32;
@@ -27,20 +27,10 @@ size_t ExtensionDot(const std::string& fileName) {
   return dot;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\0'; }
-
 // The memo block number a memo field holds as decimal digits; 0 when it holds none.
 int64_t BlockNumber(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  if (text.empty()) return 0;
-  int64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    if (n > (std::numeric_limits<int64_t>::max() - 9) / 10) return 0;
-    n = n * 10 + (c - '0');
-  }
-  return n;
+  int64_t block = 0;
+  return TryStrToInt64(text, block) ? block : 0;
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "import/readers/biff_values.h"
 #include "platform/errors.h"
+#include "platform/string_utils.h"
 
 namespace {
 enum : uint16_t {
@@ -35,15 +36,9 @@ constexpr double kDays1904 = 1462;  // 1904-01-01 as a day of the 1900 system
   throw EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-std::string Trimmed(const std::string& text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return text.substr(begin, end - begin);
-}
 }  // namespace
 
-TXLSRead::TXLSRead(const std::string& fileName) : fileName_(Trimmed(fileName)) {}
+TXLSRead::TXLSRead(const std::string& fileName) : fileName_(Trim(fileName)) {}
 
 void TXLSRead::OpenFile() {
   if (!file_.Open(fileName_)) {

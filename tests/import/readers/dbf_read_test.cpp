@@ -2,58 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "dbf_builder.h"
 #include "fixture_text.h"
 #include "platform/errors.h"
 
 using namespace std::string_literals;
 
+using namespace dbfbuild;
+
 namespace {
-
-struct TField {
-  std::string name;
-  char type;
-  int length;
-};
-
-std::string Le16(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
-
-struct TTableSpec {
-  uint8_t version = 0x03;
-  std::vector<TField> fields;
-  std::vector<std::string> records;  // deletion byte and field bytes
-  int64_t recordCount = -1;          // header's count; -1: the number of records
-  int recordLength = -1;             // header's record length; -1: 1 + the fields' lengths
-  int headerSlack = 0;               // bytes after the descriptor terminator
-  bool endMarker = true;
-};
-
-std::string DbfTable(const TTableSpec& spec) {
-  int sum = 1;
-  for (const auto& f : spec.fields) sum += f.length;
-  int headerLength = 32 + 32 * static_cast<int>(spec.fields.size()) + 1 + spec.headerSlack;
-  std::string out(1, static_cast<char>(spec.version));
-  out += std::string(3, '\x01');
-  out += Le32(static_cast<uint32_t>(spec.recordCount < 0 ? spec.records.size() : spec.recordCount));
-  out += Le16(headerLength) + Le16(spec.recordLength < 0 ? sum : spec.recordLength);
-  out += std::string(20, '\0');
-  for (const auto& f : spec.fields) {
-    std::string d(32, '\0');
-    d.replace(0, f.name.size(), f.name);
-    d[11] = f.type;
-    d[16] = static_cast<char>(f.length);
-    out += d;
-  }
-  out += '\x0D';
-  out += std::string(static_cast<size_t>(spec.headerSlack), '\0');
-  for (const auto& r : spec.records) out += r;
-  if (spec.endMarker) out += '\x1A';
-  return out;
-}
 
 // Every record as "live|deleted<TAB>value<TAB>..." with escaped values.
 std::vector<std::string> ReadAll(TDBFRead& table) {
@@ -66,11 +27,11 @@ std::vector<std::string> ReadAll(TDBFRead& table) {
   return lines;
 }
 
-const std::vector<TField> kNameQty = {{"name", 'C', 5}, {"qty", 'N', 3}};
+const std::vector<TDbfField> kNameQty = {{"name", 'C', 5}, {"qty", 'N', 3}};
 
 // A record of kNameQty: deletion flag, name left-aligned, quantity right-aligned.
 std::string Rec(char flag, const std::string& name, const std::string& qty) {
-  return flag + name + std::string(5 - name.size(), ' ') + std::string(3 - qty.size(), ' ') + qty;
+  return flag + Left(name, 5) + Right(qty, 3);
 }
 
 }  // namespace

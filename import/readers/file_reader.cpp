@@ -40,10 +40,10 @@ void TFileReader::Close() {
 }
 
 bool TFileReader::Fill(int64_t offset) {
-  if (window_.empty()) window_.resize(kWindowSize);
+  if (window_.empty()) window_.resize(static_cast<size_t>(std::min<int64_t>(kWindowSize, size_)));
   windowStart_ = offset;
   windowLength_ = 0;
-  size_t want = static_cast<size_t>(std::min<int64_t>(kWindowSize, size_ - offset));
+  size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(window_.size()), size_ - offset));
   while (windowLength_ < want) {
     ssize_t got = ::pread(fd_, window_.data() + windowLength_, want - windowLength_,
                           offset + static_cast<int64_t>(windowLength_));

@@ -1,6 +1,7 @@
 #pragma once
 // An ordered list of texts with the name=value reading of its lines. Name look-ups and IndexOf
 // ignore ASCII letter case.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,34 +1,11 @@
 #include "tests/support/memory_dataset.h"
 
-#include "platform/date_time_text.h"
-#include "platform/number_text.h"
 #include "platform/string_utils.h"
+#include "platform/variant_convert.h"
 
 namespace {
 
-std::string ValueText(const TVariant& v) {
-  switch (v.Type()) {
-    case varNull:
-      return "NULL";
-    case varInteger:
-    case varInt64:
-      return std::to_string(v.AsInt64Raw());
-    case varUInt64:
-      return std::to_string(v.AsUInt64Raw());
-    case varCurrency:
-      return CurrToStr(v.AsInt64Raw());
-    case varDouble:
-      return FloatToStr(v.AsDoubleRaw());
-    case varDate:
-      return DateTimeToStr(v.AsDoubleRaw());
-    case varBoolean:
-      return v.AsBooleanRaw() ? "True" : "False";
-    case varDecimal:
-    case varString:
-      return v.AsStringRaw();
-  }
-  return {};
-}
+std::string ValueText(const TVariant& v) { return v.IsNull() ? "NULL" : VariantToText(v); }
 
 std::vector<std::string> SplitNames(const std::string& names) {
   std::vector<std::string> result;

@@ -1,0 +1,108 @@
+// Throughput and peak memory of the bulk export of delimited text: a generated file of N rows of
+// 10 short fields goes through TQImportASCII::ExecuteToStream into a bulk-load file. The peer is a
+// plain copy of the same file line by line, the floor that reading and writing alone cost.
+//
+//   import_stream_bench [rows] [directory]     (defaults: 1000000 rows, the temporary directory)
+// Run one size per process: peak RSS is the process's high-water mark.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "import/engine/import_ascii.h"
+#include "platform/streams.h"
+#include "platform/text_file_reader.h"
+
+namespace {
+
+void GenerateSource(const std::string& path, long rows) {
+  TFileStream out(path, fmCreate);
+  std::string block;
+  char line[256];
+  for (long i = 0; i < rows; ++i) {
+    int n = std::snprintf(line, sizeof line,
+                          "%ld,item%ld,\"Smith, J.\",%ld.%02ld,2024-%02ld-%02ld,%s,%ld,x%ld,\"say \"\"hi\"\"\",%ld\n",
+                          i, i % 1000, i % 100000, i % 100, i % 12 + 1, i % 28 + 1, i % 2 ? "true" : "false",
+                          -i, i % 7, i * 31);
+    block.append(line, n);
+    if (block.size() > (1 << 20)) {
+      out.Write(block);
+      block.clear();
+    }
+  }
+  out.Write(block);
+}
+
+long PeakRssKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double ExportThroughEngine(const std::string& source, const std::string& target, long rows) {
+  TQImportASCII import;
+  import.SetFileName(source);
+  for (int i = 1; i <= 10; ++i) import.Map().Add("c" + std::to_string(i) + "=" + std::to_string(i));
+  TQImportFieldFormat& format = import.FieldFormats().Add();
+  format.FieldName = "c2";
+  format.CharCase = iccUpper;
+  TFileStream out(target, fmCreate);
+  auto start = std::chrono::steady_clock::now();
+  import.ExecuteToStream(&out, '|', '"');
+  double seconds = Seconds(start);
+  if (import.ImportedCount() != rows) {
+    std::fprintf(stderr, "exported %d rows of %ld\n", import.ImportedCount(), rows);
+    std::exit(1);
+  }
+  return seconds;
+}
+
+double CopyLines(const std::string& source, const std::string& target) {
+  auto start = std::chrono::steady_clock::now();
+  TTextFileReader reader(source);
+  TFileStream out(target, fmCreate);
+  std::string line, block;
+  while (reader.ReadLine(line)) {
+    block += line;
+    block += '\n';
+    if (block.size() > (256 << 10)) {
+      out.Write(block);
+      block.clear();
+    }
+  }
+  out.Write(block);
+  return Seconds(start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+  std::filesystem::path dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
+  std::string tag = std::to_string(::getpid());
+  std::string source = (dir / ("kv_bench_source_" + tag + ".csv")).string();
+  std::string target = (dir / ("kv_bench_bulk_" + tag + ".txt")).string();
+
+  GenerateSource(source, rows);
+  long rssBefore = PeakRssKiB();
+  double engine = ExportThroughEngine(source, target, rows);
+  long rssAfter = PeakRssKiB();
+  double copy = CopyLines(source, target);
+  auto size = std::filesystem::file_size(source);
+  std::filesystem::remove(source);
+  std::filesystem::remove(target);
+
+  std::printf("rows %ld, source %.1f MB\n", rows, size / 1e6);
+  std::printf("ExecuteToStream  %8.3f s  %10.0f rows/s\n", engine, rows / engine);
+  std::printf("line copy (peer) %8.3f s  %10.0f rows/s\n", copy, rows / copy);
+  std::printf("peak RSS %ld KiB (before the export %ld KiB)\n", rssAfter, rssBefore);
+  return 0;
+}

@@ -1,0 +1,47 @@
+#include "import/engine/bulk_file_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Written(const std::vector<std::string>& values, char delimiter, char quote) {
+  TQImportRow row;
+  for (size_t i = 0; i < values.size(); ++i) row.Add("c" + std::to_string(i), -1).Value = values[i];
+  TStringStream stream;
+  TBulkFileWriter writer(stream, delimiter, quote);
+  writer.WriteRow(row);
+  writer.Flush();
+  return stream.DataString();
+}
+
+}  // namespace
+
+// The file is read with fields terminated by "|", optionally enclosed by the double quote, lines
+// terminated by LF and the backslash as escape character: every value must come back unchanged.
+TEST(BulkFileWriter, EscapesEveryValueForTheLoad) {
+  struct Case {
+    std::vector<std::string> values;
+    char quote;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"a", "b\"c", ""}, '"', "\"a\"|\"b\"\"c\"|\"\"\n"},
+      {{"C:\\dir\\", "\\N", "x|y"}, '"', "\"C:\\\\dir\\\\\"|\"\\\\N\"|\"x|y\"\n"},
+      {{"line1\nline2\r", std::string("nul\0byte", 8)}, '"', "\"line1\\nline2\\r\"|\"nul\\0byte\"\n"},
+      {{"NULL", "\t\x1a\xE9"}, '"', "\"NULL\"|\"\t\x1a\xE9\"\n"},
+      {{"a", "b\"c"}, '\0', "a|b\"c\n"},
+      {{"x|y", "back\\"}, '\0', "x\\|y|back\\\\\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Written(c.values, '|', c.quote), c.line);
+}
+
+TEST(BulkFileWriter, AFailedBlockRaises) {
+  struct FailingStream : TStringStream {
+    void Write(const void*, size_t) override { throw EWriteError("disk full"); }
+  } stream;
+  TQImportRow row;
+  row.Add("c", -1).Value = std::string(1000, 'x');
+  TBulkFileWriter writer(stream, '|', '"');
+  EXPECT_THROW(
+      for (int i = 0; i < 1000; ++i) writer.WriteRow(row), EWriteError);
+}

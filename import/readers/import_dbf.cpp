@@ -76,3 +76,13 @@ void TQImportDBF::CompleteImport() {
   reader_.reset();
   TQImport::CompleteImport();
 }
+
+void TQImportDBF::SaveSettings(TIniFile& ini) const {
+  TQImport::SaveSettings(ini);
+  ini.WriteInteger("DBF_OPTIONS", "SkipLines", SkipFirstRows);
+}
+
+void TQImportDBF::LoadSettings(TIniFile& ini) {
+  TQImport::LoadSettings(ini);
+  SkipFirstRows = ini.ReadInteger("DBF_OPTIONS", "SkipLines", SkipFirstRows);
+}

@@ -13,6 +13,9 @@ class TQImportDBF : public TQImport {
 
   bool SkipDeleted = true;
 
+  void LoadSettings(TIniFile& ini) override;
+  void SaveSettings(TIniFile& ini) const override;
+
  protected:
   void PrepareImport() override;
   void OpenSource() override;

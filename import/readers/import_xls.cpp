@@ -66,3 +66,15 @@ void TQImportXLS::CompleteImport() {
   TQImport::CompleteImport();
   sets_.Clear();
 }
+
+void TQImportXLS::SaveSettings(TIniFile& ini) const {
+  TQImport::SaveSettings(ini);
+  ini.WriteInteger("XLS_OPTIONS", "SkipCols", SkipFirstCols);
+  ini.WriteInteger("XLS_OPTIONS", "SkipRows", SkipFirstRows);
+}
+
+void TQImportXLS::LoadSettings(TIniFile& ini) {
+  TQImport::LoadSettings(ini);
+  SkipFirstCols = ini.ReadInteger("XLS_OPTIONS", "SkipCols", SkipFirstCols);
+  SkipFirstRows = ini.ReadInteger("XLS_OPTIONS", "SkipRows", SkipFirstRows);
+}

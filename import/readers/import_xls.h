@@ -14,6 +14,9 @@ class TQImportXLS : public TQImport {
   int SkipFirstCols = 0;  // worksheet columns 1..N are left out of every cell range
   TQImportRange ImportRange = qirMax;  // rows: as many as the largest set (qirMax) or the smallest
 
+  void LoadSettings(TIniFile& ini) override;
+  void SaveSettings(TIniFile& ini) const override;
+
  protected:
   void PrepareImport() override;
   void OpenSource() override;

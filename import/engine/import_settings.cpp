@@ -1,0 +1,120 @@
+// The import component's own settings file.
+#include "import/engine/import.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+void WriteWords(TIniFile& ini, const char* section, const TStringList& words) {
+  ini.EraseSection(section);
+  for (const std::string& word : words) ini.WriteString(section, word, "");
+}
+
+void ReadWords(const TIniFile& ini, const char* section, TStringList& words) {
+  ini.ReadSection(section, words);
+}
+
+char ReadSeparator(const TIniFile& ini, const char* key, char current) {
+  std::string text = ini.ReadString("BASE_FORMATS", key, std::string(1, current));
+  return text.empty() ? current : text[0];
+}
+
+void WriteFieldFormat(TIniFile& ini, const TQImportFieldFormat& format) {
+  std::string section = "DATA_FORMATS_" + format.FieldName;
+  ini.WriteInteger(section, "GeneratorValue", format.GeneratorValue);
+  ini.WriteInteger(section, "GeneratorStep", format.GeneratorStep);
+  ini.WriteString(section, "ConstantValue", format.ConstantValue);
+  ini.WriteString(section, "NullValue", format.NullValue);
+  ini.WriteString(section, "DefaultValue", format.DefaultValue);
+  ini.WriteString(section, "LeftQuotation", format.QuotationLeft);
+  ini.WriteString(section, "RightQuotation", format.QuotationRight);
+  ini.WriteInteger(section, "QuotationAction", format.QuotationAction);
+  ini.WriteInteger(section, "CharCase", format.CharCase);
+  ini.WriteInteger(section, "CharSet", format.CharSet);
+}
+
+void ReadFieldFormat(const TIniFile& ini, const std::string& section, TQImportFieldFormat& format) {
+  format.GeneratorValue = ini.ReadInteger(section, "GeneratorValue", format.GeneratorValue);
+  format.GeneratorStep = ini.ReadInteger(section, "GeneratorStep", format.GeneratorStep);
+  format.ConstantValue = ini.ReadString(section, "ConstantValue", format.ConstantValue);
+  format.NullValue = ini.ReadString(section, "NullValue", format.NullValue);
+  format.DefaultValue = ini.ReadString(section, "DefaultValue", format.DefaultValue);
+  format.QuotationLeft = ini.ReadString(section, "LeftQuotation", format.QuotationLeft);
+  format.QuotationRight = ini.ReadString(section, "RightQuotation", format.QuotationRight);
+  format.QuotationAction =
+      static_cast<TQuotationAction>(ini.ReadInteger(section, "QuotationAction", format.QuotationAction));
+  format.CharCase = static_cast<TQImportCharCase>(ini.ReadInteger(section, "CharCase", format.CharCase));
+  format.CharSet = static_cast<TQImportCharSet>(ini.ReadInteger(section, "CharSet", format.CharSet));
+}
+
+}  // namespace
+
+void TQImport::SaveSettings(TIniFile& ini) const {
+  ini.WriteString("BASE", "FileName", fileName_);
+  ini.EraseSection("MAP");
+  for (int i = 0; i < map_.Count(); ++i) ini.WriteString("MAP", map_.Names(i), map_.ValueFromIndex(i));
+  ini.WriteString("BASE_FORMATS", "DecimalSeparator", std::string(1, formats_.DecimalSeparator));
+  ini.WriteString("BASE_FORMATS", "ThousandSeparator", std::string(1, formats_.ThousandSeparator));
+  ini.WriteString("BASE_FORMATS", "ShortDateFormat", formats_.ShortDateFormat);
+  ini.WriteString("BASE_FORMATS", "LongDateFormat", formats_.LongDateFormat);
+  ini.WriteString("BASE_FORMATS", "ShortTimeFormat", formats_.ShortTimeFormat);
+  ini.WriteString("BASE_FORMATS", "LongTimeFormat", formats_.LongTimeFormat);
+  ini.WriteString("BASE_FORMATS", "LeftQuotation", formats_.LeftQuotation);
+  ini.WriteString("BASE_FORMATS", "RightQuotation", formats_.RightQuotation);
+  ini.WriteInteger("BASE_FORMATS", "QuotationAction", formats_.QuotationAction);
+  WriteWords(ini, "BOOLEAN_TRUE", formats_.BooleanTrue);
+  WriteWords(ini, "BOOLEAN_FALSE", formats_.BooleanFalse);
+  WriteWords(ini, "NULL_VALUES", formats_.NullValues);
+  for (int i = 0; i < fieldFormats_.Count(); ++i)
+    if (!Trim(fieldFormats_[i].FieldName).empty()) WriteFieldFormat(ini, fieldFormats_[i]);
+  ini.WriteBool("BASE", "CommitAfterDone", CommitAfterDone);
+  ini.WriteInteger("BASE", "CommitRecCount", CommitRecCount);
+  ini.WriteInteger("BASE", "ImportRecCount", ImportRecCount);
+  ini.WriteBool("BASE", "EnableErrorLog", ErrorLog);
+  ini.WriteString("BASE", "ErrorLogFileName", ErrorLogFileName);
+  ini.WriteBool("BASE", "RewriteErrorLogFile", RewriteErrorLogFile);
+  ini.WriteBool("BASE", "ShowErrorLog", ShowErrorLog);
+  ini.WriteInteger("BASE", "ImportDestination", ImportDestination);
+  ini.WriteInteger("BASE", "ImportMode", ImportMode);
+  WriteWords(ini, "KeyColumns", keyColumns_);
+}
+
+void TQImport::LoadSettings(TIniFile& ini) {
+  SetFileName(ini.ReadString("BASE", "FileName", fileName_));
+  TStringList mapLines;
+  ini.ReadSectionValues("MAP", mapLines);
+  map_ = mapLines;
+  formats_.DecimalSeparator = ReadSeparator(ini, "DecimalSeparator", formats_.DecimalSeparator);
+  formats_.ThousandSeparator = ReadSeparator(ini, "ThousandSeparator", formats_.ThousandSeparator);
+  formats_.ShortDateFormat = ini.ReadString("BASE_FORMATS", "ShortDateFormat", formats_.ShortDateFormat);
+  formats_.LongDateFormat = ini.ReadString("BASE_FORMATS", "LongDateFormat", formats_.LongDateFormat);
+  formats_.ShortTimeFormat = ini.ReadString("BASE_FORMATS", "ShortTimeFormat", formats_.ShortTimeFormat);
+  formats_.LongTimeFormat = ini.ReadString("BASE_FORMATS", "LongTimeFormat", formats_.LongTimeFormat);
+  formats_.LeftQuotation = ini.ReadString("BASE_FORMATS", "LeftQuotation", formats_.LeftQuotation);
+  formats_.RightQuotation = ini.ReadString("BASE_FORMATS", "RightQuotation", formats_.RightQuotation);
+  formats_.QuotationAction =
+      static_cast<TQuotationAction>(ini.ReadInteger("BASE_FORMATS", "QuotationAction", formats_.QuotationAction));
+  ReadWords(ini, "BOOLEAN_TRUE", formats_.BooleanTrue);
+  ReadWords(ini, "BOOLEAN_FALSE", formats_.BooleanFalse);
+  ReadWords(ini, "NULL_VALUES", formats_.NullValues);
+  fieldFormats_.Clear();
+  if (dataSet_) {
+    for (int i = 0; i < dataSet_->FieldCount(); ++i) {
+      std::string section = "DATA_FORMATS_" + dataSet_->Fields(i)->FieldName();
+      if (!ini.SectionExists(section)) continue;
+      TQImportFieldFormat& format = fieldFormats_.Add();
+      format.FieldName = dataSet_->Fields(i)->FieldName();
+      ReadFieldFormat(ini, section, format);
+    }
+  }
+  CommitAfterDone = ini.ReadBool("BASE", "CommitAfterDone", CommitAfterDone);
+  CommitRecCount = ini.ReadInteger("BASE", "CommitRecCount", CommitRecCount);
+  ImportRecCount = ini.ReadInteger("BASE", "ImportRecCount", ImportRecCount);
+  ErrorLog = ini.ReadBool("BASE", "EnableErrorLog", ErrorLog);
+  ErrorLogFileName = ini.ReadString("BASE", "ErrorLogFileName", ErrorLogFileName);
+  RewriteErrorLogFile = ini.ReadBool("BASE", "RewriteErrorLogFile", RewriteErrorLogFile);
+  ShowErrorLog = ini.ReadBool("BASE", "ShowErrorLog", ShowErrorLog);
+  ImportDestination =
+      static_cast<TQImportDestination>(ini.ReadInteger("BASE", "ImportDestination", ImportDestination));
+  ImportMode = static_cast<TQImportMode>(ini.ReadInteger("BASE", "ImportMode", ImportMode));
+  ReadWords(ini, "KeyColumns", keyColumns_);
+}

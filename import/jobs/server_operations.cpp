@@ -39,6 +39,7 @@ void CreateConnection() {
   created->Transaction->SetTransactSafe(true);
   created->Transaction->SetDatabase(created->Database.get());
   objects = std::move(created);
+  useBackQuotes = false;
 }
 
 void FreeConnection() {

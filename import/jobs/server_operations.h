@@ -38,7 +38,7 @@ void ExecuteScript(const std::string& database, const TStringList& lines);
 int64_t ExecuteCommand(const std::string& database, const std::string& statement);
 
 int64_t GetServerVersion();  // 0 when not connected
-bool UseBackQuotes();        // false before the first connect
+bool UseBackQuotes();        // false from CreateConnection until a connect decides it
 // A table or column name as it goes into a statement: between backticks, inner backticks doubled,
 // when UseBackQuotes; else unchanged.
 std::string QuoteName(const std::string& name);

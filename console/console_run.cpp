@@ -96,11 +96,12 @@ bool RunScripts(TJob& job, bool before) {
   return succeeded;
 }
 
-// The SQL log of a file: emptied the first time its path is used in this run, then appended to.
+// The SQL log of a file: emptied the first time its path is used in this run, then appended to. Paths
+// are compared as they stand: on this file system names that differ in case are different files.
 std::unique_ptr<TFileStream> OpenSQLLog(TkvImportFile& file, std::set<std::string>& usedPaths) {
   if (file.SQLLogFileName.empty()) file.SQLLogFileName = file.DefaultSQLLogName();
   std::string path = DataFilePath(file.SQLLogFileName);
-  if (usedPaths.insert(AnsiLowerCase(path)).second) ::unlink(path.c_str());
+  if (usedPaths.insert(path).second) ::unlink(path.c_str());
   auto stream = std::make_unique<TFileStream>(path, FileExists(path) ? fmOpenReadWrite : fmCreate);
   stream->Seek(0, soEnd);
   const TQImportFormats& formats = file.Importer().Formats();

@@ -1,4 +1,5 @@
 // The import component's own settings file.
+#include "import/engine/field_format_ini.h"
 #include "import/engine/import.h"
 #include "platform/string_utils.h"
 
@@ -18,33 +19,7 @@ char ReadSeparator(const TIniFile& ini, const char* key, char current) {
   return text.empty() ? current : text[0];
 }
 
-void WriteFieldFormat(TIniFile& ini, const TQImportFieldFormat& format) {
-  std::string section = "DATA_FORMATS_" + format.FieldName;
-  ini.WriteInteger(section, "GeneratorValue", format.GeneratorValue);
-  ini.WriteInteger(section, "GeneratorStep", format.GeneratorStep);
-  ini.WriteString(section, "ConstantValue", format.ConstantValue);
-  ini.WriteString(section, "NullValue", format.NullValue);
-  ini.WriteString(section, "DefaultValue", format.DefaultValue);
-  ini.WriteString(section, "LeftQuotation", format.QuotationLeft);
-  ini.WriteString(section, "RightQuotation", format.QuotationRight);
-  ini.WriteInteger(section, "QuotationAction", format.QuotationAction);
-  ini.WriteInteger(section, "CharCase", format.CharCase);
-  ini.WriteInteger(section, "CharSet", format.CharSet);
-}
-
-void ReadFieldFormat(const TIniFile& ini, const std::string& section, TQImportFieldFormat& format) {
-  format.GeneratorValue = ini.ReadInteger(section, "GeneratorValue", format.GeneratorValue);
-  format.GeneratorStep = ini.ReadInteger(section, "GeneratorStep", format.GeneratorStep);
-  format.ConstantValue = ini.ReadString(section, "ConstantValue", format.ConstantValue);
-  format.NullValue = ini.ReadString(section, "NullValue", format.NullValue);
-  format.DefaultValue = ini.ReadString(section, "DefaultValue", format.DefaultValue);
-  format.QuotationLeft = ini.ReadString(section, "LeftQuotation", format.QuotationLeft);
-  format.QuotationRight = ini.ReadString(section, "RightQuotation", format.QuotationRight);
-  format.QuotationAction =
-      static_cast<TQuotationAction>(ini.ReadInteger(section, "QuotationAction", format.QuotationAction));
-  format.CharCase = static_cast<TQImportCharCase>(ini.ReadInteger(section, "CharCase", format.CharCase));
-  format.CharSet = static_cast<TQImportCharSet>(ini.ReadInteger(section, "CharSet", format.CharSet));
-}
+constexpr TQuotationKeys QuotationKeys = {"LeftQuotation", "RightQuotation"};
 
 }  // namespace
 
@@ -64,8 +39,10 @@ void TQImport::SaveSettings(TIniFile& ini) const {
   WriteWords(ini, "BOOLEAN_TRUE", formats_.BooleanTrue);
   WriteWords(ini, "BOOLEAN_FALSE", formats_.BooleanFalse);
   WriteWords(ini, "NULL_VALUES", formats_.NullValues);
-  for (int i = 0; i < fieldFormats_.Count(); ++i)
-    if (!Trim(fieldFormats_[i].FieldName).empty()) WriteFieldFormat(ini, fieldFormats_[i]);
+  for (int i = 0; i < fieldFormats_.Count(); ++i) {
+    const TQImportFieldFormat& format = fieldFormats_[i];
+    if (!Trim(format.FieldName).empty()) WriteFieldFormat(ini, "DATA_FORMATS_" + format.FieldName, QuotationKeys, format);
+  }
   ini.WriteBool("BASE", "CommitAfterDone", CommitAfterDone);
   ini.WriteInteger("BASE", "CommitRecCount", CommitRecCount);
   ini.WriteInteger("BASE", "ImportRecCount", ImportRecCount);
@@ -103,7 +80,7 @@ void TQImport::LoadSettings(TIniFile& ini) {
       if (!ini.SectionExists(section)) continue;
       TQImportFieldFormat& format = fieldFormats_.Add();
       format.FieldName = dataSet_->Fields(i)->FieldName();
-      ReadFieldFormat(ini, section, format);
+      ReadFieldFormat(ini, section, QuotationKeys, format);
     }
   }
   CommitAfterDone = ini.ReadBool("BASE", "CommitAfterDone", CommitAfterDone);

@@ -1,4 +1,5 @@
 // The files of an import template: reading and writing their sections.
+#include "import/engine/field_format_ini.h"
 #include "import/engine/import_ascii.h"
 #include "import/engine/import_common.h"
 #include "import/jobs/import_file.h"
@@ -124,34 +125,18 @@ void WriteWords(TIniFile& ini, const std::string& section, const char* prefix, c
   for (int i = 0; i < words.Count(); ++i) ini.WriteString(section, NumberedKey(prefix, i), words[i]);
 }
 
-void ReadFieldFormat(const TIniFile& ini, const std::string& section, TQImportFieldFormat& format) {
-  format.GeneratorValue = ini.ReadInteger(section, "GeneratorValue", format.GeneratorValue);
-  format.GeneratorStep = ini.ReadInteger(section, "GeneratorStep", format.GeneratorStep);
-  format.ConstantValue = ini.ReadString(section, "ConstantValue", format.ConstantValue);
-  format.NullValue = ini.ReadString(section, "NullValue", format.NullValue);
-  format.DefaultValue = ini.ReadString(section, "DefaultValue", format.DefaultValue);
-  format.QuotationLeft = ini.ReadString(section, "QuotationLeft", format.QuotationLeft);
-  format.QuotationRight = ini.ReadString(section, "QuotationRight", format.QuotationRight);
-  format.QuotationAction =
-      static_cast<TQuotationAction>(ini.ReadInteger(section, "QuotationAction", format.QuotationAction));
-  format.CharCase = static_cast<TQImportCharCase>(ini.ReadInteger(section, "CharCase", format.CharCase));
-  format.CharSet = static_cast<TQImportCharSet>(ini.ReadInteger(section, "CharSet", format.CharSet));
+constexpr TQuotationKeys QuotationKeys = {"QuotationLeft", "QuotationRight"};
+
+// A template's field format: the shared keys and the replacement list in a section of its own.
+void ReadTemplateFieldFormat(const TIniFile& ini, const std::string& section, TQImportFieldFormat& format) {
+  ReadFieldFormat(ini, section, QuotationKeys, format);
   std::string replacements = section + "_REPLACEMENTS";
   for (int i = 0; ini.ValueExists(replacements, ItemKey(i)); ++i)
     format.Replacements.Add(ini.ReadString(replacements, ItemKey(i), ""));
 }
 
-void WriteFieldFormat(TIniFile& ini, const std::string& section, const TQImportFieldFormat& format) {
-  ini.WriteInteger(section, "GeneratorValue", format.GeneratorValue);
-  ini.WriteInteger(section, "GeneratorStep", format.GeneratorStep);
-  ini.WriteString(section, "ConstantValue", format.ConstantValue);
-  ini.WriteString(section, "NullValue", format.NullValue);
-  ini.WriteString(section, "DefaultValue", format.DefaultValue);
-  ini.WriteString(section, "QuotationLeft", format.QuotationLeft);
-  ini.WriteString(section, "QuotationRight", format.QuotationRight);
-  ini.WriteInteger(section, "QuotationAction", format.QuotationAction);
-  ini.WriteInteger(section, "CharCase", format.CharCase);
-  ini.WriteInteger(section, "CharSet", format.CharSet);
+void WriteTemplateFieldFormat(TIniFile& ini, const std::string& section, const TQImportFieldFormat& format) {
+  WriteFieldFormat(ini, section, QuotationKeys, format);
   for (int i = 0; i < format.Replacements.Count(); ++i)
     ini.WriteString(section + "_REPLACEMENTS", ItemKey(i), format.Replacements[i]);
 }
@@ -171,7 +156,7 @@ void ReadFieldFormats(const TIniFile& ini, const std::string& base, TQImportFiel
     }
     TQImportFieldFormat& format = formats.Add();
     format.FieldName = section.substr(prefix.size());
-    ReadFieldFormat(ini, section, format);
+    ReadTemplateFieldFormat(ini, section, format);
   }
 }
 
@@ -258,7 +243,7 @@ void TkvImportFiles::WriteTemplate(TIniFile& ini) const {
     for (const std::string& field : file.FieldNames) {
       int index = importer.FieldFormats().IndexByName(field);
       if (index >= 0)
-        WriteFieldFormat(ini, base + "_DATA_FORMATS_" + AnsiUpperCase(field), importer.FieldFormats()[index]);
+        WriteTemplateFieldFormat(ini, base + "_DATA_FORMATS_" + AnsiUpperCase(field), importer.FieldFormats()[index]);
     }
     WriteImportOptions(ini, base + "_IMPORT_OPTIONS", file);
     ini.EraseSection(base + "_KEY_COLUMNS");

@@ -8,9 +8,9 @@
 #include "mysql/sql/tokenizer.h"
 #include "mysql/store/field_compare.h"
 #include "mysql/store/field_form.h"
-#include "mysql/store/text_helpers.h"
 #include "mysql/store/variant_convert.h"
 #include "platform/errors.h"
+#include "platform/string_utils.h"
 
 namespace {
 
@@ -348,7 +348,7 @@ std::vector<int> TSqlBuffer::ParseFieldList(const std::string& list) const {
   std::string rest = list, piece;
   while (!rest.empty() && static_cast<int>(indexes.size()) < MaxSortFields) {
     TakeListItem(rest, ",;", piece);
-    piece = UpperCaseAscii(TrimText(piece));
+    piece = AnsiUpperCase(Trim(piece));
     if (piece.empty()) continue;
     if (IsDigit(piece[0])) {
       int number = -1;

@@ -1,6 +1,13 @@
 #include "mysql/store/sql_fields.h"
 
-#include "mysql/store/text_helpers.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+// Descriptor texts have a maximum length; longer ones are cut.
+std::string CutText(std::string_view text, size_t max) { return std::string(text.substr(0, max)); }
+
+}  // namespace
 
 TSqlField* TSqlFields::AddField(std::string_view table, std::string_view columnName,
                                 std::string_view alias, std::string_view typeName,
@@ -41,8 +48,8 @@ TSqlField* TSqlFields::AddTField(const TZFieldInfo& info) {
 TSqlField* TSqlFields::FindByName(std::string_view table, std::string_view columnName) const {
   for (int i = 0; i < Count(); ++i) {
     TSqlField* field = Items(i);
-    if ((table.empty() || SameTextAscii(field->Table, table)) &&
-        SameTextAscii(field->ColumnName, columnName))
+    if ((table.empty() || SameText(field->Table, table)) &&
+        SameText(field->ColumnName, columnName))
       return field;
   }
   return nullptr;
@@ -50,7 +57,7 @@ TSqlField* TSqlFields::FindByName(std::string_view table, std::string_view colum
 
 TSqlField* TSqlFields::FindByAlias(std::string_view alias) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameTextAscii(Items(i)->Alias, alias)) return Items(i);
+    if (SameText(Items(i)->Alias, alias)) return Items(i);
   return nullptr;
 }
 

@@ -5,31 +5,15 @@
 #include <limits>
 #include <string_view>
 
-#include "mysql/sql/sql_dates.h"
 #include "mysql/sql/sql_numbers.h"
-#include "mysql/sql/sql_text.h"
+#include "platform/date_time_text.h"
 #include "platform/format_settings.h"
+#include "platform/number_text.h"
+#include "platform/string_utils.h"
 
 namespace {
 
 std::string NumberSeparators() { return std::string(".") + FormatSettings().DecimalSeparator; }
-
-bool IsDigitText(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// Whether the text is an SQL date, time or date-time.
-bool IsSqlDateTimeText(std::string_view text) {
-  auto digitsAt = [&](size_t pos, size_t count) { return IsDigitText(text.substr(pos, count)); };
-  const bool date = text.size() >= 10 && digitsAt(0, 4) && text[4] == '-' && digitsAt(5, 2) &&
-                    text[7] == '-' && digitsAt(8, 2);
-  auto timeAt = [&](size_t pos) {
-    return text.size() == pos + 8 && digitsAt(pos, 2) && text[pos + 2] == ':' &&
-           digitsAt(pos + 3, 2) && text[pos + 5] == ':' && digitsAt(pos + 6, 2);
-  };
-  if (date) return text.size() == 10 || (text[10] == ' ' && timeAt(11));
-  return timeAt(0);
-}
 
 // Plain text of a decimal without trailing fraction zeros; "-0" becomes "0".
 std::string WithoutTrailingZeros(std::string text) {
@@ -61,13 +45,18 @@ bool TryVarToText(const TVariant& value, std::string& text) {
       text = value.AsBooleanRaw() ? "True" : "False";
       return true;
     case varDate:
-      text = FormatSqlDateTime(value.AsDoubleRaw());
+      text = DateTimeToStr(value.AsDoubleRaw());
+      return true;
+    case varDouble:
+      if (!std::isfinite(value.AsDoubleRaw())) return false;
+      text = FloatToStr(value.AsDoubleRaw());
+      return true;
+    case varCurrency:
+      text = CurrToStr(value.AsInt64Raw());
       return true;
     case varInteger:
     case varInt64:
     case varUInt64:
-    case varDouble:
-    case varCurrency:
     case varDecimal: {
       if (!TryVarToDecimal(value, text)) return false;
       const size_t point = text.find('.');
@@ -163,8 +152,8 @@ bool TryVarToBoolean(const TVariant& value, bool& result) {
     return true;
   }
   if (value.Type() == varString) {
-    if (TextEquals(value.AsStringRaw(), "true") || TextEquals(value.AsStringRaw(), "false")) {
-      result = TextEquals(value.AsStringRaw(), "true");
+    if (SameText(value.AsStringRaw(), "true") || SameText(value.AsStringRaw(), "false")) {
+      result = SameText(value.AsStringRaw(), "true");
       return true;
     }
   }
@@ -177,9 +166,7 @@ bool TryVarToBoolean(const TVariant& value, bool& result) {
 bool TryVarToDateTime(const TVariant& value, TDateTime& result) {
   switch (value.Type()) {
     case varString:
-      if (!IsSqlDateTimeText(value.AsStringRaw())) return false;
-      result = ParseSqlTime(value.AsStringRaw());  // reads all three forms
-      return true;
+      return TryStrToDateTime(value.AsStringRaw(), result);
     case varBoolean:
     case varNull:
       return false;

@@ -3,8 +3,8 @@
 // expression evaluator combines them. Each answers false when the value does not convert; a null
 // value converts to nothing.
 //
-// Texts of numbers use the process-wide decimal separator (and also read "."); texts of dates are
-// the SQL forms ("YYYY-MM-DD", "HH:NN:SS", "YYYY-MM-DD HH:NN:SS"). Booleans count as 1 and 0, and
+// Texts of numbers and dates follow the process-wide settings (numbers also read "."); doubles are
+// written with 15 significant digits, exact kinds with every digit. Booleans count as 1 and 0, and
 // read "True" and "False" in any case; fractions become integers rounded half to even.
 #include <cstdint>
 #include <string>

@@ -14,6 +14,7 @@
 #include "import/jobs/data_directory.h"
 #include "import/jobs/import_file.h"
 #include "import/jobs/server_operations.h"
+#include "mysql/dataset/mysql_dataset.h"
 #include "platform/date_time.h"
 #include "platform/date_time_text.h"
 #include "platform/ini_file.h"

@@ -2,6 +2,7 @@
 
 #include "import/engine/import_ascii.h"
 #include "import/jobs/data_directory.h"
+#include "import/jobs/server_operations.h"
 #include "import/readers/import_dbf.h"
 #include "import/readers/import_xls.h"
 #include "platform/errors.h"
@@ -71,6 +72,13 @@ std::string TkvImportFile::DefaultName(const char* extension) const {
 
 std::string TkvImportFile::DefaultSQLLogName() const { return DefaultName(".sql"); }
 std::string TkvImportFile::DefaultTempCSVName() const { return DefaultName(".csv"); }
+
+void TkvImportFile::LoadFieldNames() {
+  TStringList names;
+  TkvImportDatabase* database = GetDatabase();
+  GetFieldNames(database ? database->Name : "", TableName, names);
+  FieldNames = names;
+}
 
 void TkvImportFile::WriteSQLStatement(const TQImportRow& row, TStream& stream) const {
   stream.Write(SQLStatement(row));

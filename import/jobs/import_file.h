@@ -48,6 +48,9 @@ class TkvImportFile {
   std::string DefaultSQLLogName() const;
   std::string DefaultTempCSVName() const;
 
+  // Replaces FieldNames by the columns of the destination table (from the server).
+  void LoadFieldNames();
+
   // The SQL-log text of the row the importer has just applied ("" for raNone).
   std::string SQLStatement(const TQImportRow& row) const;
   void WriteSQLStatement(const TQImportRow& row, TStream& stream) const;

@@ -5,6 +5,7 @@
 #include "mysql/components/batch_sql.h"
 #include "mysql/components/mysql_database.h"
 #include "mysql/components/mysql_transact.h"
+#include "mysql/dataset/mysql_dataset.h"
 #include "mysql/driver/mysql_dir_connect.h"
 #include "mysql/driver/server_version.h"
 #include "platform/errors.h"
@@ -17,6 +18,8 @@ constexpr size_t MaxConnectionText = 255;
 struct TServerObjects {
   std::unique_ptr<TZMySqlDatabase> Database;
   std::unique_ptr<TZMySqlTransact> Transaction;
+  std::unique_ptr<TZMySqlQuery> CommandQuery;
+  std::unique_ptr<TZMySqlQuery> TableQuery;
 };
 
 std::unique_ptr<TServerObjects> objects;
@@ -29,6 +32,21 @@ TServerObjects& Objects() {
 
 std::string Cut(const std::string& text) { return text.substr(0, MaxConnectionText); }
 
+// Opens `query` on `sql` through the shared objects, closing it first.
+void OpenQuery(TZMySqlQuery& query, const std::string& sql) {
+  query.Close();
+  query.SetTransaction(Objects().Transaction.get());
+  query.SetDatabase(Objects().Database.get());
+  query.SetSql(sql);
+  query.Open();
+}
+
+// Column 0 of every row of the open query, after `list` is emptied.
+void FirstColumnValues(TZMySqlQuery& query, TStringList& list) {
+  list.Clear();
+  for (query.First(); !query.Eof(); query.Next()) list.Add(query.Fields(0)->AsString());
+}
+
 }  // namespace
 
 void CreateConnection() {
@@ -38,12 +56,24 @@ void CreateConnection() {
   created->Transaction->AutoCommit = false;
   created->Transaction->SetTransactSafe(true);
   created->Transaction->SetDatabase(created->Database.get());
+  for (auto* query : {&created->CommandQuery, &created->TableQuery}) {
+    *query = std::make_unique<TZMySqlQuery>();
+    (*query)->SetTransaction(created->Transaction.get());
+    (*query)->SetDatabase(created->Database.get());
+    // The programs build every statement themselves: nothing in them is a parameter or a macro.
+    (*query)->SetParamCheck(false);
+    (*query)->SetMacroCheck(false);
+  }
+  created->TableQuery->SetRequestLive(true);
   objects = std::move(created);
   useBackQuotes = false;
 }
 
 void FreeConnection() {
   if (!objects) return;
+  objects->TableQuery->Close();
+  objects->TableQuery.reset();
+  objects->CommandQuery.reset();
   objects->Transaction.reset();
   objects->Database.reset();
   objects.reset();
@@ -51,6 +81,8 @@ void FreeConnection() {
 
 TZMySqlDatabase* ServerDatabase() { return Objects().Database.get(); }
 TZMySqlTransact* ServerTransaction() { return Objects().Transaction.get(); }
+TZMySqlQuery* CommandQuery() { return Objects().CommandQuery.get(); }
+TZMySqlQuery* TableQuery() { return Objects().TableQuery.get(); }
 
 void ConnectToServer(const std::string& host, const std::string& port, const std::string& login,
                      const std::string& password) {
@@ -70,9 +102,43 @@ void SelectDatabase(const std::string& name) {
   if (!database.Connected()) database.Connect();
 }
 
-TDataSet* OpenTable(const std::string& database, const std::string& table, bool limitZero) {
+TZMySqlQuery* OpenTable(const std::string& database, const std::string& table, bool limitZero) {
   SelectDatabase(database);
-  throw Exception("Row-by-row imports need the MySQL dataset, which this build does not have yet");
+  TZMySqlQuery& query = *Objects().TableQuery;
+  std::string sql = "select * from " + QuoteName(table);
+  if (limitZero) sql += " limit 0";
+  OpenQuery(query, sql);
+  return &query;
+}
+
+TZMySqlQuery* GetCommandQuery(const std::string& database) {
+  SelectDatabase(database);
+  return Objects().CommandQuery.get();
+}
+
+void GetDatabaseNames(TStringList& list) {
+  TZMySqlQuery& query = *Objects().CommandQuery;
+  OpenQuery(query, "Show databases");
+  FirstColumnValues(query, list);
+  query.Close();
+}
+
+void GetTableNames(TStringList& list) {
+  TZMySqlQuery& query = *Objects().CommandQuery;
+  OpenQuery(query, "Show tables");
+  FirstColumnValues(query, list);
+  query.Close();
+}
+
+void GetFieldNames(const std::string& database, const std::string& table, TStringList& list) {
+  SelectDatabase(database);
+  TZMySqlQuery& query = *Objects().CommandQuery;
+  OpenQuery(query, "Select * from " + QuoteName(table) + " where 1 = 0");
+  struct TCloser {
+    TZMySqlQuery& Query;
+    ~TCloser() { Query.Close(); }
+  } closer{query};
+  for (int i = 0; i < query.FieldCount(); ++i) list.Add(query.Fields(i)->FieldName());
 }
 
 void ExecuteScript(const std::string& database, const TStringList& lines) {

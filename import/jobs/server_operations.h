@@ -8,8 +8,8 @@
 
 #include "platform/string_list.h"
 
-class TDataSet;
 class TZMySqlDatabase;
+class TZMySqlQuery;
 class TZMySqlTransact;
 
 void CreateConnection();
@@ -17,6 +17,10 @@ void FreeConnection();
 TZMySqlDatabase* ServerDatabase();
 // AutoCommit off, TransactSafe on: work stays in one open transaction until it is committed.
 TZMySqlTransact* ServerTransaction();
+// The query for lists and field names (read only) and the destination dataset of row-by-row imports
+// (request-live), both on the shared transaction.
+TZMySqlQuery* CommandQuery();
+TZMySqlQuery* TableQuery();
 
 // Connects the shared connection (to the database "mysql") and decides UseBackQuotes. The MySQL
 // layer's error when the server cannot be reached or refuses the login; the connection is then left
@@ -28,7 +32,9 @@ void SelectDatabase(const std::string& name);
 
 // Opens the destination table of a row-by-row import in the shared table query: "select * from
 // <table> limit 0" when limitZero (insert-all needs no rows), else the whole table.
-TDataSet* OpenTable(const std::string& database, const std::string& table, bool limitZero);
+TZMySqlQuery* OpenTable(const std::string& database, const std::string& table, bool limitZero);
+// Selects the database and answers CommandQuery.
+TZMySqlQuery* GetCommandQuery(const std::string& database);
 
 // Runs a multi-statement script on `database` over a second connection with auto-commit; the first
 // failing statement raises its error and ends the script.
@@ -36,6 +42,11 @@ void ExecuteScript(const std::string& database, const TStringList& lines);
 // Runs one statement that the program built on `database` through the shared transaction, as it
 // stands (no parameter or macro substitution). Answers the rows affected.
 int64_t ExecuteCommand(const std::string& database, const std::string& statement);
+
+// The server's databases; the tables of the current database; the columns of a table, appended.
+void GetDatabaseNames(TStringList& list);
+void GetTableNames(TStringList& list);
+void GetFieldNames(const std::string& database, const std::string& table, TStringList& list);
 
 int64_t GetServerVersion();  // 0 when not connected
 bool UseBackQuotes();        // false from CreateConnection until a connect decides it

@@ -244,3 +244,63 @@ TEST_F(Console, FailuresOutsideTheRunGiveStatusOne) {
     EXPECT_EQ(Run({"t.itm"}).Status, 1);
   }
 }
+
+// Every import mode row by row on a table holding ids 1 and 2, from a source with ids 2 and 3; the
+// rows are committed by the time kelvadoc ends.
+TEST_F(Console, RowByRowImportModes) {
+  std::string csv = Write("a.csv", "2,B2\n3,c\n");
+  struct Case {
+    int Mode;
+    std::string Printed;
+    std::string Rows;
+    int Status;
+  };
+  const Case cases[] = {
+      {0, "Inserted rows - 1\nError count - 1\nImport finished with errors.\n", "1a,2b,3c", 5},
+      {1, "Inserted rows - 1\nImport finished successfully.\n", "1a,2b,3c", 0},
+      {2, "Updated rows - 1\nImport finished successfully.\n", "1a,2B2", 0},
+      {3, "Inserted rows - 1\nUpdated rows - 1\nImport finished successfully.\n", "1a,2B2,3c", 0},
+      {4, "Deleted rows - 1\nImport finished successfully.\n", "1a", 0},
+      {5, "Inserted rows - 1\nDeleted rows - 1\nImport finished successfully.\n", "1a,3c", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
+    admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, name VARCHAR(10)) ENGINE=InnoDB");
+    admin->Exec("INSERT INTO `" + database + "`.t VALUES (1, 'a'), (2, 'b')");
+    Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv +
+                       "\nImportType=3\n[FILE_00_MAP]\nid=1\nname=2\n[FILE_00_IMPORT_OPTIONS]\nImportMode=" +
+                       std::to_string(c.Mode) + "\nCommitRecCount=1\n[FILE_00_KEY_COLUMNS]\nItem_0=id\n");
+    TRun run = Run({"t.itm"});
+    EXPECT_EQ(run.Output, Banner + "Connecting to " + server.Host + "...\nConnection successful.\n\n"
+                          "Importing file " + csv + " to " + database + ".t...\n" + c.Printed + "\n");
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(id, name) ORDER BY id) FROM `" + database + "`.t"), c.Rows);
+  }
+}
+
+// A row-by-row file whose rows all fail, then a bulk file of another database: blocks apart by one
+// empty line, and the bulk load stays although the connection then switches back.
+TEST_F(Console, AllRowsFailingAndFilesOfTwoDatabases) {
+  admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY) ENGINE=InnoDB");
+  admin->Exec("INSERT INTO `" + database + "`.t VALUES (1), (2)");
+  admin->Exec("CREATE TABLE `" + other + "`.u (id INT PRIMARY KEY) ENGINE=InnoDB");
+  std::string csv = Write("a.csv", "1\n2\n");
+  std::string file = "[FILE_0%d]\nDatabase=%s\nTable=%s\nFileName=" + csv +
+                     "\nImportType=3\n[FILE_0%d_MAP]\nid=1\n[FILE_0%d_IMPORT_OPTIONS]\nImportKind=%d\n";
+  auto section = [&](int n, const std::string& db, const char* table, int kind) {
+    char text[1024];
+    std::snprintf(text, sizeof text, file.c_str(), n, db.c_str(), table, n, n, kind);
+    return std::string(text);
+  };
+  Write("t.itm", Connection(server.Password) + section(0, database, "t", 0) + section(1, other, "u", 1) +
+                     section(2, database, "t", 0));
+  TRun run = Run({"t.itm"});
+  std::string failed = "Error count - 2\nImport finished with errors.\n\n";
+  EXPECT_EQ(run.Output, Banner + "Connecting to " + server.Host + "...\nConnection successful.\n\n" +
+                            "Importing file " + csv + " to " + database + ".t...\n" + failed +
+                            "\nImporting file " + csv + " to " + other + ".u...\n" +
+                            "\nImporting file " + csv + " to " + database + ".t...\n" + failed);
+  EXPECT_EQ(run.Status, 5);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + other + "`.u"), "2");
+}

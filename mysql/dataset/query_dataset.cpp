@@ -300,6 +300,7 @@ void TZDataset::ExecSql() {
 
 std::string TZDataset::EvaluateSqlExpression(const std::string& expression) {
   const std::string trimmed(Trim(expression));
+  if (trimmed.empty()) return "";  // "SELECT " alone would only fail, one round trip per new record
   if (trimmed.size() >= 2 && trimmed.front() == '\'' && trimmed.back() == '\'') {
     // A literal: its own value. Quotes inside are doubled.
     std::string inner = trimmed.substr(1, trimmed.size() - 2);

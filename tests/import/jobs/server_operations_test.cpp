@@ -6,6 +6,7 @@
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_database.h"
 #include "mysql/components/mysql_transact.h"
+#include "mysql/dataset/mysql_dataset.h"
 #include "platform/streams.h"
 #include "tests/import/jobs/temp_dir.h"
 #include "tests/mysql/driver/server_fixture.h"
@@ -137,4 +138,41 @@ TEST(LoadDataStatement, NamesTheFileTheDuplicateRuleAndTheCharacterSet) {
             "OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\n'\n (\na\n, \nb\n)");
   EXPECT_THROW(LoadDataStatement("/d/a.csv", dsIgnore, "t", {"a=1"}, "latin1; drop"), Exception);
   FreeConnection();
+}
+
+TEST_F(ServerOperations, TablesOpenInTheTableQueryAndListsComeFromTheCommandQuery) {
+  admin->Exec("CREATE TABLE `" + database + "`.`a``b` (id INT PRIMARY KEY, name VARCHAR(10)) ENGINE=InnoDB");
+  admin->Exec("INSERT INTO `" + database + "`.`a``b` VALUES (1, 'x'), (2, 'y')");
+  Connect();
+  struct Case {
+    bool LimitZero;
+    std::string Sql;
+    int Records;
+  };
+  for (const Case& c : {Case{true, "select * from `a``b` limit 0", 0}, Case{false, "select * from `a``b`", 2}}) {
+    TZMySqlQuery* query = OpenTable(database, "a`b", c.LimitZero);
+    EXPECT_EQ(query, TableQuery());
+    EXPECT_EQ(query->Sql().Text(), c.Sql + "\n");
+    EXPECT_EQ(query->RecordCount(), c.Records);
+    EXPECT_TRUE(query->RequestLive());
+  }
+
+  TStringList names = {"kept"};
+  GetFieldNames(database, "a`b", names);
+  EXPECT_EQ(names, (TStringList{"kept", "id", "name"}));
+  GetTableNames(names);
+  EXPECT_EQ(names, TStringList{"a`b"});
+  GetDatabaseNames(names);
+  EXPECT_GE(names.IndexOf(database), 0);
+  EXPECT_GE(names.IndexOf("mysql"), 0);
+
+  TkvImportDatabases databases;
+  databases.Add().Name = database;
+  TkvImportFiles files;
+  files.Databases = &databases;
+  TkvImportFile& file = files.AddFile(iftCSV, 0, "a.csv", "a`b");
+  file.FieldNames = {"stale"};
+  file.LoadFieldNames();
+  EXPECT_EQ(file.FieldNames, (TStringList{"id", "name"}));
+  EXPECT_EQ(GetCommandQuery(database), CommandQuery());
 }

@@ -4,36 +4,15 @@
 //
 //   kelvadoc_bulk_bench [rows]      (default 1000000; the server from the KV_TEST_* variables, as
 //                                    scripts/test-server.sh env prints them)
-#include <sys/wait.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "kelvadoc_bench_support.h"
+
 namespace {
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value) {
-    std::fprintf(stderr, "%s is not set: start a server with scripts/test-server.sh and load its env\n", name);
-    std::exit(2);
-  }
-  return value;
-}
-
-double Run(const std::string& command) {
-  auto start = std::chrono::steady_clock::now();
-  int status = std::system(command.c_str());
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
-    std::exit(1);
-  }
-  return seconds;
-}
 
 // The same rows twice: as the delimited source of the template, and in the bulk format that
 // kelvadoc's engine writes ("|" between fields, every value in double quotes).
@@ -62,29 +41,22 @@ int main(int argc, char** argv) {
   std::string source = (dir / "rows.csv").string(), peer = (dir / "bench_peer.txt").string();
   Generate(source, peer, rows);
 
-  std::string client = "mariadb --defaults-file=" + cnf;
-  const char* table = "(id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2), day DATE, note VARCHAR(40))";
-  Run(client + " -e \"DROP DATABASE IF EXISTS kv_bench; CREATE DATABASE kv_bench DEFAULT CHARACTER SET latin1;"
-               " CREATE TABLE kv_bench.bench_kelvadoc " + table + "; CREATE TABLE kv_bench.bench_peer " + table + "\"");
-
+  CreateBenchTables("id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2), day DATE, note VARCHAR(40)");
   std::string templatePath = (dir / "bench.itm").string();
-  std::ofstream(templatePath) << "[CONNECTION]\nHost=" << Env("KV_TEST_HOST") << "\nPort=" << Env("KV_TEST_PORT")
-                              << "\nLogin=" << Env("KV_TEST_USER") << "\nPassword=" << Env("KV_TEST_PASSWORD")
-                              << "\n[FILE_00]\nDatabase=kv_bench\nTable=bench_kelvadoc\nFileName=" << source
-                              << "\nImportType=3\n[FILE_00_MAP]\nid=1\nname=2\namount=3\nday=4\nnote=5\n"
-                                 "[FILE_00_IMPORT_OPTIONS]\nImportKind=1\n";
+  WriteTemplate(templatePath, source, "id=1\nname=2\namount=3\nday=4\nnote=5\n", "ImportKind=1\n");
 
-  double kelvadoc = Run("HOME=" + (dir / "home").string() + " " + KV_KELVADOC + " " + templatePath + " > /dev/null");
-  double mariadbImport = Run("mariadb-import --defaults-file=" + cnf +
-                             " --local --fields-terminated-by='|' --fields-optionally-enclosed-by='\"'"
-                             " --lines-terminated-by='\\n' kv_bench " + peer + " > /dev/null");
-  Run(client + " -N -e \"SELECT IF((SELECT COUNT(*) FROM kv_bench.bench_kelvadoc) = " + std::to_string(rows) +
-      " AND (SELECT COUNT(*) FROM kv_bench.bench_peer) = " + std::to_string(rows) + ", 1, 1/0)\" > /dev/null");
+  double kelvadoc = Timed([&] { RunKelvadoc((dir / "home").string(), templatePath); });
+  double mariadbImport = Timed([&] {
+    Shell("mariadb-import --defaults-file=" + cnf +
+          " --local --fields-terminated-by='|' --fields-optionally-enclosed-by='\"'"
+          " --lines-terminated-by='\\n' kv_bench " + peer + " > /dev/null");
+  });
+  CheckRowCounts(rows);
 
   std::printf("rows                 %ld\n", rows);
   std::printf("kelvadoc             %.2f s  %.0f rows/s\n", kelvadoc, rows / kelvadoc);
   std::printf("mariadb-import       %.2f s  %.0f rows/s\n", mariadbImport, rows / mariadbImport);
   std::printf("ratio                %.2f (goal: at most 1.2)\n", kelvadoc / mariadbImport);
-  Run(client + " -e \"DROP DATABASE kv_bench\"");
+  Shell(Client() + " -e \"DROP DATABASE kv_bench\"");
   std::filesystem::remove_all(dir);
 }

@@ -4,15 +4,13 @@
 //
 //   kelvadoc_rows_bench [rows]      (default 100000; the server from the KV_TEST_* variables, as
 //                                    scripts/test-server.sh env prints them)
-#include <sys/wait.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "kelvadoc_bench_support.h"
 #include "mysql/driver/mysql_dir_connect.h"
 #include "mysql/driver/mysql_dir_query.h"
 #include "mysql/driver/mysql_dir_transact.h"
@@ -20,30 +18,6 @@
 namespace {
 
 constexpr int CommitEvery = 100;
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value) {
-    std::fprintf(stderr, "%s is not set: start a server with scripts/test-server.sh and load its env\n", name);
-    std::exit(2);
-  }
-  return value;
-}
-
-template <class F>
-double Timed(F action) {
-  auto start = std::chrono::steady_clock::now();
-  action();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Shell(const std::string& command) {
-  int status = std::system(command.c_str());
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
-    std::exit(1);
-  }
-}
 
 // The plain loop: one INSERT per row, a commit after every CommitEvery rows and at the end.
 void ClientLoop(long rows) {
@@ -79,7 +53,6 @@ void ClientLoop(long rows) {
 
 int main(int argc, char** argv) {
   long rows = argc > 1 ? std::atol(argv[1]) : 100000;
-  std::string client = "mariadb --defaults-file=" + Env("KV_TEST_CNF");
   auto dir = std::filesystem::temp_directory_path() / "kv_kelvadoc_rows_bench";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "home/.zarn/.kelvado");
@@ -88,27 +61,19 @@ int main(int argc, char** argv) {
     std::ofstream csv(source, std::ios::binary);
     for (long i = 0; i < rows; ++i) csv << i << ",item " << i % 1000 << ',' << i % 100000 << '.' << i % 100 / 10 << i % 10 << '\n';
   }
-  const char* table = "(id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2)) ENGINE=InnoDB";
-  Shell(client + " -e \"DROP DATABASE IF EXISTS kv_bench; CREATE DATABASE kv_bench DEFAULT CHARACTER SET latin1;"
-                 " CREATE TABLE kv_bench.bench_kelvadoc " + table + "; CREATE TABLE kv_bench.bench_peer " + table + "\"");
+  CreateBenchTables("id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2)");
   std::string templatePath = (dir / "bench.itm").string();
-  std::ofstream(templatePath) << "[CONNECTION]\nHost=" << Env("KV_TEST_HOST") << "\nPort=" << Env("KV_TEST_PORT")
-                              << "\nLogin=" << Env("KV_TEST_USER") << "\nPassword=" << Env("KV_TEST_PASSWORD")
-                              << "\n[FILE_00]\nDatabase=kv_bench\nTable=bench_kelvadoc\nFileName=" << source
-                              << "\nImportType=3\n[FILE_00_MAP]\nid=1\nname=2\namount=3\n"
-                                 "[FILE_00_IMPORT_OPTIONS]\nImportKind=0\nImportMode=0\nCommitRecCount=" << CommitEvery << "\n";
+  WriteTemplate(templatePath, source, "id=1\nname=2\namount=3\n",
+                "ImportKind=0\nImportMode=0\nCommitRecCount=" + std::to_string(CommitEvery) + "\n");
 
-  double kelvadoc = Timed([&] {
-    Shell("HOME=" + (dir / "home").string() + " " + KV_KELVADOC + " " + templatePath + " > /dev/null");
-  });
+  double kelvadoc = Timed([&] { RunKelvadoc((dir / "home").string(), templatePath); });
   double loop = Timed([&] { ClientLoop(rows); });
-  Shell(client + " -N -e \"SELECT IF((SELECT COUNT(*) FROM kv_bench.bench_kelvadoc) = " + std::to_string(rows) +
-        " AND (SELECT COUNT(*) FROM kv_bench.bench_peer) = " + std::to_string(rows) + ", 1, 1/0)\" > /dev/null");
+  CheckRowCounts(rows);
 
   std::printf("rows                 %ld\n", rows);
   std::printf("kelvadoc             %.2f s  %.0f rows/s\n", kelvadoc, rows / kelvadoc);
   std::printf("client loop          %.2f s  %.0f rows/s\n", loop, rows / loop);
   std::printf("ratio                %.2f\n", kelvadoc / loop);
-  Shell(client + " -e \"DROP DATABASE kv_bench\"");
+  Shell(Client() + " -e \"DROP DATABASE kv_bench\"");
   std::filesystem::remove_all(dir);
 }

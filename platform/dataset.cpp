@@ -30,7 +30,10 @@ void TDataSet::Open() {
   if (Active()) return;
   try {
     OpenQuery();
+    CreateFields();
+    FieldsCreated();
   } catch (...) {
+    fields_.clear();
     try {
       CloseQuery();
     } catch (...) {
@@ -38,7 +41,6 @@ void TDataSet::Open() {
     }
     throw;
   }
-  CreateFields();
   state_ = dsBrowse;
   First();
 }

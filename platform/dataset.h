@@ -5,6 +5,7 @@
 //
 // The hooks and when the framework calls them:
 //   OpenQuery            Open: open the source and fill FieldDefs (and IndexDefs)
+//   FieldsCreated        Open, after the fields exist and before the first record is read
 //   CloseQuery           Close, and after a failed OpenQuery
 //   ReadRecord           every move: fill a buffer with the current, next or prior record and make
 //                        it the current one
@@ -127,6 +128,7 @@ class TDataSet : public TComponent {
  protected:
   virtual void OpenQuery() = 0;
   virtual void CloseQuery() = 0;
+  virtual void FieldsCreated() {}
   virtual TGetResult ReadRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck) = 0;
   virtual void MoveBeforeFirst() = 0;
   virtual void MovePastLast() = 0;

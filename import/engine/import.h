@@ -21,6 +21,7 @@
 #include "import/engine/import_row.h"
 #include "platform/component.h"
 #include "platform/dataset.h"
+#include "platform/ini_file.h"
 #include "platform/streams.h"
 #include "platform/string_list.h"
 
@@ -82,6 +83,10 @@ class TQImport : public TComponent {
   // A run that writes every row as one line of delimited text into `stream` (borrowed). A failed
   // write ends the run with its exception.
   void ExecuteToStream(TStream* stream, char delimiter, char quote);
+  // The component's own settings file; each source class adds a section.
+  virtual void LoadSettings(TIniFile& ini);
+  virtual void SaveSettings(TIniFile& ini) const;
+
   // Asks the running import to stop before its next row.
   void Cancel() { canceled_ = true; }
 

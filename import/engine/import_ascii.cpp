@@ -86,3 +86,16 @@ void TQImportASCII::CloseSource() {
   entries_.clear();
   reader_.reset();
 }
+
+void TQImportASCII::SaveSettings(TIniFile& ini) const {
+  TQImport::SaveSettings(ini);
+  ini.WriteInteger("ASCII_OPTIONS", "SkipLines", SkipFirstRows);
+  // In the text form of a character, so that a tab or the #0 of fixed width reads back.
+  ini.WriteString("ASCII_OPTIONS", "Delimiter", CharToText(Delimiter));
+}
+
+void TQImportASCII::LoadSettings(TIniFile& ini) {
+  TQImport::LoadSettings(ini);
+  SkipFirstRows = ini.ReadInteger("ASCII_OPTIONS", "SkipLines", SkipFirstRows);
+  Delimiter = TextToChar(ini.ReadString("ASCII_OPTIONS", "Delimiter", ""), Delimiter);
+}

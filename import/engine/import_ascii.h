@@ -15,6 +15,9 @@ class TQImportASCII : public TQImport {
   char Delimiter;
   char Quote = '"';
 
+  void LoadSettings(TIniFile& ini) override;
+  void SaveSettings(TIniFile& ini) const override;
+
  protected:
   void ValidateSettings() override;
   void OpenSource() override;

@@ -1,0 +1,15 @@
+#pragma once
+// What a dataset makes of a column that "SHOW COLUMNS" describes: its field type and whether its
+// default is a literal value or an expression the server computes.
+#include <string>
+
+#include "platform/field_type.h"
+
+// The field type of a type text. DECIMAL and NUMERIC keep every digit (ftBCD); types the older
+// mapping does not know (fractional-second date-times, bit, binary, uuid, inet6, ...) are read as
+// the nearest type, never left unknown. Size and decimals as the type text gives them.
+TFieldType MySqlColumnType(const std::string& typeText, bool booleanEnums, int& size, int& decimals);
+
+// The default text a column descriptor keeps: a literal in single quotes (inner quotes doubled), an
+// expression as it stands, nothing for no default. `shown` is the Default column's text.
+std::string ColumnDefaultText(const std::string& shown, bool isNull, TFieldType type);

@@ -1,0 +1,227 @@
+#include "mysql/dataset/mysql_dataset.h"
+
+#include "mysql/dataset/mysql_column_type.h"
+#include "mysql/driver/server_version.h"
+#include "mysql/sql/sql_dates.h"
+#include "mysql/sql/sql_text.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+constexpr int TimestampTypeCode = 7;
+
+// Walks the rows of a catalogue statement's result and closes it at the end.
+template <typename Row>
+void ForEachRow(TDirQuery& query, Row row) {
+  if (query.Active) {
+    for (; !query.IsEof(); query.MoveNext()) row();
+  }
+  query.Close();
+}
+
+// Enables the dataset's controls again when reading ends, also after a failure.
+class TControlsDisabled {
+ public:
+  explicit TControlsDisabled(TDataSet& dataSet) : dataSet_(dataSet) { dataSet_.DisableControls(); }
+  ~TControlsDisabled() { dataSet_.EnableControls(); }
+
+ private:
+  TDataSet& dataSet_;
+};
+
+}  // namespace
+
+TZCustomMySqlDataset::TZCustomMySqlDataset()
+    : privateConnect_(std::make_unique<TDirMySqlConnect>()),
+      privateTransact_(std::make_unique<TDirMySqlTransact>(privateConnect_.get())) {
+  SetDatabaseType(sdMySql);
+  SetDriverQuery(std::make_unique<TDirMySqlQuery>(nullptr, nullptr));
+}
+
+TZCustomMySqlDataset::~TZCustomMySqlDataset() {
+  try {
+    Close();
+  } catch (...) {
+    // Being destroyed: nothing can be reported any more.
+  }
+}
+
+// ---- Opening and closing ----
+
+void TZCustomMySqlDataset::PrepareOpen() {
+  TZDataset::PrepareOpen();
+  TDirMySqlQuery& query = MySqlQuery();
+  if (ExtraOptions.Contains(moStoreResult)) {
+    query.Connection = Database()->Handle();
+    query.Transaction = Transaction()->TransactHandle();
+    query.StoreResult = true;
+    return;
+  }
+  // Rows read one by one keep the connection busy: they need a server connection of their own.
+  const TDirConnect& source = *Database()->Handle();
+  privateConnect_->Host = source.Host;
+  privateConnect_->Port = source.Port;
+  privateConnect_->Database = source.Database;
+  privateConnect_->Login = source.Login;
+  privateConnect_->Password = source.Password;
+  privateConnect_->Connect();
+  if (!privateConnect_->Active) throw EDatabaseError("Server connection error");
+  privateTransact_->TransactSafe = Transaction()->TransactSafe();
+  privateTransact_->Connect();
+  if (!privateTransact_->Active) throw EDatabaseError("Server connection error");
+  query.Connection = privateConnect_.get();
+  query.Transaction = privateTransact_.get();
+  query.StoreResult = false;
+}
+
+void TZCustomMySqlDataset::CloseQuery() {
+  TZDataset::CloseQuery();
+  privateTransact_->Disconnect();
+  privateConnect_->Disconnect();
+}
+
+// ---- Table descriptions ----
+
+void TZCustomMySqlDataset::LoadFieldDefs(const std::string& table, TSqlFields& fields) {
+  if (!Transaction()) return;
+  TDirQuery& query = *Transaction()->QueryHandle();
+  query.ShowColumns(QuoteFieldName(table), "");
+  int extraColumn = -1;
+  ForEachRow(query, [&] {
+    if (extraColumn < 0) {
+      extraColumn = query.FieldIndex("Extra");
+      if (extraColumn < 0) extraColumn = query.FieldCount() - 1;
+    }
+    const std::string name = query.FieldValueText(0);
+    const std::string typeText = query.FieldValueText(1);
+    int size = 0, decimals = 0;
+    const TFieldType type = MySqlColumnType(typeText, AlternativeView, size, decimals);
+    const bool autoIncrement = TextEquals(query.FieldValueText(extraColumn), "auto_increment");
+    // Current servers answer "NO" for NOT NULL columns where old ones answered nothing.
+    const bool nullable = query.FieldValueText(2) == "YES";
+    const std::string defaultText = ColumnDefaultText(query.FieldValueText(4), query.IsFieldNull(4), type);
+    fields.AddField(table, name, name, typeText, type, size, decimals, autoIncrement ? 1 : 0, nullable, false,
+                    defaultText, 0);
+  });
+}
+
+void TZCustomMySqlDataset::LoadIndexDefs(const std::string& table, TSqlIndices& indices) {
+  if (!Transaction()) return;
+  TDirQuery& query = *Transaction()->QueryHandle();
+  query.ShowIndex(QuoteFieldName(table));
+  ForEachRow(query, [&] {
+    const std::string keyName = query.FieldValueText(2);
+    TSqlKeyKind kind = kkNonUnique;
+    if (query.FieldValueText(1) == "0") kind = HeadsEqual(keyName, "PRIMARY") ? kkPrimary : kkUnique;
+    const TSqlIndexDirection direction = query.FieldValueText(5) == "A" ? idAscending : idDescending;
+    indices.AddIndex(keyName, table, query.FieldValueText(4), kind, direction);
+  });
+}
+
+std::string TZCustomMySqlDataset::QuoteFieldName(const std::string& name) {
+  const std::string quoted = TZDataset::QuoteFieldName(name);
+  if (quoted.empty() || !Transaction()) return quoted;
+  return QuoteIdentifier(Transaction()->MySqlTransactHandle()->Handle(), quoted);
+}
+
+// ---- Rows ----
+
+void TZCustomMySqlDataset::ReadResultRow() {
+  TControlsDisabled disabled(*this);
+  TDirMySqlQuery& query = MySqlQuery();
+  TSqlBuffer& store = Store();
+  const int visibleBefore = store.Count();
+  while (store.Count() == visibleBefore) {
+    // The first row of a result is current right after the open.
+    if (store.UsedSlots() > 0) query.MoveNext();
+    if (OnProgress) {
+      bool cancel = false;
+      const int position = static_cast<int>(query.RecNo) + 1;
+      OnProgress(this, psRunning, ppFetching, position, std::max<int>(position, static_cast<int>(query.RecordCount())),
+                 cancel);
+      if (cancel) query.Close();
+    }
+    if (!query.Active || query.IsEof()) return;
+    TZRecord& record = *store.AddRecord();
+    ReadColumns(record);
+    if (!store.FilterItem(store.Count() - 1)) RecordFetched(record);
+  }
+}
+
+void TZCustomMySqlDataset::ReadColumns(TZRecord& record) {
+  TDirMySqlQuery& query = MySqlQuery();
+  TSqlBuffer& store = Store();
+  const bool convert = Database() && Database()->Encoding != etNone;
+  for (int i = 0; i < store.SqlFields().Count(); ++i) {
+    const TSqlField& desc = *store.SqlFields().FieldAt(i);
+    const int column = desc.ColumnIndex;
+    if (column < 0) continue;
+    const char* value = query.FieldValuePointer(column);
+    if (!value) continue;  // NULL: the new record's cell is null already
+    const size_t length = static_cast<size_t>(query.ValueLength(column));
+    switch (desc.FieldType) {
+      case ftString:
+        if (convert) {
+          const std::string text = FromServerEncoding(std::string(value, length));
+          store.SetFieldDataLen(desc, text.data(), text.size(), record);
+        } else {
+          store.SetFieldDataLen(desc, value, length, record);
+        }
+        break;
+      case ftSmallint:
+      case ftInteger:
+      case ftBoolean:
+      case ftFloat:
+      case ftCurrency:
+      case ftBCD:
+      case ftDate:
+      case ftTime:
+      case ftAutoInc:
+      case ftLargeint:
+        store.SetFieldText(desc, std::string(value, length), record);
+        break;
+      case ftDateTime: {
+        std::string text(value, length);
+        if (query.FieldTypeCode(column) == TimestampTypeCode && text.find('-') == std::string::npos)
+          text = ExpandCompactTimestamp(text);
+        store.SetFieldText(desc, text, record);
+        break;
+      }
+      case ftBlob:
+        store.SetFieldValue(desc, TVariant::String(std::string(value, length)), record);
+        break;
+      case ftMemo:
+        store.SetFieldValue(desc, TVariant::String(FromServerEncoding(std::string(value, length))), record);
+        break;
+      default:
+        throw EDatabaseError("Unknown type: " + desc.Alias);
+    }
+  }
+}
+
+std::string TZCustomMySqlDataset::ConvertFieldText(const std::string& text, TDirQuery& query, int column) {
+  auto* mysqlQuery = dynamic_cast<TDirMySqlQuery*>(&query);
+  if (!mysqlQuery || !mysqlQuery->Result() || column < 0 || column >= query.FieldCount()) return text;
+  if (query.FieldTypeCode(column) == TimestampTypeCode && text.find('-') == std::string::npos)
+    return ExpandCompactTimestamp(text);
+  return text;
+}
+
+// ---- After a write ----
+
+void TZCustomMySqlDataset::AfterRecordWritten(const TZRecord& entry, TZRecord& record) {
+  UpdateAutoIncrement(entry, record);
+  TZDataset::AfterRecordWritten(entry, record);
+}
+
+void TZCustomMySqlDataset::UpdateAutoIncrement(const TZRecord& entry, TZRecord& record) {
+  if (entry.RecordType != ztInserted) return;
+  const std::string table = FirstTable();
+  TSqlBuffer& store = Store();
+  for (int i = 0; i < store.SqlFields().Count(); ++i) {
+    const TSqlField& desc = *store.SqlFields().FieldAt(i);
+    if (desc.AutoIncrement != 1 || !SameText(desc.Table, table)) continue;
+    if (store.IsFieldNull(desc, &record)) store.SetFieldText(desc, EvaluateSqlExpression("LAST_INSERT_ID()"), record);
+    return;
+  }
+}

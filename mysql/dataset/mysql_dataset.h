@@ -1,0 +1,48 @@
+#pragma once
+// The query dataset against MySQL: reads result rows column by column, learns a table's columns and
+// keys from "SHOW COLUMNS" and "SHOW INDEX", quotes names with backticks and reads back the values
+// of auto-increment columns after an INSERT. TZMySqlQuery is the component the programs create.
+#include <memory>
+#include <string>
+
+#include "mysql/components/mysql_database.h"
+#include "mysql/components/mysql_transact.h"
+#include "mysql/dataset/query_dataset.h"
+#include "mysql/driver/mysql_dir_connect.h"
+#include "mysql/driver/mysql_dir_query.h"
+#include "mysql/driver/mysql_dir_transact.h"
+
+class TZCustomMySqlDataset : public TZDataset {
+ public:
+  TZCustomMySqlDataset();
+  ~TZCustomMySqlDataset() override;
+
+  TZMySqlDatabase* Database() const { return static_cast<TZMySqlDatabase*>(TZDataset::Database()); }
+  void SetDatabase(TZMySqlDatabase* value) { TZDataset::SetDatabase(value); }
+  TZMySqlTransact* Transaction() const { return static_cast<TZMySqlTransact*>(TZDataset::Transaction()); }
+  void SetTransaction(TZMySqlTransact* value) { TZDataset::SetTransaction(value); }
+
+  TZMySqlOptions ExtraOptions = {moStoreResult};
+  bool AlternativeView = false;  // enum('y','n') and the like as booleans
+
+  void LoadFieldDefs(const std::string& table, TSqlFields& fields) override;
+  void LoadIndexDefs(const std::string& table, TSqlIndices& indices) override;
+
+ protected:
+  void PrepareOpen() override;
+  void CloseQuery() override;
+  void ReadResultRow() override;
+  std::string QuoteFieldName(const std::string& name) override;
+  void AfterRecordWritten(const TZRecord& entry, TZRecord& record) override;
+  std::string ConvertFieldText(const std::string& text, TDirQuery& query, int column) override;
+
+ private:
+  TDirMySqlQuery& MySqlQuery() const { return static_cast<TDirMySqlQuery&>(*DriverQuery()); }
+  void ReadColumns(TZRecord& record);
+  void UpdateAutoIncrement(const TZRecord& entry, TZRecord& record);
+
+  std::unique_ptr<TDirMySqlConnect> privateConnect_;
+  std::unique_ptr<TDirMySqlTransact> privateTransact_;
+};
+
+class TZMySqlQuery : public TZCustomMySqlDataset {};

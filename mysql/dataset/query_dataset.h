@@ -1,0 +1,263 @@
+#pragma once
+// The query dataset of the MySQL access layer: runs a SELECT through a transaction component, keeps
+// the fetched rows in a record store (fetching more only as navigation needs them) and writes
+// appended, edited and deleted records back at once as INSERT, UPDATE and DELETE statements.
+//
+// The work is split by subject: query_dataset.cpp (properties, opening, field definitions),
+// query_dataset_records.cpp (fetching, navigation, field data), query_dataset_posting.cpp (posting
+// and the change cache), update_statements.cpp (statement texts and literals) and
+// query_dataset_locate.cpp (locate, lookup, filter, sorting).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mysql/dataset/dataset_options.h"
+#include "mysql/dataset/locate_index.h"
+#include "mysql/driver/dir_sql.h"
+#include "mysql/sql/parser/select_parser.h"
+#include "mysql/sql/params.h"
+#include "mysql/store/buffer_owner.h"
+#include "mysql/store/expression_parser.h"
+#include "mysql/store/record.h"
+#include "mysql/store/sql_buffer.h"
+#include "platform/dataset.h"
+#include "platform/streams.h"
+#include "platform/string_list.h"
+
+class TZDatabase;
+class TZTransact;
+class TZSqlUpdate;
+
+class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwner {
+ public:
+  using TZProgressEvent = std::function<void(TZDataset* sender, TZProgressStage stage, TZProgressProc process,
+                                             int position, int maximum, bool& cancel)>;
+  using TUpdateRecordEvent = std::function<void(TDataSet* dataSet, TUpdateKind kind, TUpdateAction& action)>;
+
+  ~TZDataset() override;
+
+  // ---- Connection ----
+  TZDatabase* Database() const { return database_; }
+  void SetDatabase(TZDatabase* value);
+  TZTransact* Transaction() const { return transaction_; }
+  void SetTransaction(TZTransact* value);
+  TZSqlUpdate* UpdateObject() const { return updateObject_; }
+  void SetUpdateObject(TZSqlUpdate* value);
+  int Version() const { return 50300; }
+
+  // ---- SQL text, parameters, macros ----
+  const TStringList& Sql() const { return parser_->SqlLines(); }
+  // A different text closes the dataset; the same text changes nothing.
+  void SetSql(const TStringList& lines);
+  void SetSql(std::string_view text);
+  TParams& Params() override { return params_; }
+  TParams& Macros() override { return macros_; }
+  bool ParamCheck() const override { return paramCheck_; }
+  void SetParamCheck(bool value) { paramCheck_ = value; }
+  bool MacroCheck() const override { return macroCheck_; }
+  void SetMacroCheck(bool value) { macroCheck_ = value; }
+  char MacroChar() const override { return macroChar_; }
+  void SetMacroChar(char value) { macroChar_ = value; }
+  bool RequestLive() const override { return requestLive_; }
+  void SetRequestLive(bool value) { requestLive_ = value; }
+
+  // ---- Options ----
+  TZDatasetOptions Options() const { return options_; }
+  void SetOptions(TZDatasetOptions value);
+  TZRecordTypes ShowRecordTypes() const { return store_->ShowRecordTypes; }
+  void SetShowRecordTypes(TZRecordTypes value);
+  bool CachedUpdates = false;
+
+  // ---- Filter and sorting ----
+  void SetFilter(const std::string& value) override;
+  void SetFiltered(bool value) override;
+  const std::string& IndexFieldNames() const;
+  void SetIndexFieldNames(const std::string& value);
+  const std::string& IndexName() const;
+  void SetIndexName(const std::string& value);
+
+  // ---- Operations of the dataset's own ----
+  // Runs the SQL text as a statement (macros and parameters substituted); RowsAffected keeps its
+  // result until the next open.
+  void ExecSql();
+  int64_t RowsAffected() const { return rowsAffected_; }
+  // Writes the cached changes (with CachedUpdates; without it every change is written at once).
+  void WritePendingChanges();
+  // 0 unchanged, 1 modified, 2 inserted, 3 deleted.
+  int CurrentUpdateStatus();
+  // The values of the result fields (names separated by ";") of the first record whose keys equal
+  // the values exactly; nulls when there is none. The current record does not move.
+  std::vector<TVariant> LookupValues(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                                     const std::string& resultFields);
+  // A stream over a blob or memo field of the active record; null for a field the store does not
+  // know.
+  std::unique_ptr<TStream> OpenBlobStream(TField& field, TBlobStreamMode mode);
+  // The framework's find first / next / prior / last: the Filter applies even when Filtered is off.
+  bool FindFirst() { return FindFilteredRecord(true, true); }
+  bool FindNext() { return FindFilteredRecord(false, true); }
+  bool FindPrior() { return FindFilteredRecord(false, false); }
+  bool FindLast() { return FindFilteredRecord(true, false); }
+
+  TDataSetErrorEvent OnApplyUpdateError;
+  TUpdateRecordEvent OnUpdateRecord;
+  TZProgressEvent OnProgress;
+
+  // ---- What the parser, the record store, the streams and the update component ask ----
+  TDataSet& AsDataSet() override { return *this; }
+  TSqlDialect DatabaseType() const override { return databaseType_; }
+  bool ParamsAsIs() const override { return options_.Contains(doParamsAsIs); }
+  bool SqlFilter() const override { return options_.Contains(doSqlFilter); }
+  bool UseRowId() const override { return options_.Contains(doUseRowId); }
+  void InvalidateDefinitions() override;
+  std::string ValueToSqlLiteral(const TVariant& value) override;
+  void LoadFieldDefs(const std::string& table, TSqlFields& fields) override {}
+  void LoadIndexDefs(const std::string& table, TSqlIndices& indices) override {}
+  bool ParamsInText(const std::string& table) override { return true; }
+  void CopyRecordHook(TSqlBuffer& buffer, const TZRecord& source, TZRecord& dest) override {}
+  void FreeBlobHook(TSqlBuffer& buffer, TZRecord& record) override {}
+  void ReportProgress(TZProgressStage stage, TZProgressProc process, int position, int maximum) override;
+
+  // A parameter value as literal text in the database's encoding (the Update SQL component's).
+  std::string ParamToSqlText(const TVariant& value);
+  // The value of a field as a literal for statements: "NULL" for a null value.
+  std::string FieldSqlLiteral(const TSqlField& desc, const TZRecord& record);
+  TSqlBuffer& Store() { return *store_; }
+  TSqlBuffer& ChangeCache() { return *cache_; }
+  // The stored record the cache is writing (while applying) or the current one; null when none.
+  TZRecord* CurrentStoredRecord();
+  // The change cache's copy of a record (its values before the change), or null.
+  TZRecord* CachedCopyOf(const TZRecord& record);
+  // The descriptor of one of this dataset's fields, or null.
+  const TSqlField* DescriptorOf(const TField& field) const;
+  void BlobFieldChanged(TField& field);
+  std::string ToServerEncoding(const std::string& text) const;
+  std::string FromServerEncoding(const std::string& text) const;
+
+ protected:
+  TZDataset();
+
+  // ---- Hooks of the concrete class ----
+  virtual void PrepareOpen();
+  // Reads one more row of the driver query into the store (hidden records do not count).
+  virtual void ReadResultRow() {}
+  virtual std::string QuoteFieldName(const std::string& name);
+  virtual void AfterRecordWritten(const TZRecord& entry, TZRecord& record);
+  virtual std::string ConvertFieldText(const std::string& text, TDirQuery& query, int column) { return text; }
+
+  TDirQuery* DriverQuery() const { return query_.get(); }
+  void SetDriverQuery(std::unique_ptr<TDirQuery> query) { query_ = std::move(query); }
+  void SetDatabaseType(TSqlDialect value) { databaseType_ = value; }
+  TSqlParser& Parser() { return *parser_; }
+  // Keeps the locate index current for a record the concrete class has just read.
+  void RecordFetched(TZRecord& record) { locateIndex_.Add(record); }
+  // The value of an SQL expression computed by the server; empty when it fails. A single quoted
+  // token is its own value, without asking the server.
+  std::string EvaluateSqlExpression(const std::string& expression);
+  // The first table of the statement; empty when there is none.
+  std::string FirstTable() const;
+  bool WaitCursorWanted() const { return options_.Contains(doHourGlass); }
+
+  // ---- The framework's hooks ----
+  void OpenQuery() override;
+  void CloseQuery() override;
+  void FieldsCreated() override;
+  TGetResult ReadRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck) override;
+  void MoveBeforeFirst() override { curIndex_ = -1; }
+  void MovePastLast() override;
+  int CountRecords() override;
+  int CurrentRecordNumber() override;
+  void MoveToRecordNumber(int recNo) override;
+  void InitNewRecord(TRecordBuffer& buffer) override;
+  void PrepareEdit() override;
+  void PostCurrentRecord() override;
+  void DeleteCurrentRecord() override;
+  bool LocateRecord(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                    TLocateOptions options) override;
+  void GoToBookmark(TBookmark bookmark) override;
+  bool IsBookmarkValid(TBookmark bookmark) override;
+  int CompareBookmarkPositions(TBookmark a, TBookmark b) override;
+  void RefreshRecords() override;
+  bool IsModifiable() const override { return requestLive_ && updatable_; }
+  bool ReadFieldData(const TField& field, TVariant& value) override;
+  void WriteFieldData(const TField& field, const TVariant& value) override;
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  // query_dataset.cpp
+  void LinkTransactionToDatabase();
+  void AnalyseStatement();
+  void BuildFieldDefs();
+  void AdjustFieldDefType(const TSqlField* desc, TFieldType& type, int& size) const;
+  void BindStore();
+  bool DetectUpdatable();
+  void OpenDriverQuery();
+  void Requery(bool force);
+  bool RereadRecord(TZRecord& record);
+  // query_dataset_records.cpp
+  void FetchNextRow();
+  void FetchAll(bool force);
+  bool HasUnreadRows();
+  void CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer);
+  void CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record);
+  int ClampIndex(int index) const;
+  // query_dataset_posting.cpp
+  void StoreEditedRecord();
+  void InternalAddRecord();
+  void CheckConstraints();
+  void ApplyCachedRecords();
+  // Writes one entry with the update events; false when the walk must stop.
+  bool ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, std::string& remembered);
+  void ClearChangeMarks();
+  void RemoveStoredRecord(int index);
+  void FollowSortOrder(int identifier);
+  // update_statements.cpp
+  void BuildUpdateStatement(const TZRecord& entry, TZRecord& record);
+  std::string BuildWhereClause(const std::string& table, const TZRecord& record);
+  std::vector<const TSqlField*> SelectKeyFields(const std::string& table, bool keysOnly) const;
+  std::vector<const TSqlField*> WrittenFields(const std::string& table) const;
+  std::string FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc);
+  bool HasExpressionDefault(const TSqlField& desc) const;
+  // query_dataset_locate.cpp
+  int FindRecordByKeys(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                       TLocateOptions options, bool useIndex);
+  bool RecordMatches(const TZRecord& record, const TLocateKey& key) const;
+  // Whether a stored record is shown: Filtered off, or the filter event and the local filter accept it.
+  bool RecordPassesFilter(int index);
+  bool FilterAccepts(int index, bool useEquation);
+  bool FindFilteredRecord(bool restart, bool forward);
+  void ApplySort();
+  void SortStore(bool descending, const std::string& fields);
+  void ResyncKeepingCurrent(int identifier);
+
+  std::unique_ptr<TSqlParser> parser_;
+  std::unique_ptr<TSqlBuffer> store_;
+  std::unique_ptr<TSqlBuffer> cache_;
+  std::unique_ptr<TDirQuery> query_;
+  std::unique_ptr<TZParser> filterParser_;
+  std::unique_ptr<TZParser> constraintParser_;
+  TParams params_;
+  TParams macros_;
+  TLocateIndex locateIndex_;
+
+  TZDatabase* database_ = nullptr;
+  TZTransact* transaction_ = nullptr;
+  TZSqlUpdate* updateObject_ = nullptr;
+
+  TSqlDialect databaseType_ = sdUnspecified;
+  TZDatasetOptions options_ = {doHourGlass, doAutoFillDefs, doUseRowId};
+  bool paramCheck_ = true;
+  bool macroCheck_ = true;
+  char macroChar_ = '%';
+  bool requestLive_ = false;
+
+  int curIndex_ = -1;
+  int64_t rowsAffected_ = 0;
+  bool updatable_ = false;
+  bool applying_ = false;
+  bool localFilter_ = false;
+  std::string sortText_;
+  bool sortByIndexName_ = false;
+};

@@ -1,0 +1,335 @@
+// The query dataset's posting: new records and their defaults, edits and deletes through the change
+// cache, constraints, and the write of the cache.
+#include "mysql/components/transact.h"
+#include "mysql/dataset/query_dataset.h"
+#include "mysql/dataset/sql_update.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+TUpdateKind KindOf(TZRecordType type) {
+  switch (type) {
+    case ztInserted:
+      return ukInsert;
+    case ztDeleted:
+      return ukDelete;
+    default:
+      return ukModify;
+  }
+}
+
+bool IsTrue(const TVariant& value) { return value.Type() == varBoolean && value.AsBooleanRaw(); }
+
+// Restores the current index and the applying flag on every way out of the cache write.
+class TApplyingScope {
+ public:
+  TApplyingScope(int& index, bool& applying) : index_(index), applying_(applying), saved_(index) { applying_ = true; }
+  ~TApplyingScope() { Restore(); }
+  void Restore() {
+    index_ = saved_;
+    applying_ = false;
+  }
+  // A record before the saved one left the store.
+  void RecordRemovedAt(int index) {
+    if (index < saved_) --saved_;
+  }
+
+ private:
+  int& index_;
+  bool& applying_;
+  int saved_;
+};
+
+}  // namespace
+
+// ---- New records ----
+
+void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
+  buffer.Values.assign(static_cast<size_t>(FieldCount()), TVariant());
+  TZRecord scratch;
+  scratch.Columns.resize(static_cast<size_t>(store_->ColumnCount()));
+  const bool fillRequired = options_.Contains(doAutoFillDefs) && !options_.Contains(doInsertExcludeNullIfNeed);
+  for (int i = 0; i < FieldCount(); ++i) {
+    const TSqlField& desc = *store_->SqlFields().FieldAt(i);
+    std::string text;
+    if (!Fields(i)->DefaultExpression.empty()) {
+      const std::string& expression = Fields(i)->DefaultExpression;
+      text = options_.Contains(doCalcDefault) ? EvaluateSqlExpression(expression) : expression;
+    } else if (desc.AutoIncrement == 0 && (!desc.DefaultValue.empty() || (!desc.IsNullable && fillRequired))) {
+      // An expression default is the server's to compute when the row is inserted.
+      if (HasExpressionDefault(desc)) continue;
+      text = EvaluateSqlExpression(desc.DefaultValue);
+    } else {
+      continue;
+    }
+    store_->SetFieldText(desc, text, scratch);
+    buffer.Values[static_cast<size_t>(i)] = store_->GetFieldValue(desc, scratch);
+  }
+}
+
+void TZDataset::PostCurrentRecord() {
+  CheckConstraints();
+  if (State() == dsEdit)
+    StoreEditedRecord();
+  else
+    InternalAddRecord();
+}
+
+void TZDataset::InternalAddRecord() {
+  TZRecord* record;
+  if (curIndex_ < 0 || curIndex_ >= store_->Count()) {
+    MovePastLast();
+    record = store_->AddRecord();
+    curIndex_ = store_->Count() - 1;
+  } else {
+    record = store_->InsertRecord(curIndex_);
+  }
+  CopyFromBuffer(ActiveBuffer(), *record);
+  record->RecordType = ztInserted;
+  cache_->CopyRecord(*record, *cache_->AddRecord(), true);
+  locateIndex_.Add(*record);
+  const int identifier = record->Identifier;
+  try {
+    if (store_->FilterItem(curIndex_)) curIndex_ = ClampIndex(curIndex_);
+    if (!CachedUpdates) WritePendingChanges();
+  } catch (...) {
+    locateIndex_.Remove(*record);
+    const int entry = cache_->IndexOfBookmark(identifier);
+    if (entry >= 0) cache_->RemoveRecord(entry);
+    const int index = store_->FindBookmark(identifier);
+    if (index >= 0) store_->RemoveRecord(index);
+    throw;
+  }
+  FollowSortOrder(identifier);
+}
+
+// ---- Edits and deletes ----
+
+void TZDataset::StoreEditedRecord() {
+  TZRecord* record = CurrentStoredRecord();
+  if (!record) return;
+  TZRecord backup;
+  store_->CopyRecord(*record, backup, true);
+  if (record->RecordType == ztUnmodified) record->RecordType = ztModified;
+  const bool addedEntry = CachedCopyOf(*record) == nullptr;
+  if (addedEntry) cache_->CopyRecord(*record, *cache_->AddRecord(), true);
+  CopyFromBuffer(ActiveBuffer(), *record);
+  locateIndex_.Update(*record);
+  const int identifier = record->Identifier;
+  try {
+    if (store_->FilterItem(curIndex_)) curIndex_ = ClampIndex(curIndex_);
+    if (!CachedUpdates) WritePendingChanges();
+  } catch (...) {
+    const int index = store_->FindBookmark(identifier);
+    if (index >= 0) {
+      TZRecord& stored = *store_->RecordAt(index);
+      store_->CopyRecord(backup, stored, true);
+      locateIndex_.Update(stored);
+    }
+    if (addedEntry) {
+      const int entry = cache_->IndexOfBookmark(identifier);
+      if (entry >= 0) cache_->RemoveRecord(entry);
+    }
+    throw;
+  }
+  FollowSortOrder(identifier);
+}
+
+void TZDataset::DeleteCurrentRecord() {
+  if (!IsModifiable()) throw EDatabaseError("Cannot modify a read-only dataset");
+  TZRecord* record = CurrentStoredRecord();
+  if (!record) return;
+  if (record->RecordType == ztInserted) {
+    // Only a cached, unwritten record: nothing to tell the server.
+    const int entry = cache_->IndexOfBookmark(record->Identifier);
+    if (entry >= 0) cache_->RemoveRecord(entry);
+    RemoveStoredRecord(curIndex_);
+    curIndex_ = ClampIndex(curIndex_);
+    return;
+  }
+  const TZRecordType oldType = record->RecordType;
+  TZRecord* entry = CachedCopyOf(*record);
+  const bool addedEntry = entry == nullptr;
+  const TZRecordType oldEntryType = entry ? entry->RecordType : ztDeleted;
+  record->RecordType = ztDeleted;
+  if (addedEntry) {
+    entry = cache_->AddRecord();
+    cache_->CopyRecord(*record, *entry, true);
+  }
+  entry->RecordType = ztDeleted;
+  if (CachedUpdates) {
+    locateIndex_.Remove(*record);
+    if (store_->FilterItem(curIndex_)) curIndex_ = ClampIndex(curIndex_);
+    return;
+  }
+  // Written at once: the record stays in view until the server has taken the statement.
+  const int identifier = record->Identifier;
+  try {
+    WritePendingChanges();
+  } catch (...) {
+    record->RecordType = oldType;
+    const int index = cache_->IndexOfBookmark(identifier);
+    if (index >= 0) {
+      if (addedEntry)
+        cache_->RemoveRecord(index);
+      else
+        cache_->RecordAt(index)->RecordType = oldEntryType;
+    }
+    throw;
+  }
+}
+
+void TZDataset::RemoveStoredRecord(int index) {
+  locateIndex_.Remove(*store_->RecordAt(index));
+  store_->RemoveRecord(index);
+}
+
+void TZDataset::FollowSortOrder(int identifier) {
+  if (store_->SortFields().empty()) return;
+  store_->SortRecords();
+  const int index = store_->IndexOfBookmark(identifier);
+  if (index >= 0) curIndex_ = index;
+}
+
+int TZDataset::CurrentUpdateStatus() {
+  const TZRecord* record = CurrentStoredRecord();
+  if (!record) return 0;
+  switch (record->RecordType) {
+    case ztModified:
+      return 1;
+    case ztInserted:
+      return 2;
+    case ztDeleted:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+// ---- Constraints ----
+
+void TZDataset::CheckConstraints() {
+  auto fail = [](const std::string& constraint) {
+    throw EDatabaseError(Format("Record or field constraint failed  : %s", constraint.c_str()));
+  };
+  TZParser& parser = *constraintParser_;
+  for (int i = 0; i < FieldCount(); ++i) {
+    TField& field = *Fields(i);
+    const TSqlField* desc = DescriptorOf(field);
+    if (field.ReadOnly || field.CustomConstraint.empty() || !desc || desc->ReadOnly) continue;
+    parser.SetEquation(field.CustomConstraint);
+    for (int v = 0; v < parser.VariableCount(); ++v) parser.SetVariable(parser.GetVariableName(v), field.AsVariant());
+    if (!IsTrue(parser.Evaluate())) fail(field.CustomConstraint);
+  }
+  for (const TCheckConstraint& constraint : Constraints) {
+    for (const std::string* text : {&constraint.ImportedConstraint, &constraint.CustomConstraint}) {
+      if (Trim(*text).empty()) continue;
+      parser.SetEquation(*text);
+      for (int v = 0; v < parser.VariableCount(); ++v) {
+        const std::string name = parser.GetVariableName(v);
+        if (TField* field = FindField(name)) parser.SetVariable(name, field->AsVariant());
+      }
+      if (!IsTrue(parser.Evaluate())) fail(*text);
+    }
+  }
+}
+
+// ---- Writing the cache ----
+
+void TZDataset::WritePendingChanges() {
+  ApplyCachedRecords();
+  ClearChangeMarks();
+}
+
+void TZDataset::ApplyCachedRecords() {
+  if (!IsModifiable() || cache_->Count() == 0) return;
+  TApplyingScope scope(curIndex_, applying_);
+  std::string remembered;  // raised once the walk ends
+  for (int i = 0; i < cache_->Count(); ++i) {
+    TZRecord& entry = *cache_->RecordAt(i);
+    if (entry.RecordType == ztUnmodified) continue;
+    const int index = store_->FindBookmark(entry.Identifier);
+    if (index < 0) continue;
+    TZRecord& record = *store_->RecordAt(index);
+    if (!ApplyCacheEntry(entry, record, index, remembered)) break;
+    if (entry.RecordType == ztModified || entry.RecordType == ztInserted) {
+      AfterRecordWritten(entry, record);
+      locateIndex_.Update(record);
+    }
+    entry.RecordType = ztUnmodified;
+    if (record.RecordType == ztDeleted) {
+      RemoveStoredRecord(index);
+      scope.RecordRemovedAt(index);
+    } else {
+      record.RecordType = ztUnmodified;
+    }
+  }
+  scope.Restore();
+  if (!remembered.empty()) throw EDatabaseError(remembered);
+  if (transaction_ && transaction_->OnApplyUpdates) transaction_->OnApplyUpdates(this);
+}
+
+bool TZDataset::ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, std::string& remembered) {
+  const TUpdateKind kind = KindOf(entry.RecordType);
+  for (;;) {
+    curIndex_ = index;
+    TUpdateAction action = uaApplied;
+    if (OnUpdateRecord) OnUpdateRecord(this, kind, action);
+    switch (action) {
+      case uaFail:
+        throw EDatabaseError("Error while posting updates");
+      case uaAbort:
+        throw EAbort();
+      case uaRetry:
+        continue;
+      case uaSkip:
+        return true;
+      case uaApplied:
+        break;
+    }
+    try {
+      if (updateObject_)
+        updateObject_->Apply(kind);
+      else
+        BuildUpdateStatement(entry, record);
+      return true;
+    } catch (const std::exception& error) {
+      curIndex_ = index;
+      if (!OnApplyUpdateError) {
+        remembered = error.what();
+        return false;
+      }
+      TDataAction dataAction = daFail;
+      if (const auto* databaseError = dynamic_cast<const EDatabaseError*>(&error)) {
+        EDatabaseError copy = *databaseError;
+        OnApplyUpdateError(this, copy, dataAction);
+      }
+      if (dataAction == daRetry) continue;
+      if (dataAction == daFail) {
+        if (store_->FilterItem(index)) curIndex_ = ClampIndex(curIndex_);
+        throw EDatabaseError(error.what());
+      }
+      remembered = error.what();  // abort: the entry counts as written, the walk goes on
+      return true;
+    }
+  }
+}
+
+void TZDataset::ClearChangeMarks() {
+  for (int i = 0; i < cache_->Count(); ++i) {
+    const int identifier = cache_->RecordAt(i)->Identifier;
+    const int index = store_->FindBookmark(identifier);
+    if (index < 0) continue;
+    TZRecord& record = *store_->RecordAt(index);
+    if (record.RecordType == ztDeleted) {
+      RemoveStoredRecord(index);
+      if (index < curIndex_) --curIndex_;
+    } else {
+      record.RecordType = ztUnmodified;
+    }
+  }
+  // Removed items keep their slots until the list is cleared: clear the cache now and then.
+  while (cache_->Count() > 0) cache_->RemoveRecord(cache_->Count() - 1);
+  if (cache_->UsedSlots() >= TSqlBuffer::BlockSize) cache_->ClearRecords(false);
+  if (curIndex_ >= store_->Count()) curIndex_ = store_->Count() - 1;
+}

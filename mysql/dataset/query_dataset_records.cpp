@@ -1,0 +1,205 @@
+// The query dataset's record side: fetching rows into the record store, navigation, record numbers,
+// bookmarks and field data.
+#include <algorithm>
+
+#include "mysql/components/interaction_hooks.h"
+#include "mysql/dataset/memo_stream.h"
+#include "mysql/dataset/query_dataset.h"
+
+namespace {
+
+// A MySQL string that fills its whole field comes back without the blanks at its end.
+void CutTrailingBlanks(TVariant& value, int fieldSize) {
+  if (value.Type() != varString || static_cast<int>(value.AsStringRaw().size()) < fieldSize) return;
+  const std::string& text = value.AsStringRaw();
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  if (end != text.size()) value = TVariant::String(text.substr(0, end));
+}
+
+}  // namespace
+
+// ---- Fetching ----
+
+bool TZDataset::HasUnreadRows() { return query_ && query_->Active && !query_->IsEof(); }
+
+void TZDataset::ReportProgress(TZProgressStage stage, TZProgressProc process, int position, int maximum) {
+  if (!OnProgress) return;
+  bool cancel = false;
+  OnProgress(this, stage, process, position, maximum, cancel);
+}
+
+void TZDataset::FetchNextRow() {
+  auto maximum = [this] {
+    return std::max(static_cast<int>(query_->Active ? query_->RecordCount() : 0), store_->Count());
+  };
+  ReportProgress(psStarting, ppFetching, store_->Count(), maximum());
+  ReadResultRow();
+  ReportProgress(psEnding, ppFetching, store_->Count(), maximum());
+}
+
+void TZDataset::FetchAll(bool force) {
+  if (!HasUnreadRows()) return;
+  if (!force && !options_.Contains(doQueryAllRecords) && query_->RecNo >= 0) return;
+  TWaitCursor cursor(WaitCursorWanted());
+  const int maximum = static_cast<int>(query_->RecordCount());
+  ReportProgress(psStarting, ppFetching, store_->Count(), maximum);
+  while (HasUnreadRows()) ReadResultRow();
+  ReportProgress(psEnding, ppFetching, store_->Count(), maximum);
+}
+
+// ---- Navigation ----
+
+int TZDataset::ClampIndex(int index) const { return std::min(index, store_->Count() - 1); }
+
+TGetResult TZDataset::ReadRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck) {
+  int index = curIndex_;
+  TGetResult result = grOK;
+  // Moves index on to a stored record, fetching as needed; false when the rows end first.
+  auto reachStored = [&](int& at) {
+    while (at >= store_->Count()) {
+      if (!HasUnreadRows()) return false;
+      FetchNextRow();
+    }
+    return true;
+  };
+  switch (mode) {
+    case gmNext:
+      do {
+        ++index;
+        if (!reachStored(index)) {
+          result = grEOF;
+          break;
+        }
+      } while (!RecordPassesFilter(index));
+      break;
+    case gmPrior:
+      index = std::min(index, store_->Count()) - 1;
+      while (index >= 0 && !RecordPassesFilter(index)) --index;
+      if (index < 0) result = grBOF;
+      break;
+    case gmCurrent:
+      if (index < 0 || !reachStored(index)) {
+        result = grError;
+        break;
+      }
+      while (!RecordPassesFilter(index)) {
+        ++index;
+        if (!reachStored(index)) {
+          result = grError;
+          break;
+        }
+      }
+      break;
+  }
+  if (result == grOK) {
+    curIndex_ = index;
+    CopyToBuffer(*store_->RecordAt(index), buffer);
+    buffer.BookmarkFlag = bfCurrent;
+  } else if (result == grError && doCheck) {
+    throw EDatabaseError("No more records");
+  }
+  return result;
+}
+
+void TZDataset::CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer) {
+  const int count = FieldCount();
+  buffer.Values.resize(static_cast<size_t>(count));
+  buffer.Bookmark = static_cast<TBookmark>(record.Identifier);
+  const bool cutBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
+  for (int i = 0; i < count; ++i) {
+    const TSqlField& desc = *store_->SqlFields().FieldAt(i);
+    TVariant& value = buffer.Values[static_cast<size_t>(i)];
+    value = store_->GetFieldValue(desc, record);
+    if (cutBlanks && desc.FieldType == ftString) CutTrailingBlanks(value, Fields(i)->Size());
+  }
+}
+
+void TZDataset::CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record) {
+  for (int i = 0; i < FieldCount() && i < static_cast<int>(buffer.Values.size()); ++i)
+    store_->SetFieldValue(*store_->SqlFields().FieldAt(i), buffer.Values[static_cast<size_t>(i)], record);
+}
+
+void TZDataset::MovePastLast() {
+  FetchAll(true);
+  curIndex_ = store_->Count();
+}
+
+int TZDataset::CountRecords() {
+  if (localFilter_) {
+    FetchAll(true);
+    int count = 0;
+    for (int i = 0; i < store_->Count(); ++i)
+      if (RecordPassesFilter(i)) ++count;
+    return count;
+  }
+  if (HasUnreadRows()) return static_cast<int>(std::max<int64_t>(query_->RecordCount(), store_->Count()));
+  return store_->Count();
+}
+
+int TZDataset::CurrentRecordNumber() {
+  if (curIndex_ < 0) return store_->Count() > 0 ? 1 : 0;
+  return curIndex_ + 1;
+}
+
+void TZDataset::MoveToRecordNumber(int recNo) {
+  TWaitCursor cursor(WaitCursorWanted());
+  while (store_->Count() < recNo && HasUnreadRows()) FetchNextRow();
+  curIndex_ = std::min(std::max(recNo, 1), store_->Count()) - 1;
+}
+
+// ---- Bookmarks ----
+
+void TZDataset::GoToBookmark(TBookmark bookmark) {
+  const int index = store_->IndexOfBookmark(static_cast<int>(bookmark));
+  if (index < 0) throw EDatabaseError("Bookmark not found");
+  curIndex_ = index;
+}
+
+bool TZDataset::IsBookmarkValid(TBookmark bookmark) {
+  try {
+    return Active() && store_->IndexOfBookmark(static_cast<int>(bookmark)) >= 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int TZDataset::CompareBookmarkPositions(TBookmark a, TBookmark b) {
+  const int first = store_->IndexOfBookmark(static_cast<int>(a));
+  const int second = store_->IndexOfBookmark(static_cast<int>(b));
+  if (first < 0 || second < 0 || first == second) return 0;
+  return first < second ? -1 : 1;
+}
+
+// ---- Field data ----
+
+TZRecord* TZDataset::CurrentStoredRecord() {
+  if (curIndex_ < 0 || curIndex_ >= store_->Count()) return nullptr;
+  return store_->RecordAt(curIndex_);
+}
+
+TZRecord* TZDataset::CachedCopyOf(const TZRecord& record) {
+  const int index = cache_->IndexOfBookmark(record.Identifier);
+  return index >= 0 ? cache_->RecordAt(index) : nullptr;
+}
+
+bool TZDataset::ReadFieldData(const TField& field, TVariant& value) {
+  if (!applying_) return TDataSet::ReadFieldData(field, value);
+  // While the cache is written, fields show the stored record being written.
+  const TSqlField* desc = DescriptorOf(field);
+  TZRecord* record = CurrentStoredRecord();
+  if (!desc || !record) return false;
+  value = store_->GetFieldValue(*desc, *record);
+  return !value.IsNull();
+}
+
+void TZDataset::WriteFieldData(const TField& field, const TVariant& value) {
+  if (!DescriptorOf(field)) throw EDatabaseError("Fatal internal error");
+  TDataSet::WriteFieldData(field, value);
+}
+
+std::unique_ptr<TStream> TZDataset::OpenBlobStream(TField& field, TBlobStreamMode mode) {
+  if (!DescriptorOf(field)) return nullptr;
+  if (!HasActiveRecord()) return std::make_unique<TStringStream>();
+  return std::make_unique<TZMemoStream>(*this, field, mode);
+}

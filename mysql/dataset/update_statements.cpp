@@ -1,0 +1,226 @@
+// The query dataset's statements: INSERT, UPDATE and DELETE texts for the change cache's entries, the
+// WHERE part of a record's key, and value literals.
+#include "mysql/components/transact.h"
+#include "mysql/dataset/query_dataset.h"
+#include "mysql/sql/sql_dates.h"
+#include "mysql/sql/sql_numbers.h"
+#include "platform/format_settings.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+// A plain number: sign, digits, an optional fraction and exponent.
+bool IsNumberText(const std::string& text) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - start;
+  };
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  size_t count = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    count += digits();
+  }
+  if (count == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
+bool IsNumericType(TFieldType type) {
+  switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+    case ftLargeint:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string WithoutTrailingBlanks(const std::string& text) { return std::string(TrimRight(text)); }
+
+}  // namespace
+
+bool TZDataset::HasExpressionDefault(const TSqlField& desc) const {
+  return !desc.DefaultValue.empty() && desc.DefaultValue.front() != '\'';
+}
+
+std::string TZDataset::QuoteFieldName(const std::string& name) {
+  switch (databaseType_) {
+    case sdPostgreSql:
+      return !name.empty() && name.front() == '"' ? name : "\"" + name + "\"";
+    case sdMsSql:
+      return !name.empty() && name.front() == '[' ? name : "[" + name + "]";
+    default:
+      return name;
+  }
+}
+
+std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc) {
+  auto quoted = [this](const std::string& text) {
+    return "'" + (query_ ? query_->EscapeString(text) : text) + "'";
+  };
+  if (IsNumericType(desc.FieldType)) {
+    std::string number = sqlText;
+    const size_t separator = number.find(FormatSettings().DecimalSeparator);
+    if (separator != std::string::npos) number[separator] = '.';
+    // Only a number goes without quotes; anything else is the server's to refuse.
+    return IsNumberText(number) ? number : quoted(number);
+  }
+  if (desc.FieldType == ftString || desc.FieldType == ftMemo) return quoted(ToServerEncoding(sqlText));
+  return quoted(sqlText);
+}
+
+std::string TZDataset::FieldSqlLiteral(const TSqlField& desc, const TZRecord& record) {
+  if (store_->IsFieldNull(desc, &record)) return "NULL";
+  return FormatSqlLiteral(store_->GetFieldSqlText(desc, record), desc);
+}
+
+std::string TZDataset::ValueToSqlLiteral(const TVariant& value) {
+  switch (value.Type()) {
+    case varNull:
+      return "NULL";
+    case varInteger:
+    case varInt64:
+      return std::to_string(value.AsInt64Raw());
+    case varUInt64:
+      return std::to_string(value.AsUInt64Raw());
+    case varDouble:
+      return FloatToSqlStr(value.AsDoubleRaw());
+    case varCurrency:
+      return CurrencyToText(value.AsInt64Raw(), '.');
+    case varDecimal:
+      return IsNumberText(value.AsStringRaw()) ? value.AsStringRaw() : "NULL";
+    case varDate:
+      return "'" + FormatSqlDateTimeZero(value.AsDoubleRaw()) + "'";
+    case varBoolean:
+      switch (databaseType_) {
+        case sdMySql:
+          return value.AsBooleanRaw() ? "'Y'" : "'N'";
+        case sdMsSql:
+          return value.AsBooleanRaw() ? "1" : "0";
+        case sdPostgreSql:
+          return value.AsBooleanRaw() ? "'t'::bool" : "'f'::bool";
+        default:
+          return value.AsBooleanRaw() ? "'t'" : "'f'";
+      }
+    case varString:
+      break;
+  }
+  const std::string& text = value.AsStringRaw();
+  if (text.empty()) return "NULL";
+  return "'" + (query_ ? query_->EscapeString(text) : text) + "'";
+}
+
+std::string TZDataset::ParamToSqlText(const TVariant& value) { return ToServerEncoding(ValueToSqlLiteral(value)); }
+
+std::vector<const TSqlField*> TZDataset::WrittenFields(const std::string& table) const {
+  std::vector<const TSqlField*> fields;
+  const TSqlFields& descs = store_->SqlFields();
+  for (int i = 0; i < descs.Count(); ++i) {
+    const TSqlField* desc = descs.FieldAt(i);
+    if (!desc->ReadOnly && SameText(desc->Table, table)) fields.push_back(desc);
+  }
+  return fields;
+}
+
+std::vector<const TSqlField*> TZDataset::SelectKeyFields(const std::string& table, bool keysOnly) const {
+  const TSqlIndex* best = nullptr;
+  const TSqlIndices& indices = parser_->Indices();
+  for (int i = 0; i < indices.Count(); ++i) {
+    const TSqlIndex* index = indices.IndexAt(i);
+    if (index->KeyKind > kkNonUnique && SameText(index->Table, table) && (!best || index->KeyKind > best->KeyKind))
+      best = index;
+  }
+  std::vector<const TSqlField*> keys;
+  if (best) {
+    for (const std::string& column : best->ColumnNames)
+      if (const TSqlField* desc = store_->SqlFields().FindByName(table, column)) keys.push_back(desc);
+  } else if (!keysOnly) {
+    keys = WrittenFields(table);
+  }
+  return keys;
+}
+
+std::string TZDataset::BuildWhereClause(const std::string& table, const TZRecord& record) {
+  std::string where;
+  for (const TSqlField* desc : SelectKeyFields(table, false)) {
+    if (!where.empty()) where += " AND ";
+    where += QuoteFieldName(desc->ColumnName);
+    where += store_->IsFieldNull(*desc, &record) ? " IS NULL" : "=" + FieldSqlLiteral(*desc, record);
+  }
+  return where.empty() ? where : " WHERE " + where;
+}
+
+void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
+  const std::string table = FirstTable();
+  if (table.empty() || !transaction_) return;
+  // Without a unique key the WHERE part may fit several equal rows: change one of them only.
+  const std::string limit = SelectKeyFields(table, true).empty() ? " LIMIT 1" : "";
+  std::string statement;
+  switch (entry.RecordType) {
+    case ztModified: {
+      const std::string where = BuildWhereClause(table, entry);
+      if (where.empty()) return;
+      std::string items;
+      const bool trimBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
+      for (const TSqlField* desc : WrittenFields(table)) {
+        std::string now = store_->GetFieldSqlText(*desc, record), before = store_->GetFieldSqlText(*desc, entry);
+        const bool nullNow = store_->IsFieldNull(*desc, &record), nullBefore = store_->IsFieldNull(*desc, &entry);
+        if (trimBlanks) {
+          now = WithoutTrailingBlanks(now);
+          before = WithoutTrailingBlanks(before);
+        }
+        if (now == before && nullNow == nullBefore) continue;
+        if (!items.empty()) items += ", ";
+        items += QuoteFieldName(desc->ColumnName);
+        items += nullNow ? "= NULL" : "= " + FieldSqlLiteral(*desc, record);
+      }
+      if (items.empty()) return;
+      statement = "UPDATE " + QuoteFieldName(table) + " SET " + items + where + limit;
+      break;
+    }
+    case ztInserted: {
+      std::string names, values;
+      const bool excludeNull = options_.Contains(doInsertExcludeNullIfNeed);
+      for (const TSqlField* desc : WrittenFields(table)) {
+        const bool isNull = store_->IsFieldNull(*desc, &record);
+        if (isNull && HasExpressionDefault(*desc)) continue;  // the server computes it
+        if (isNull && excludeNull && !desc->IsNullable && desc->DefaultValue.empty()) continue;
+        if (!names.empty()) {
+          names += ", ";
+          values += ", ";
+        }
+        names += QuoteFieldName(desc->ColumnName);
+        values += FieldSqlLiteral(*desc, record);
+      }
+      if (names.empty()) return;
+      statement = "INSERT INTO " + QuoteFieldName(table) + " (" + names + ") VALUES (" + values + ")";
+      break;
+    }
+    case ztDeleted: {
+      const std::string where = BuildWhereClause(table, entry);
+      if (where.empty()) return;
+      statement = "DELETE FROM " + QuoteFieldName(table) + where + limit;
+      break;
+    }
+    default:
+      return;
+  }
+  const int64_t rows = transaction_->ExecuteSql(statement);
+  if (entry.RecordType == ztModified && rows == 0) throw EDatabaseError("Error while posting updates");
+}
+
+void TZDataset::AfterRecordWritten(const TZRecord& entry, TZRecord& record) {
+  if (options_.Contains(doRefreshAfterPost)) RereadRecord(record);
+}

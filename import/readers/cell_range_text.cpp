@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "import/readers/set_of_cells.h"
@@ -93,6 +94,8 @@ bool ScanCellRanges(const std::string& text, TSetOfCells* set) {
         } else if (c == ';') {
           int col1 = LettersToColNumber(letters1), row1 = TextToRowNumber(digits1);
           int col2 = LettersToColNumber(letters2), row2 = TextToRowNumber(digits2);
+          if (set && (row1 == row2 || col1 == col2))
+            set->Reserve(set->Count() + 1 + std::abs(row1 == row2 ? col2 - col1 : row2 - row1));
           if (row1 == row2) {
             for (int col = col1;; col += Sign(col2 - col1)) {
               addCell(col, row1);

@@ -32,12 +32,23 @@ void TQImportXLS::LoadCells() {
     minCount_ = i == 0 ? set.Count() : std::min(minCount_, set.Count());
   }
 
+  // A cell's text is made only when a set takes it: most of a big sheet is often not mapped.
   TXLSRead reader(FileName());
-  auto store = [this](int col, int row, const std::string& text) { sets_.SetCellValue(col + 1, row + 1, text); };
-  reader.OnNumberCell = [&store](TXLSRead*, int col, int row, double value) { store(col, row, FloatToStr(value)); };
-  reader.OnDateCell = [&store](TXLSRead*, int col, int row, TDateTime value) { store(col, row, DateTimeToStr(value)); };
-  reader.OnBooleanCell = [&store](TXLSRead*, int col, int row, bool value) { store(col, row, value ? "true" : "false"); };
-  reader.OnStringCell = [&store](TXLSRead*, int col, int row, const std::string& value) { store(col, row, value); };
+  auto store = [this](int col, int row, auto makeText) {
+    if (sets_.HoldsCell(col + 1, row + 1)) sets_.SetCellValue(col + 1, row + 1, makeText());
+  };
+  reader.OnNumberCell = [&store](TXLSRead*, int col, int row, double value) {
+    store(col, row, [value] { return FloatToStr(value); });
+  };
+  reader.OnDateCell = [&store](TXLSRead*, int col, int row, TDateTime value) {
+    store(col, row, [value] { return DateTimeToStr(value); });
+  };
+  reader.OnBooleanCell = [&store](TXLSRead*, int col, int row, bool value) {
+    store(col, row, [value] { return std::string(value ? "true" : "false"); });
+  };
+  reader.OnStringCell = [&store](TXLSRead*, int col, int row, const std::string& value) {
+    store(col, row, [&value] { return value; });
+  };
   reader.ReadSheet();
 
   for (int i = 0; i < sets_.Count(); ++i)

@@ -22,6 +22,7 @@ class TSetOfCells {
  public:
   int Count() const { return static_cast<int>(cells_.size()); }
   void AddCell(TCell cell);
+  void Reserve(int count) { cells_.reserve(static_cast<size_t>(count)); }
   TCell& GetCell(int index);  // EListError when out of range
   const TCell& GetCell(int index) const;
   void DeleteCell(int index);
@@ -33,11 +34,16 @@ class TSetOfCells {
   void SortCells(TCellCompare compare);
   // Index of a cell at that position, -1 when none; the set must be sorted by CompareByColumn.
   int FindCell(int col, int row) const;
+  bool Holds(int col, int row) const { return FindFrom(col, row) >= 0; }
   // Gives the value to the found cell and to its neighbours at the same position (a cell named twice).
   void StoreValue(int col, int row, const std::string& value);
 
  private:
+  // Cells arrive in sheet order, so the cell after the last one found is tried before a search.
+  int FindFrom(int col, int row) const;
+
   std::vector<TCell> cells_;
+  mutable size_t hint_ = 0;
   // Bounds of every cell added since the last Clear: a position outside them is no member.
   int minCol_ = 0, maxCol_ = -1, minRow_ = 0, maxRow_ = -1;
 };
@@ -51,6 +57,8 @@ class TSetsOfCells {
   void Clear();
   // Stores the value in every set that holds the position, in list order.
   void SetCellValue(int col, int row, const std::string& value);
+  // Whether any set holds the position: a value nobody takes need not be made.
+  bool HoldsCell(int col, int row) const;
 
  private:
   std::vector<std::unique_ptr<TSetOfCells>> sets_;

@@ -6,7 +6,6 @@
 //
 //   readers_bench [xls|dbf|all] [xls rows] [dbf records] [directory]
 //   (defaults: all, 65000, 1000000, the temporary directory)
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,9 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/bench_measure.h"
 #include "import/readers/dbf_read.h"
 #include "import/readers/import_dbf.h"
 #include "import/readers/import_xls.h"
@@ -30,16 +31,6 @@ namespace {
 
 constexpr int kColumns = 10;
 constexpr int kUniqueStrings = 5000;
-
-long PeakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The shared string table, split into CONTINUE records between strings.
 std::string SharedStrings() {
@@ -112,10 +103,14 @@ void WriteTable(const std::string& path, long records) {
   std::string block;
   char record[256];
   for (long i = 0; i < records; ++i) {
-    int n = std::snprintf(record, sizeof record, " %10ld%-30s%-20s%12.2f%6ld%04ld%02ld%02ld%c%-8s%8.4f%-40s", i,
+    int n = std::snprintf(record, sizeof record, " %10ld%-30s%-20s%12.2f%6ld%04ld%02ld%02ld%c%-8s%8.3f%-40s", i,
                           ("Smith, John " + std::to_string(i % 1000)).c_str(), i % 3 ? "Berlin" : "M\xfcnchen",
                           i * 1.5 - 1000, i % 1000, 1990 + i % 30, i % 12 + 1, i % 28 + 1, i % 2 ? 'T' : 'F',
                           ("C" + std::to_string(i % 9999)).c_str(), (i % 10000) / 3.0, "a note that fills the field");
+    if (n != recordLength) {
+      std::fprintf(stderr, "record %ld has %d bytes, not %d\n", i, n, recordLength);
+      std::exit(1);
+    }
     block.append(record, static_cast<size_t>(n));
     if (block.size() > (1 << 20)) {
       out << block;
@@ -133,30 +128,14 @@ double ExportXls(const std::string& source, const std::string& target, int rows)
     std::snprintf(line, sizeof line, "c%d=%c1-%c%d", c + 1, 'A' + c, 'A' + c, rows);
     import.Map().Add(line);
   }
-  TFileStream out(target, fmCreate);
-  auto start = std::chrono::steady_clock::now();
-  import.ExecuteToStream(&out, '|', '"');
-  double seconds = Seconds(start);
-  if (import.ImportedCount() != rows) {
-    std::fprintf(stderr, "exported %d rows of %d\n", import.ImportedCount(), rows);
-    std::exit(1);
-  }
-  return seconds;
+  return TimeExecuteToStream(import, target, rows);
 }
 
 double ExportDbf(const std::string& source, const std::string& target, long records) {
   TQImportDBF import;
   import.SetFileName(source);
   for (int c = 0; c < kColumns; ++c) import.Map().Add(std::string("c") + std::to_string(c + 1) + "=" + kDbfFields[c].name);
-  TFileStream out(target, fmCreate);
-  auto start = std::chrono::steady_clock::now();
-  import.ExecuteToStream(&out, '|', '"');
-  double seconds = Seconds(start);
-  if (import.ImportedCount() != records) {
-    std::fprintf(stderr, "exported %d records of %ld\n", import.ImportedCount(), records);
-    std::exit(1);
-  }
-  return seconds;
+  return TimeExecuteToStream(import, target, records);
 }
 
 double ReadXls(const std::string& source) {
@@ -198,6 +177,37 @@ void Report(const char* what, double seconds, long rows) {
   std::printf("  %-34s %8.3f s %12.0f rows/s\n", what, seconds, rows / seconds);
 }
 
+// One source: its file is generated, exported through the import component, read by the reader
+// alone and by the peer, and removed (unless KV_BENCH_KEEP is set).
+struct TBenchCase {
+  const char* kind;  // "xls" or "dbf": the file extension and the peer's argument
+  const char* source;
+  const char* reader;
+  const char* peer;
+  long rows;
+  std::string shape;  // what the generated file holds
+  std::function<void(const std::string& path)> generate;
+  std::function<double(const std::string& path, const std::string& target)> exportRows;
+  std::function<double(const std::string& path)> readAlone;
+};
+
+void RunCase(const TBenchCase& c, const std::filesystem::path& dir, const std::string& tag, const std::string& target) {
+  std::string path = (dir / ("kv_bench_" + tag + "." + c.kind)).string();
+  c.generate(path);
+  long rssBefore = PeakRssKiB();
+  double engine = c.exportRows(path, target);
+  long rssAfter = PeakRssKiB();
+  double reader = c.readAlone(path);
+  double peer = Peer(c.kind, path, c.rows);
+  std::printf("%s: %s, %.1f MB\n", c.kind, c.shape.c_str(), std::filesystem::file_size(path) / 1e6);
+  Report(c.source, engine, c.rows);
+  Report(c.reader, reader, c.rows);
+  Report(c.peer, peer, c.rows);
+  std::printf("  ExecuteToStream is %.1f x the peer's rate; peak RSS %ld KiB (before the run %ld KiB)\n", peer / engine,
+              rssAfter, rssBefore);
+  if (!std::getenv("KV_BENCH_KEEP")) std::filesystem::remove(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,38 +218,20 @@ int main(int argc, char** argv) {
   std::string tag = std::to_string(::getpid());
   std::string target = (dir / ("kv_bench_bulk_" + tag + ".txt")).string();
 
-  if (which == "xls" || which == "all") {
-    std::string source = (dir / ("kv_bench_" + tag + ".xls")).string();
-    std::ofstream(source, std::ios::binary) << Workbook(xlsRows);
-    long rssBefore = PeakRssKiB();
-    double engine = ExportXls(source, target, xlsRows);
-    long rssAfter = PeakRssKiB();
-    double reader = ReadXls(source);
-    double peer = Peer("xls", source, xlsRows);
-    std::printf("xls: %d rows x %d columns, %.1f MB\n", xlsRows, kColumns, std::filesystem::file_size(source) / 1e6);
-    Report("TQImportXLS.ExecuteToStream", engine, xlsRows);
-    Report("TXLSRead alone", reader, xlsRows);
-    Report("python3-xlrd (peer)", peer, xlsRows);
-    std::printf("  ExecuteToStream is %.1f x the peer's rate; peak RSS %ld KiB (before the run %ld KiB)\n",
-                peer / engine, rssAfter, rssBefore);
-    if (!std::getenv("KV_BENCH_KEEP")) std::filesystem::remove(source);
-  }
-  if (which == "dbf" || which == "all") {
-    std::string source = (dir / ("kv_bench_" + tag + ".dbf")).string();
-    WriteTable(source, dbfRecords);
-    long rssBefore = PeakRssKiB();
-    double engine = ExportDbf(source, target, dbfRecords);
-    long rssAfter = PeakRssKiB();
-    double reader = ReadDbf(source);
-    double peer = Peer("dbf", source, dbfRecords);
-    std::printf("dbf: %ld records x %d fields, %.1f MB\n", dbfRecords, kColumns, std::filesystem::file_size(source) / 1e6);
-    Report("TQImportDBF.ExecuteToStream", engine, dbfRecords);
-    Report("TDBFRead alone", reader, dbfRecords);
-    Report("python3-dbfread (peer)", peer, dbfRecords);
-    std::printf("  ExecuteToStream is %.1f x the peer's rate; peak RSS %ld KiB (before the run %ld KiB)\n",
-                peer / engine, rssAfter, rssBefore);
-    std::filesystem::remove(source);
-  }
+  if (which == "xls" || which == "all")
+    RunCase({"xls", "TQImportXLS.ExecuteToStream", "TXLSRead alone", "python3-xlrd (peer)", xlsRows,
+             std::to_string(xlsRows) + " rows x " + std::to_string(kColumns) + " columns",
+             [xlsRows](const std::string& path) { std::ofstream(path, std::ios::binary) << Workbook(xlsRows); },
+             [xlsRows](const std::string& path, const std::string& out) { return ExportXls(path, out, xlsRows); },
+             ReadXls},
+            dir, tag, target);
+  if (which == "dbf" || which == "all")
+    RunCase({"dbf", "TQImportDBF.ExecuteToStream", "TDBFRead alone", "python3-dbfread (peer)", dbfRecords,
+             std::to_string(dbfRecords) + " records x " + std::to_string(kColumns) + " fields",
+             [dbfRecords](const std::string& path) { WriteTable(path, dbfRecords); },
+             [dbfRecords](const std::string& path, const std::string& out) { return ExportDbf(path, out, dbfRecords); },
+             ReadDbf},
+            dir, tag, target);
   std::filesystem::remove(target);
   return 0;
 }

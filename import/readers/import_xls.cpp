@@ -32,11 +32,8 @@ void TQImportXLS::LoadCells() {
     minCount_ = i == 0 ? set.Count() : std::min(minCount_, set.Count());
   }
 
-  // A cell's text is made only when a set takes it: most of a big sheet is often not mapped.
   TXLSRead reader(FileName());
-  auto store = [this](int col, int row, auto makeText) {
-    if (sets_.HoldsCell(col + 1, row + 1)) sets_.SetCellValue(col + 1, row + 1, makeText());
-  };
+  auto store = [this](int col, int row, auto makeText) { sets_.SetCellValueWith(col + 1, row + 1, makeText); };
   reader.OnNumberCell = [&store](TXLSRead*, int col, int row, double value) {
     store(col, row, [value] { return FloatToStr(value); });
   };

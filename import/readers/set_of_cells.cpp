@@ -86,9 +86,13 @@ int TSetOfCells::FindFrom(int col, int row) const {
 
 void TSetOfCells::StoreValue(int col, int row, const std::string& value) {
   int found = FindFrom(col, row);
-  if (found < 0) return;
-  // The first of equal cells is found; the others follow it.
-  size_t i = static_cast<size_t>(found);
+  if (found >= 0) StoreAt(found, value);
+}
+
+// The first of equal cells is found; the others follow it.
+void TSetOfCells::StoreAt(int index, const std::string& value) {
+  size_t i = static_cast<size_t>(index);
+  const int col = cells_.at(i).Col, row = cells_[i].Row;
   for (; i < cells_.size() && cells_[i].Col == col && cells_[i].Row == row; ++i) cells_[i].Value = value;
   hint_ = i;
 }
@@ -112,10 +116,4 @@ void TSetsOfCells::Clear() { sets_.clear(); }
 
 void TSetsOfCells::SetCellValue(int col, int row, const std::string& value) {
   for (auto& set : sets_) set->StoreValue(col, row, value);
-}
-
-bool TSetsOfCells::HoldsCell(int col, int row) const {
-  for (const auto& set : sets_)
-    if (set->Holds(col, row)) return true;
-  return false;
 }

@@ -34,14 +34,14 @@ class TSetOfCells {
   void SortCells(TCellCompare compare);
   // Index of a cell at that position, -1 when none; the set must be sorted by CompareByColumn.
   int FindCell(int col, int row) const;
-  bool Holds(int col, int row) const { return FindFrom(col, row) >= 0; }
+  // FindCell that first tries the cell after the last one stored: cells arrive in sheet order.
+  int FindFrom(int col, int row) const;
   // Gives the value to the found cell and to its neighbours at the same position (a cell named twice).
   void StoreValue(int col, int row, const std::string& value);
+  // The same for the cell at index, as FindFrom or FindCell answered it.
+  void StoreAt(int index, const std::string& value);
 
  private:
-  // Cells arrive in sheet order, so the cell after the last one found is tried before a search.
-  int FindFrom(int col, int row) const;
-
   std::vector<TCell> cells_;
   mutable size_t hint_ = 0;
   // Bounds of every cell added since the last Clear: a position outside them is no member.
@@ -57,8 +57,20 @@ class TSetsOfCells {
   void Clear();
   // Stores the value in every set that holds the position, in list order.
   void SetCellValue(int col, int row, const std::string& value);
-  // Whether any set holds the position: a value nobody takes need not be made.
-  bool HoldsCell(int col, int row) const;
+  // The same with the value made by makeValue, once, and only when a set holds the position: a
+  // value that no set takes need not be made.
+  template <class TMakeValue>
+  void SetCellValueWith(int col, int row, TMakeValue makeValue) {
+    std::string value;
+    bool made = false;
+    for (auto& set : sets_) {
+      int index = set->FindFrom(col, row);
+      if (index < 0) continue;
+      if (!made) value = makeValue();
+      made = true;
+      set->StoreAt(index, value);
+    }
+  }
 
  private:
   std::vector<std::unique_ptr<TSetOfCells>> sets_;

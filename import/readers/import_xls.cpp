@@ -24,6 +24,7 @@ void TQImportXLS::PrepareImport() {
 
 void TQImportXLS::LoadCells() {
   sets_.Clear();
+  maxCount_ = minCount_ = 0;
   for (int i = 0; i < Map().Count(); ++i) {
     TSetOfCells& set = sets_.InsertSet(i);
     set.LoadCellRanges(Map().ValueFromIndex(i), SkipFirstRows, SkipFirstCols);

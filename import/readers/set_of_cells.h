@@ -43,7 +43,7 @@ class TSetOfCells {
 
  private:
   std::vector<TCell> cells_;
-  mutable size_t hint_ = 0;
+  size_t hint_ = 0;  // the cell after the last one stored
   // Bounds of every cell added since the last Clear: a position outside them is no member.
   int minCol_ = 0, maxCol_ = -1, minRow_ = 0, maxRow_ = -1;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "import/readers/set_of_cells.h"
@@ -33,85 +34,69 @@ bool HasSemicolon(const std::string& text, size_t itemEnd) { return itemEnd < te
 
 std::string CellText(int col, int row) { return ColNumberToLetters(col) + RowNumberToText(row); }
 
+// The state after one character of a cell-range text, -1 for an error. States: 0 start of an item,
+// 1 first cell's letters, 2 its row, 3 after "-", 4 second cell's letters, 5 its row, 6 after a range.
+int NextCellRangeState(int state, char c) {
+  static const int kNext[7][4] = {
+      // letter, digit, ";", "-"
+      {1, -1, -1, -1}, {1, 2, -1, -1}, {-1, 2, 0, 3}, {4, -1, -1, -1},
+      {4, 5, -1, -1},  {-1, 5, 6, -1}, {1, -1, -1, -1},
+  };
+  int input = IsLetter(c) ? 0 : IsDigit(c) ? 1 : c == ';' ? 2 : c == '-' ? 3 : -1;
+  return input < 0 ? -1 : kNext[state][input];
+}
+
+// Appends the cells of a straight range; false when it lies in neither one row nor one column.
+bool AddRange(TSetOfCells* set, int col1, int row1, int col2, int row2) {
+  if (row1 != row2 && col1 != col2) return false;
+  if (!set) return true;
+  set->Reserve(set->Count() + 1 + std::abs(row1 == row2 ? col2 - col1 : row2 - row1));
+  // Along the row when both ends share it (so equal ends give one cell), else along the column.
+  int colStep = row1 == row2 ? Sign(col2 - col1) : 0;
+  int rowStep = row1 == row2 ? 0 : Sign(row2 - row1);
+  for (int col = col1, row = row1;; col += colStep, row += rowStep) {
+    set->AddCell(TCell(col, row, std::string()));
+    if (col == col2 && row == row2) break;
+  }
+  return true;
+}
+
 // The cells of the text in order, or false when it is not valid. Texts reach here trimmed, without
 // blanks, in upper case and ending with ";".
 bool ScanCellRanges(const std::string& text, TSetOfCells* set) {
   int state = 0;
   std::string letters1, digits1, letters2, digits2;
-  auto addCell = [set](int col, int row) {
-    if (set) set->AddCell(TCell(col, row, std::string()));
-  };
   for (char c : text) {
-    bool letter = IsLetter(c), digit = IsDigit(c);
-    switch (state) {
-      case 0:
-      case 6:
-        if (!letter) return false;
-        letters1.assign(1, c);
-        state = 1;
+    int next = NextCellRangeState(state, c);
+    switch (next) {
+      case -1:
+        return false;
+      case 0: {
+        TCell cell(LettersToColNumber(letters1), TextToRowNumber(digits1), std::string());
+        if (set) set->AddCell(std::move(cell));
         break;
+      }
       case 1:
-        if (letter) {
-          letters1 += c;
-        } else if (digit) {
-          digits1.assign(1, c);
-          state = 2;
-        } else {
-          return false;
-        }
+        if (state != 1) letters1.clear(), digits1.clear();
+        letters1 += c;
         break;
       case 2:
-        if (digit) {
-          digits1 += c;
-        } else if (c == ';') {
-          addCell(LettersToColNumber(letters1), TextToRowNumber(digits1));
-          state = 0;
-        } else if (c == '-') {
-          state = 3;
-        } else {
-          return false;
-        }
-        break;
-      case 3:
-        if (!letter) return false;
-        letters2.assign(1, c);
-        state = 4;
+        digits1 += c;
         break;
       case 4:
-        if (letter) {
-          letters2 += c;
-        } else if (digit) {
-          digits2.assign(1, c);
-          state = 5;
-        } else {
-          return false;
-        }
+        if (state != 4) letters2.clear(), digits2.clear();
+        letters2 += c;
         break;
       case 5:
-        if (digit) {
-          digits2 += c;
-        } else if (c == ';') {
-          int col1 = LettersToColNumber(letters1), row1 = TextToRowNumber(digits1);
-          int col2 = LettersToColNumber(letters2), row2 = TextToRowNumber(digits2);
-          if (row1 == row2) {
-            for (int col = col1;; col += Sign(col2 - col1)) {
-              addCell(col, row1);
-              if (col == col2) break;
-            }
-          } else if (col1 == col2) {
-            for (int row = row1;; row += Sign(row2 - row1)) {
-              addCell(col1, row);
-              if (row == row2) break;
-            }
-          } else {
-            return false;
-          }
-          state = 6;
-        } else {
+        digits2 += c;
+        break;
+      case 6:
+        if (!AddRange(set, LettersToColNumber(letters1), TextToRowNumber(digits1), LettersToColNumber(letters2),
+                      TextToRowNumber(digits2)))
           return false;
-        }
         break;
     }
+    state = next;
   }
   return state == 0 || state == 6;
 }

@@ -24,6 +24,7 @@ void TQImportXLS::PrepareImport() {
 
 void TQImportXLS::LoadCells() {
   sets_.Clear();
+  maxCount_ = minCount_ = 0;
   for (int i = 0; i < Map().Count(); ++i) {
     TSetOfCells& set = sets_.InsertSet(i);
     set.LoadCellRanges(Map().ValueFromIndex(i), SkipFirstRows, SkipFirstCols);
@@ -33,11 +34,19 @@ void TQImportXLS::LoadCells() {
   }
 
   TXLSRead reader(FileName());
-  auto store = [this](int col, int row, const std::string& text) { sets_.SetCellValue(col + 1, row + 1, text); };
-  reader.OnNumberCell = [&store](TXLSRead*, int col, int row, double value) { store(col, row, FloatToStr(value)); };
-  reader.OnDateCell = [&store](TXLSRead*, int col, int row, TDateTime value) { store(col, row, DateTimeToStr(value)); };
-  reader.OnBooleanCell = [&store](TXLSRead*, int col, int row, bool value) { store(col, row, value ? "true" : "false"); };
-  reader.OnStringCell = [&store](TXLSRead*, int col, int row, const std::string& value) { store(col, row, value); };
+  auto store = [this](int col, int row, auto makeText) { sets_.SetCellValueWith(col + 1, row + 1, makeText); };
+  reader.OnNumberCell = [&store](TXLSRead*, int col, int row, double value) {
+    store(col, row, [value] { return FloatToStr(value); });
+  };
+  reader.OnDateCell = [&store](TXLSRead*, int col, int row, TDateTime value) {
+    store(col, row, [value] { return DateTimeToStr(value); });
+  };
+  reader.OnBooleanCell = [&store](TXLSRead*, int col, int row, bool value) {
+    store(col, row, [value] { return std::string(value ? "true" : "false"); });
+  };
+  reader.OnStringCell = [&store](TXLSRead*, int col, int row, const std::string& value) {
+    store(col, row, [&value] { return value; });
+  };
   reader.ReadSheet();
 
   for (int i = 0; i < sets_.Count(); ++i)

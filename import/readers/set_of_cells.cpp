@@ -46,10 +46,12 @@ const TCell& TSetOfCells::GetCell(int index) const {
 void TSetOfCells::DeleteCell(int index) {
   if (index < 0 || index >= Count()) IndexError(index);
   cells_.erase(cells_.begin() + index);
+  hint_ = 0;
 }
 
 void TSetOfCells::Clear() {
   cells_.clear();
+  hint_ = 0;
   minCol_ = minRow_ = 0;
   maxCol_ = maxRow_ = -1;
 }
@@ -60,7 +62,9 @@ void TSetOfCells::LoadCellRanges(const std::string& text, int skipRows, int skip
 }
 
 void TSetOfCells::SortCells(TCellCompare compare) {
-  std::sort(cells_.begin(), cells_.end(), [compare](const TCell& a, const TCell& b) { return compare(a, b) < 0; });
+  auto less = [compare](const TCell& a, const TCell& b) { return compare(a, b) < 0; };
+  if (!std::is_sorted(cells_.begin(), cells_.end(), less)) std::sort(cells_.begin(), cells_.end(), less);
+  hint_ = 0;
 }
 
 int TSetOfCells::FindCell(int col, int row) const {
@@ -73,12 +77,24 @@ int TSetOfCells::FindCell(int col, int row) const {
   return static_cast<int>(it - cells_.begin());
 }
 
+int TSetOfCells::FindFrom(int col, int row) const {
+  if (col < minCol_ || col > maxCol_ || row < minRow_ || row > maxRow_) return -1;
+  auto at = [this, col, row](size_t i) { return i < cells_.size() && cells_[i].Col == col && cells_[i].Row == row; };
+  if (at(hint_) && (hint_ == 0 || !at(hint_ - 1))) return static_cast<int>(hint_);
+  return FindCell(col, row);
+}
+
 void TSetOfCells::StoreValue(int col, int row, const std::string& value) {
-  int found = FindCell(col, row);
-  if (found < 0) return;
-  // FindCell answers the first of equal cells; the others follow it.
-  for (size_t i = static_cast<size_t>(found); i < cells_.size() && cells_[i].Col == col && cells_[i].Row == row; ++i)
-    cells_[i].Value = value;
+  int found = FindFrom(col, row);
+  if (found >= 0) StoreAt(found, value);
+}
+
+// The first of equal cells is found; the others follow it.
+void TSetOfCells::StoreAt(int index, const std::string& value) {
+  size_t i = static_cast<size_t>(index);
+  const int col = cells_.at(i).Col, row = cells_[i].Row;
+  for (; i < cells_.size() && cells_[i].Col == col && cells_[i].Row == row; ++i) cells_[i].Value = value;
+  hint_ = i;
 }
 
 TSetOfCells& TSetsOfCells::GetSet(int index) {

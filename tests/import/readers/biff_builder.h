@@ -46,14 +46,29 @@ struct TCompoundOptions {
   int sectorShift = 9;          // 512-byte sectors; 12 for 4096
 };
 
-// A compound file holding the stream; its chain ends with ENDOFCHAIN. Sector table sectors beyond the
-// header's 109 are listed in extra list sectors.
+// One 128-byte directory entry: a UTF-16 name, its type (5 root, 2 stream), child, start and size.
+inline std::string DirectoryEntry(const std::string& name, int type, int32_t child, int32_t start, uint32_t size) {
+  std::string entry;
+  for (char c : name) entry += U16(c);
+  entry += U16(0);
+  entry.resize(64, '\0');
+  entry += U16(static_cast<int>(2 * (name.size() + 1))) + U8(type) + U8(1) + U32(0xFFFFFFFF) + U32(0xFFFFFFFF) +
+           U32(static_cast<uint32_t>(child)) + std::string(36, '\0') + U32(static_cast<uint32_t>(start)) + U32(size) +
+           U32(0);
+  return entry;
+}
+
+// A compound file holding the stream as "Workbook" (so that other readers find it too); the
+// stream's chain ends with ENDOFCHAIN. Sector table sectors beyond the header's 109 are listed in
+// extra list sectors.
 inline std::string CompoundFile(std::string stream, const TCompoundOptions& options = {}) {
   const int32_t kFree = -1, kEnd = -2, kTableSector = -3, kListSector = -4;
   const int size = 1 << options.sectorShift, perSector = size / 4;
+  const uint32_t streamSize = static_cast<uint32_t>(stream.size());
   stream.resize((stream.size() + size - 1) / size * size, '\0');
   int streamSectors = static_cast<int>(stream.size() / size);
-  int data = options.freeSectorsBefore + streamSectors;
+  int directorySector = options.freeSectorsBefore + streamSectors;
+  int data = directorySector + 1;
   int tableSectors = 0, listSectors = 0;
   for (;;) {  // the table must also cover its own sectors and the list sectors
     int total = data + tableSectors + listSectors;
@@ -69,6 +84,7 @@ inline std::string CompoundFile(std::string stream, const TCompoundOptions& opti
   for (int i = 0; i < streamSectors; ++i)
     physical[i] = options.freeSectorsBefore + (options.reverseSectors ? streamSectors - 1 - i : i);
   for (int i = 0; i < streamSectors; ++i) table[physical[i]] = i + 1 < streamSectors ? physical[i + 1] : kEnd;
+  table[directorySector] = kEnd;
   for (int i = 0; i < tableSectors; ++i) table[data + i] = kTableSector;
   for (int i = 0; i < listSectors; ++i) table[data + tableSectors + i] = kListSector;
 
@@ -76,10 +92,13 @@ inline std::string CompoundFile(std::string stream, const TCompoundOptions& opti
   auto sector = [&file, size](int n) { return file.data() + static_cast<size_t>(n + 1) * size; };
   for (int i = 0; i < streamSectors; ++i) std::memcpy(sector(physical[i]), stream.data() + i * size, size);
   for (int i = 0; i < tableSectors; ++i) std::memcpy(sector(data + i), table.data() + i * perSector, size);
+  std::string directory = DirectoryEntry("Root Entry", 5, 1, kEnd, 0) +
+                          DirectoryEntry("Workbook", 2, -1, streamSectors ? physical[0] : kEnd, streamSize);
+  std::memcpy(sector(directorySector), directory.data(), directory.size());
 
   std::string header = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(16, '\0') + U16(0x3E) +
                        U16(options.sectorShift == 9 ? 3 : 4) + U16(0xFFFE) + U16(options.sectorShift) + U16(6) +
-                       std::string(10, '\0') + U32(tableSectors) + U32(kEnd) + U32(0) + U32(4096) + U32(kEnd) +
+                       std::string(10, '\0') + U32(tableSectors) + U32(directorySector) + U32(0) + U32(4096) + U32(kEnd) +
                        U32(0) + U32(listSectors ? data + tableSectors : kEnd) + U32(listSectors);
   for (int i = 0; i < 109; ++i) header += U32(i < tableSectors ? data + i : kFree);
   std::memcpy(file.data(), header.data(), 512);

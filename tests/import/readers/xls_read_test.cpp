@@ -129,7 +129,9 @@ TEST(XLSRead, NumberFormatsThatShowDates) {
 }
 
 TEST(XLSRead, CellRecords) {
-  std::string globals = Xf(0) + Xf(14) + Xf(45) + Xf(164) + Xf(165) + Format(164, "dd/mm/yyyy") + Format(165, "0.0");
+  // XF 5: a format text longer than 255 characters whose date code comes late.
+  std::string globals = Xf(0) + Xf(14) + Xf(45) + Xf(164) + Xf(165) + Xf(166) + Format(164, "dd/mm/yyyy") +
+                        Format(165, "0.0") + Format(166, "\"" + std::string(280, '-') + "\" yyyy");
   std::string mulrk = Record(0x00BD, U16(3) + U16(1) + U16(0) + U32((1u << 2) | 2) + U16(1) + U32((2u << 2) | 2) +
                                          U16(0) + U32(0x3FF00001) + U16(3));
   struct Case {
@@ -140,9 +142,9 @@ TEST(XLSRead, CellRecords) {
   const std::vector<Case> cases = {
       {"date by format", globals,
        Number(0, 0, 0, 40000) + Number(0, 1, 1, 40000) + Number(0, 2, 2, 40000) + Number(0, 3, 3, 40000) +
-           Rk(0, 4, 4, (40000u << 2) | 2),
+           Rk(0, 4, 4, (40000u << 2) | 2) + Number(0, 5, 5, 40000),
        {Line(0, 0, "number", "40000"), Line(0, 1, "date", "40000"), Line(0, 2, "number", "40000"),
-        Line(0, 3, "date", "40000"), Line(0, 4, "number", "40000")}},
+        Line(0, 3, "date", "40000"), Line(0, 4, "number", "40000"), Line(0, 5, "date", "40000")}},
       {"1904 date system", Record(0x0022, U16(1)) + globals, Number(0, 0, 1, 1.5) + Number(0, 1, 0, 1.5),
        {Line(0, 0, "date", "1463.5"), Line(0, 1, "number", "1.5")}},
       {"booleans and errors", globals, BoolErr(1, 0, 1, 0) + BoolErr(1, 1, 0, 0) + BoolErr(1, 2, 0x07, 1) + BoolErr(1, 3, 0x99, 1),

@@ -1,6 +1,7 @@
 #include "platform/date_time_text.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "platform/errors.h"
@@ -18,21 +19,26 @@ const char* const kLongDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday
                                      "Thursday", "Friday", "Saturday"};
 
 void AppendNumber(std::string& out, int value, int width) {
-  std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
-  out += digits;
+  char digits[16];
+  size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (count < static_cast<size_t>(width)) out.append(static_cast<size_t>(width) - count, '0');
+  out.append(digits, count);
 }
 
-bool HasTime(TDateTime value) {
-  TTimeParts t = DecodeTime(value);
-  return t.Hour != 0 || t.Minute != 0 || t.Second != 0 || t.MSec != 0;
-}
+// The value taken apart once for all the letters of a format and of the formats it names.
+struct TDecoded {
+  explicit TDecoded(TDateTime value) : date(DecodeDate(value)), time(DecodeTime(value)) {}
+  TDateParts date;
+  TTimeParts time;
+};
 
-void AppendFormatted(std::string& out, std::string_view format, TDateTime value, int depth) {
+bool HasTime(const TTimeParts& t) { return t.Hour != 0 || t.Minute != 0 || t.Second != 0 || t.MSec != 0; }
+
+void AppendFormatted(std::string& out, std::string_view format, TDateTime value, const TDecoded& parts, int depth) {
   if (depth > 2) return;  // "c" and "t" name formats that could name themselves again
   const TFormatSettings& fs = FormatSettings();
-  TDateParts date = DecodeDate(value);
-  TTimeParts time = DecodeTime(value);
+  const TDateParts& date = parts.date;
+  const TTimeParts& time = parts.time;
   size_t i = 0;
   while (i < format.size()) {
     char c = format[i];
@@ -60,7 +66,7 @@ void AppendFormatted(std::string& out, std::string_view format, TDateTime value,
         if (run <= 2) AppendNumber(out, date.Day, static_cast<int>(run));
         else if (run == 3) out += kShortDayNames[DayOfWeek(value) - 1];
         else if (run == 4) out += kLongDayNames[DayOfWeek(value) - 1];
-        else AppendFormatted(out, run == 5 ? fs.ShortDateFormat : fs.LongDateFormat, value, depth + 1);
+        else AppendFormatted(out, run == 5 ? fs.ShortDateFormat : fs.LongDateFormat, value, parts, depth + 1);
         break;
       case 'h':
         AppendNumber(out, time.Hour, run >= 2 ? 2 : 1);
@@ -75,14 +81,14 @@ void AppendFormatted(std::string& out, std::string_view format, TDateTime value,
         AppendNumber(out, time.MSec, run >= 3 ? 3 : 1);
         break;
       case 'c':
-        AppendFormatted(out, fs.ShortDateFormat, value, depth + 1);
-        if (HasTime(value)) {
+        AppendFormatted(out, fs.ShortDateFormat, value, parts, depth + 1);
+        if (HasTime(time)) {
           out += ' ';
-          AppendFormatted(out, fs.LongTimeFormat, value, depth + 1);
+          AppendFormatted(out, fs.LongTimeFormat, value, parts, depth + 1);
         }
         break;
       case 't':
-        AppendFormatted(out, run == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, value, depth + 1);
+        AppendFormatted(out, run == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, value, parts, depth + 1);
         break;
       case '/':
         out.append(run, fs.DateSeparator);
@@ -177,13 +183,15 @@ TDateTime CombineDateAndTime(TDateTime date, TDateTime time) {
 
 std::string FormatDateTime(std::string_view format, TDateTime value) {
   std::string out;
-  AppendFormatted(out, format, value, 0);
+  AppendFormatted(out, format, value, TDecoded(value), 0);
   return out;
 }
 
 std::string DateToStr(TDateTime value) { return FormatDateTime(FormatSettings().ShortDateFormat, value); }
 std::string TimeToStr(TDateTime value) { return FormatDateTime(FormatSettings().LongTimeFormat, value); }
 std::string DateTimeToStr(TDateTime value) { return FormatDateTime("c", value); }
+
+void AppendDateTimeText(std::string& out, TDateTime value) { AppendFormatted(out, "c", value, TDecoded(value), 0); }
 
 bool TryStrToDate(std::string_view text, TDateTime& value) { return ScanDate(Trim(text), value); }
 

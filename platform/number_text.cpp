@@ -165,46 +165,90 @@ double StrToFloat(std::string_view text) {
 }
 
 namespace {
-// The significant digits (no trailing zeros) of "%.15E" and its decimal exponent, for a value that
-// is not negative. When the shortest digits that give back a normal value are 15 or fewer, they are
-// those digits; only longer ones (and subnormal values, which carry fewer bits) need the slower
-// rounding to 15.
-size_t GeneralDigits(double value, char (&digits)[24], int& exponent) {
-  char text[40];
-  char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
-  char* e = std::find(text, end, 'e');
-  if (e - text > 16 || (value != 0 && !std::isnormal(value))) {  // more than 15 digits: "d." and 14 more
-    end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
-    e = std::find(text, end, 'e');
-  }
+// The digits ("." left out) and the exponent of a text of to_chars' scientific form.
+size_t SplitScientific(const char* text, const char* end, char (&digits)[24], int& exponent) {
+  const char* e = std::find(text, end, 'e');
   size_t count = 0;
   for (const char* p = text; p < e; ++p)
     if (*p != '.') digits[count++] = *p;
+  std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+  return count;
+}
+
+// The significant digits (no trailing zeros) of "%.15E" and its decimal exponent, for a value that
+// is not negative. The shortest digits that give back the value are quick to find. When they are
+// 15 or fewer they are the answer; when longer, rounding them to 15 gives the rounding of the exact
+// value unless the dropped digits are exactly a half (a shorter text would then lie between the two,
+// and the shortest digits would have been that text). Halves and subnormal values, which carry
+// fewer bits, take the slower exact rounding.
+size_t GeneralDigits(double value, char (&digits)[24], int& exponent) {
+  char text[40];
+  char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+  size_t count = SplitScientific(text, end, digits, exponent);
+  bool half = count > 15 && digits[15] == '5' && (count == 16 || (count == 17 && digits[16] == '0'));
+  if (half || (value != 0 && !std::isnormal(value))) {
+    end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
+    count = SplitScientific(text, end, digits, exponent);
+  } else if (count > 15) {
+    bool carry = digits[15] >= '5';
+    count = 15;
+    for (size_t i = count; carry && i-- > 0;) {
+      carry = digits[i] == '9';
+      digits[i] = carry ? '0' : static_cast<char>(digits[i] + 1);
+    }
+    if (carry) {  // 9.99..9 rounded up to 10.00..0
+      digits[0] = '1';
+      ++exponent;
+    }
+  }
   while (count > 1 && digits[count - 1] == '0') --count;
-  const char* exponentText = e + 1 + (e[1] == '+');
-  std::from_chars(exponentText, end, exponent);
   return count;
 }
 }  // namespace
 
 std::string FloatToStr(double value) {
-  if (std::isnan(value)) return std::signbit(value) ? "-NAN" : "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  char digits[24];
-  int exponent = 0;
-  size_t count = GeneralDigits(std::fabs(value), digits, exponent);
-  const char point = FormatSettings().DecimalSeparator;
   std::string text;
-  if (std::signbit(value)) text += '-';
-  if (exponent < -4 || exponent >= 15) {  // "1.5E-7", "1E20"
-    text += digits[0];
-    if (count > 1) text.append(1, point).append(digits + 1, count - 1);
-    return text + "E" + std::to_string(exponent);
+  AppendFloatText(text, value);
+  return text;
+}
+
+void AppendFloatText(std::string& out, double value) {
+  if (std::isnan(value)) {
+    out += std::signbit(value) ? "-NAN" : "NAN";
+    return;
   }
-  if (exponent < 0) return text.append("0").append(1, point).append(static_cast<size_t>(-exponent - 1), '0').append(digits, count);
+  if (std::isinf(value)) {
+    out += value < 0 ? "-INF" : "INF";
+    return;
+  }
+  if (std::signbit(value)) out += '-';
+  double magnitude = std::fabs(value);
+  char digits[24];
+  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {  // a whole number: its digits exactly
+    char* end = std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(magnitude)).ptr;
+    out.append(digits, end);
+    return;
+  }
+  int exponent = 0;
+  size_t count = GeneralDigits(magnitude, digits, exponent);
+  const char point = FormatSettings().DecimalSeparator;
+  if (exponent < -4 || exponent >= 15) {  // "1.5E-7", "1E20"
+    out += digits[0];
+    if (count > 1) out.append(1, point).append(digits + 1, count - 1);
+    char exponentText[8];
+    out.append(1, 'E').append(exponentText, std::to_chars(exponentText, exponentText + sizeof exponentText, exponent).ptr);
+    return;
+  }
+  if (exponent < 0) {
+    out.append("0").append(1, point).append(static_cast<size_t>(-exponent - 1), '0').append(digits, count);
+    return;
+  }
   size_t whole = static_cast<size_t>(exponent) + 1;
-  if (count <= whole) return text.append(digits, count).append(whole - count, '0');
-  return text.append(digits, whole).append(1, point).append(digits + whole, count - whole);
+  if (count <= whole) {
+    out.append(digits, count).append(whole - count, '0');
+    return;
+  }
+  out.append(digits, whole).append(1, point).append(digits + whole, count - whole);
 }
 
 bool TryStrToCurr(std::string_view text, int64_t& scaled) {

@@ -38,6 +38,7 @@ double StrToFloat(std::string_view text);  // EConvertError
 // General form, at most 15 significant digits, the process-wide decimal separator ("1234.5",
 // "1E20", "1.5E-7").
 std::string FloatToStr(double value);
+void AppendFloatText(std::string& out, double value);  // FloatToStr's text, appended to out
 
 // Currency: value * 10000 in 64 bits, texts with the process-wide decimal separator.
 bool TryStrToCurr(std::string_view text, int64_t& scaled);

@@ -1,5 +1,7 @@
 #include "import/engine/bulk_file_writer.h"
 
+#include <cstring>
+
 namespace {
 constexpr size_t kBlockSize = 256 * 1024;
 }
@@ -11,22 +13,32 @@ TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
   buffer_.reserve(kBlockSize + 4096);
 }
 
+// Written straight into room made for the worst case (every byte escaped), then cut to what was used.
 void TBulkFileWriter::AppendValue(const std::string& value) {
-  if (quote_ != '\0') buffer_ += quote_;
+  size_t used = buffer_.size();
+  buffer_.resize(used + 2 * value.size() + 2);
+  char* out = buffer_.data() + used;
+  if (quote_ != '\0') *out++ = quote_;
+  const char* data = value.data();
   size_t start = 0;
   for (size_t i = 0; i < value.size(); ++i) {
-    char c = value[i];
+    char c = data[i];
     if (!special_[static_cast<unsigned char>(c)]) continue;
-    buffer_.append(value, start, i - start);
+    std::memcpy(out, data + start, i - start);
+    out += i - start;
     start = i + 1;
-    if (c == '\n') buffer_ += "\\n";
-    else if (c == '\r') buffer_ += "\\r";
-    else if (c == '\0') buffer_ += "\\0";
-    else if (c == quote_) buffer_ += {c, c};
-    else buffer_ += {'\\', c};  // the backslash itself, or the delimiter without a quote character
+    if (c == '\n' || c == '\r' || c == '\0') {
+      *out++ = '\\';
+      *out++ = c == '\n' ? 'n' : c == '\r' ? 'r' : '0';
+    } else {
+      *out++ = c == quote_ ? c : '\\';  // a quote doubled; the backslash, or the bare delimiter, escaped
+      *out++ = c;
+    }
   }
-  buffer_.append(value, start, std::string::npos);
-  if (quote_ != '\0') buffer_ += quote_;
+  std::memcpy(out, data + start, value.size() - start);
+  out += value.size() - start;
+  if (quote_ != '\0') *out++ = quote_;
+  buffer_.resize(static_cast<size_t>(out - buffer_.data()));
 }
 
 void TBulkFileWriter::WriteRow(const TQImportRow& row) {

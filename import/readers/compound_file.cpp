@@ -123,6 +123,13 @@ bool TCompoundFile::NextSector() {
 }
 
 size_t TCompoundFile::Read(void* dest, size_t count) {
+  if (static_cast<int64_t>(count) <= blockEnd_ - position_) {
+    if (const char* bytes = file_.Peek(position_, count)) {
+      std::memcpy(dest, bytes, count);
+      position_ += static_cast<int64_t>(count);
+      return count;
+    }
+  }
   char* out = static_cast<char*>(dest);
   size_t done = 0;
   while (done < count) {

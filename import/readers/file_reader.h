@@ -24,6 +24,13 @@ class TFileReader {
   // Copies up to count bytes from offset into dest: the number copied, fewer only at the end of the
   // file; -1 on a read error of the system.
   int64_t ReadAt(int64_t offset, void* dest, size_t count);
+  // The count bytes at offset when the read-ahead window holds all of them, else nullptr: the quick
+  // way for the many small reads of records.
+  const char* Peek(int64_t offset, size_t count) const {
+    int64_t inWindow = offset - windowStart_;
+    if (inWindow < 0 || count > windowLength_ || static_cast<size_t>(inWindow) > windowLength_ - count) return nullptr;
+    return window_.data() + inWindow;
+  }
 
  private:
   bool Fill(int64_t offset);

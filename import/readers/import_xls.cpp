@@ -7,6 +7,10 @@
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 
+namespace {
+constexpr int kMaxColumn = 256;  // "IV": no cell-range text names a column beyond it
+}
+
 // The cell texts are made with the run's separators and date formats, which are in force only
 // while the sheet is read here; the inherited preparation swaps them in again for the rows.
 void TQImportXLS::PrepareImport() {
@@ -22,35 +26,57 @@ void TQImportXLS::PrepareImport() {
   TQImport::PrepareImport();
 }
 
+// A sheet cell's text is made once, when the first set that holds the cell is met, and kept by
+// every cell of the sets at that position; the cells' places in their range texts give the rows.
 void TQImportXLS::LoadCells() {
   sets_.Clear();
+  texts_.clear();
+  cellTexts_.clear();
+  setsOfColumn_.assign(kMaxColumn + 1, {});
   maxCount_ = minCount_ = 0;
   for (int i = 0; i < Map().Count(); ++i) {
     TSetOfCells& set = sets_.InsertSet(i);
     set.LoadCellRanges(Map().ValueFromIndex(i), SkipFirstRows, SkipFirstCols);
     if (set.Count() > 0) set.SortCells(CompareByColumn);
+    cellTexts_.emplace_back(static_cast<size_t>(set.Count()));
+    for (int col = std::max(set.MinCol(), 0); col <= std::min(set.MaxCol(), kMaxColumn); ++col)
+      setsOfColumn_[static_cast<size_t>(col)].push_back(i);
     maxCount_ = i == 0 ? set.Count() : std::max(maxCount_, set.Count());
     minCount_ = i == 0 ? set.Count() : std::min(minCount_, set.Count());
   }
 
+  auto store = [this](int col, int row, auto appendText) {
+    if (col + 1 > kMaxColumn) return;
+    bool made = false;
+    TCellText text;
+    for (int line : setsOfColumn_[static_cast<size_t>(col + 1)]) {
+      TSetOfCells& set = sets_.GetSet(line);
+      set.ForEachCellAt(col + 1, row + 1, [&](size_t index) {
+        if (!made) {
+          text.Offset = texts_.size();
+          appendText(texts_);
+          text.Length = static_cast<uint32_t>(texts_.size() - text.Offset);
+          made = true;
+        }
+        int number = set.GetPlace(static_cast<int>(index)).Number;
+        cellTexts_[static_cast<size_t>(line)][static_cast<size_t>(number - 1)] = text;
+      });
+    }
+  };
   TXLSRead reader(FileName());
-  auto store = [this](int col, int row, auto makeText) { sets_.SetCellValueWith(col + 1, row + 1, makeText); };
   reader.OnNumberCell = [&store](TXLSRead*, int col, int row, double value) {
-    store(col, row, [value] { return FloatToStr(value); });
+    store(col, row, [value](std::string& out) { AppendFloatText(out, value); });
   };
   reader.OnDateCell = [&store](TXLSRead*, int col, int row, TDateTime value) {
-    store(col, row, [value] { return DateTimeToStr(value); });
+    store(col, row, [value](std::string& out) { AppendDateTimeText(out, value); });
   };
   reader.OnBooleanCell = [&store](TXLSRead*, int col, int row, bool value) {
-    store(col, row, [value] { return std::string(value ? "true" : "false"); });
+    store(col, row, [value](std::string& out) { out += value ? "true" : "false"; });
   };
   reader.OnStringCell = [&store](TXLSRead*, int col, int row, const std::string& value) {
-    store(col, row, [&value] { return value; });
+    store(col, row, [&value](std::string& out) { out += value; });
   };
   reader.ReadSheet();
-
-  for (int i = 0; i < sets_.Count(); ++i)
-    if (sets_.GetSet(i).Count() > 0) sets_.GetSet(i).SortCells(CompareByNumber);
 }
 
 void TQImportXLS::OpenSource() {
@@ -62,11 +88,14 @@ void TQImportXLS::OpenSource() {
 void TQImportXLS::ReadSourceRow() {
   TQImportRow& row = Row();
   row.ClearValues();
+  const std::string_view texts = texts_;
   for (int c = 0; c < row.Count(); ++c) {
     int line = MapLineOfColumn(c);
     if (line < 0) continue;
-    const TSetOfCells& set = sets_.GetSet(line);
-    if (rowIndex_ < set.Count()) row[c].Value.assign(Trim(set.GetCell(rowIndex_).Value));
+    const std::vector<TCellText>& cells = cellTexts_[static_cast<size_t>(line)];
+    if (static_cast<size_t>(rowIndex_) >= cells.size()) continue;
+    const TCellText& text = cells[static_cast<size_t>(rowIndex_)];
+    row[c].Value.assign(Trim(texts.substr(text.Offset, text.Length)));
   }
   for (int c = 0; c < row.Count(); ++c) ApplyFieldFormat(c);
 }
@@ -74,6 +103,9 @@ void TQImportXLS::ReadSourceRow() {
 void TQImportXLS::CompleteImport() {
   TQImport::CompleteImport();
   sets_.Clear();
+  texts_ = std::string();
+  cellTexts_.clear();
+  setsOfColumn_.clear();
 }
 
 void TQImportXLS::SaveSettings(TIniFile& ini) const {

@@ -2,6 +2,10 @@
 // The MS Excel source of the import component. A map line's source spec is a cell-range text: the
 // cells whose values form that field's column. The first worksheet is read once before the rows;
 // row N of the import takes the N-th cell of every field's set.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "import/engine/import.h"
 #include "import/readers/set_of_cells.h"
 
@@ -30,7 +34,16 @@ class TQImportXLS : public TQImport {
  private:
   void LoadCells();
 
-  TSetsOfCells sets_;  // one per map line, in map order
+  // Where a cell's text stands in texts_; an empty text for a cell the sheet does not hold.
+  struct TCellText {
+    size_t Offset = 0;
+    uint32_t Length = 0;
+  };
+
+  TSetsOfCells sets_;  // one per map line, in map order, sorted by column then row
+  std::string texts_;  // the text of every sheet cell that a set holds, once
+  std::vector<std::vector<TCellText>> cellTexts_;  // per map line, by the cell's place in its range text
+  std::vector<std::vector<int>> setsOfColumn_;     // by sheet column from 1: the sets that reach it
   int maxCount_ = 0;
   int minCount_ = 0;
   int lastRowIndex_ = -1;

@@ -13,14 +13,14 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 }
 }  // namespace
 
-int CompareByColumn(const TCell& a, const TCell& b) {
+int CompareByColumn(const TCellPlace& a, const TCellPlace& b) {
   return a.Col != b.Col ? Sign(a.Col - b.Col) : Sign(a.Row - b.Row);
 }
 
-int CompareByNumber(const TCell& a, const TCell& b) { return Sign(a.Number - b.Number); }
+int CompareByNumber(const TCellPlace& a, const TCellPlace& b) { return Sign(a.Number - b.Number); }
 
 void TSetOfCells::AddCell(TCell cell) {
-  if (cells_.empty()) {
+  if (places_.empty()) {
     minCol_ = maxCol_ = cell.Col;
     minRow_ = maxRow_ = cell.Row;
   } else {
@@ -29,31 +29,45 @@ void TSetOfCells::AddCell(TCell cell) {
     minRow_ = std::min(minRow_, cell.Row);
     maxRow_ = std::max(maxRow_, cell.Row);
   }
-  cell.Number = Count() + 1;
-  cells_.push_back(std::move(cell));
+  places_.push_back(TCellPlace{Count() + 1, cell.Col, cell.Row});
+  if (!values_.empty() || !cell.Value.empty()) SetValue(places_.size() - 1, std::move(cell.Value));
 }
 
-TCell& TSetOfCells::GetCell(int index) {
-  if (index < 0 || index >= Count()) IndexError(index);
-  return cells_[static_cast<size_t>(index)];
+void TSetOfCells::Reserve(int count) {
+  size_t wanted = static_cast<size_t>(count);
+  if (wanted > places_.capacity()) places_.reserve(std::max(wanted, 2 * places_.capacity()));
 }
 
-const TCell& TSetOfCells::GetCell(int index) const {
+TCell TSetOfCells::GetCell(int index) const {
+  const TCellPlace& place = GetPlace(index);
+  TCell cell(place.Col, place.Row, values_.empty() ? std::string() : values_[static_cast<size_t>(index)]);
+  cell.Number = place.Number;
+  return cell;
+}
+
+const TCellPlace& TSetOfCells::GetPlace(int index) const {
   if (index < 0 || index >= Count()) IndexError(index);
-  return cells_[static_cast<size_t>(index)];
+  return places_[static_cast<size_t>(index)];
 }
 
 void TSetOfCells::DeleteCell(int index) {
   if (index < 0 || index >= Count()) IndexError(index);
-  cells_.erase(cells_.begin() + index);
+  places_.erase(places_.begin() + index);
+  if (!values_.empty()) values_.erase(values_.begin() + index);
   hint_ = 0;
 }
 
 void TSetOfCells::Clear() {
-  cells_.clear();
+  places_.clear();
+  values_.clear();
   hint_ = 0;
   minCol_ = minRow_ = 0;
   maxCol_ = maxRow_ = -1;
+}
+
+void TSetOfCells::SetValue(size_t index, std::string value) {
+  values_.resize(places_.size());
+  values_[index] = std::move(value);
 }
 
 void TSetOfCells::LoadCellRanges(const std::string& text, int skipRows, int skipCols) {
@@ -62,39 +76,47 @@ void TSetOfCells::LoadCellRanges(const std::string& text, int skipRows, int skip
 }
 
 void TSetOfCells::SortCells(TCellCompare compare) {
-  auto less = [compare](const TCell& a, const TCell& b) { return compare(a, b) < 0; };
-  if (!std::is_sorted(cells_.begin(), cells_.end(), less)) std::sort(cells_.begin(), cells_.end(), less);
+  auto less = [compare](const TCellPlace& a, const TCellPlace& b) { return compare(a, b) < 0; };
   hint_ = 0;
+  if (std::is_sorted(places_.begin(), places_.end(), less)) return;
+  if (values_.empty()) {
+    std::sort(places_.begin(), places_.end(), less);
+    return;
+  }
+  std::vector<size_t> order(places_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return less(places_[a], places_[b]); });
+  std::vector<TCellPlace> places;
+  std::vector<std::string> values;
+  places.reserve(order.size());
+  values.reserve(order.size());
+  for (size_t i : order) {
+    places.push_back(places_[i]);
+    values.push_back(std::move(values_[i]));
+  }
+  places_ = std::move(places);
+  values_ = std::move(values);
 }
 
 int TSetOfCells::FindCell(int col, int row) const {
   if (col < minCol_ || col > maxCol_ || row < minRow_ || row > maxRow_) return -1;
-  auto it = std::lower_bound(cells_.begin(), cells_.end(), std::make_pair(col, row),
-                             [](const TCell& c, const std::pair<int, int>& key) {
+  auto it = std::lower_bound(places_.begin(), places_.end(), std::make_pair(col, row),
+                             [](const TCellPlace& c, const std::pair<int, int>& key) {
                                return c.Col != key.first ? c.Col < key.first : c.Row < key.second;
                              });
-  if (it == cells_.end() || it->Col != col || it->Row != row) return -1;
-  return static_cast<int>(it - cells_.begin());
+  if (it == places_.end() || it->Col != col || it->Row != row) return -1;
+  return static_cast<int>(it - places_.begin());
 }
 
 int TSetOfCells::FindFrom(int col, int row) const {
   if (col < minCol_ || col > maxCol_ || row < minRow_ || row > maxRow_) return -1;
-  auto at = [this, col, row](size_t i) { return i < cells_.size() && cells_[i].Col == col && cells_[i].Row == row; };
+  auto at = [this, col, row](size_t i) { return i < places_.size() && places_[i].Col == col && places_[i].Row == row; };
   if (at(hint_) && (hint_ == 0 || !at(hint_ - 1))) return static_cast<int>(hint_);
   return FindCell(col, row);
 }
 
 void TSetOfCells::StoreValue(int col, int row, const std::string& value) {
-  int found = FindFrom(col, row);
-  if (found >= 0) StoreAt(found, value);
-}
-
-// The first of equal cells is found; the others follow it.
-void TSetOfCells::StoreAt(int index, const std::string& value) {
-  size_t i = static_cast<size_t>(index);
-  const int col = cells_.at(i).Col, row = cells_[i].Row;
-  for (; i < cells_.size() && cells_[i].Col == col && cells_[i].Row == row; ++i) cells_[i].Value = value;
-  hint_ = i;
+  ForEachCellAt(col, row, [this, &value](size_t i) { SetValue(i, value); });
 }
 
 TSetOfCells& TSetsOfCells::GetSet(int index) {

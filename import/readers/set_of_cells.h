@@ -5,28 +5,38 @@
 #include <string>
 #include <vector>
 
-struct TCell {
-  TCell(int col, int row, std::string value) : Col(col), Row(row), Value(std::move(value)) {}
+// Where a cell stands: what the orders of SortCells compare.
+struct TCellPlace {
   int Number = 0;  // position in its set when it was added, from 1
   int Col = 0;
   int Row = 0;
+};
+
+struct TCell : TCellPlace {
+  TCell(int col, int row, std::string value) : TCellPlace{0, col, row}, Value(std::move(value)) {}
   std::string Value;
 };
 
 // Orders for SortCells: -1, 0 or 1.
-using TCellCompare = int (*)(const TCell&, const TCell&);
-int CompareByColumn(const TCell& a, const TCell& b);  // column, then row
-int CompareByNumber(const TCell& a, const TCell& b);
+using TCellCompare = int (*)(const TCellPlace&, const TCellPlace&);
+int CompareByColumn(const TCellPlace& a, const TCellPlace& b);  // column, then row
+int CompareByNumber(const TCellPlace& a, const TCellPlace& b);
 
+// A sheet range names up to millions of cells, most of which never get a value here (the XLS source
+// keeps its texts elsewhere): places are kept apart from values, which take memory only once one
+// is stored.
 class TSetOfCells {
  public:
-  int Count() const { return static_cast<int>(cells_.size()); }
+  int Count() const { return static_cast<int>(places_.size()); }
   void AddCell(TCell cell);
-  void Reserve(int count) { cells_.reserve(static_cast<size_t>(count)); }
-  TCell& GetCell(int index);  // EListError when out of range
-  const TCell& GetCell(int index) const;
+  void Reserve(int count);  // room for count cells, growing geometrically
+  TCell GetCell(int index) const;  // a copy; EListError when out of range
+  const TCellPlace& GetPlace(int index) const;
   void DeleteCell(int index);
   void Clear();
+  // The columns of the cells added since the last Clear: no cell lies outside them.
+  int MinCol() const { return minCol_; }
+  int MaxCol() const { return maxCol_; }
 
   // Drops the skipped leading rows and columns from the cell-range text and parses the rest into
   // this set; a text that is not valid raises "Found errors in string of cells".
@@ -34,16 +44,26 @@ class TSetOfCells {
   void SortCells(TCellCompare compare);
   // Index of a cell at that position, -1 when none; the set must be sorted by CompareByColumn.
   int FindCell(int col, int row) const;
-  // FindCell that first tries the cell after the last one stored: cells arrive in sheet order.
+  // FindCell that first tries the cell after the last one visited: cells arrive in sheet order.
   int FindFrom(int col, int row) const;
   // Gives the value to the found cell and to its neighbours at the same position (a cell named twice).
   void StoreValue(int col, int row, const std::string& value);
-  // The same for the cell at index, as FindFrom or FindCell answered it.
-  void StoreAt(int index, const std::string& value);
+  // Calls visit(index) for each of those cells.
+  template <class TVisit>
+  void ForEachCellAt(int col, int row, TVisit visit) {
+    int found = FindFrom(col, row);
+    if (found < 0) return;
+    size_t i = static_cast<size_t>(found);
+    for (; i < places_.size() && places_[i].Col == col && places_[i].Row == row; ++i) visit(i);
+    hint_ = i;
+  }
 
  private:
-  std::vector<TCell> cells_;
-  size_t hint_ = 0;  // the cell after the last one stored
+  void SetValue(size_t index, std::string value);
+
+  std::vector<TCellPlace> places_;
+  std::vector<std::string> values_;  // parallel to places_ once a value is stored; empty before
+  size_t hint_ = 0;  // the cell after the last one visited
   // Bounds of every cell added since the last Clear: a position outside them is no member.
   int minCol_ = 0, maxCol_ = -1, minRow_ = 0, maxRow_ = -1;
 };
@@ -57,20 +77,6 @@ class TSetsOfCells {
   void Clear();
   // Stores the value in every set that holds the position, in list order.
   void SetCellValue(int col, int row, const std::string& value);
-  // The same with the value made by makeValue, once, and only when a set holds the position: a
-  // value that no set takes need not be made.
-  template <class TMakeValue>
-  void SetCellValueWith(int col, int row, TMakeValue makeValue) {
-    std::string value;
-    bool made = false;
-    for (auto& set : sets_) {
-      int index = set->FindFrom(col, row);
-      if (index < 0) continue;
-      if (!made) value = makeValue();
-      made = true;
-      set->StoreAt(index, value);
-    }
-  }
 
  private:
   std::vector<std::unique_ptr<TSetOfCells>> sets_;

@@ -124,8 +124,23 @@ TEST(NumberText, FloatsFollowTheProcessDecimalSeparator) {
     double value;
     const char* text;
   };
-  const Case cases[] = {{1234.5, "1234,5"}, {0.1, "0,1"}, {1e20, "1E20"}, {1.5e-7, "1,5E-7"},
-                        {-2, "-2"},         {123456789012345.0, "123456789012345"}};
+  // Fifteen significant digits, rounded from the exact value: also where the shortest text that
+  // gives the value back has more digits, ending in a half that the exact value lies below.
+  const Case cases[] = {{1234.5, "1234,5"},
+                        {0.1, "0,1"},
+                        {1e20, "1E20"},
+                        {1.5e-7, "1,5E-7"},
+                        {-2, "-2"},
+                        {0, "0"},
+                        {123456789012345.0, "123456789012345"},
+                        {1e15, "1E15"},
+                        {-1.0 / 3, "-0,333333333333333"},
+                        {2.0 / 3, "0,666666666666667"},
+                        {0.30000000000000004, "0,3"},
+                        {9.9999999999999995, "10"},
+                        {9.524673882682695, "9,52467388268269"},
+                        {7.046056278520025, "7,04605627852002"},
+                        {5e-324, "4,94065645841247E-324"}};
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text);
 }
 

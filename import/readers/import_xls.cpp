@@ -9,6 +9,8 @@
 
 namespace {
 constexpr int kMaxColumn = 256;  // "IV": no cell-range text names a column beyond it
+constexpr size_t kReservedPerCell = 12;
+constexpr size_t kMaxReserved = size_t{64} << 20;
 }
 
 // The cell texts are made with the run's separators and date formats, which are in force only
@@ -63,6 +65,11 @@ void TQImportXLS::LoadCells() {
       });
     }
   };
+  // Room for short texts in every cell at once: growing by copies would touch the memory twice.
+  size_t cells = 0;
+  for (const auto& texts : cellTexts_) cells += texts.size();
+  texts_.reserve(std::min(cells * kReservedPerCell, kMaxReserved));
+
   TXLSRead reader(FileName());
   reader.OnNumberCell = [&store](TXLSRead*, int col, int row, double value) {
     store(col, row, [value](std::string& out) { AppendFloatText(out, value); });
@@ -85,17 +92,21 @@ void TQImportXLS::OpenSource() {
   rowIndex_ = 0;
 }
 
+// Every column's value is set here, so the buffer needs no emptying first.
 void TQImportXLS::ReadSourceRow() {
   TQImportRow& row = Row();
-  row.ClearValues();
   const std::string_view texts = texts_;
+  const size_t index = static_cast<size_t>(rowIndex_);
   for (int c = 0; c < row.Count(); ++c) {
+    std::string& value = row[c].Value;
     int line = MapLineOfColumn(c);
-    if (line < 0) continue;
-    const std::vector<TCellText>& cells = cellTexts_[static_cast<size_t>(line)];
-    if (static_cast<size_t>(rowIndex_) >= cells.size()) continue;
-    const TCellText& text = cells[static_cast<size_t>(rowIndex_)];
-    row[c].Value.assign(Trim(texts.substr(text.Offset, text.Length)));
+    const std::vector<TCellText>* cells = line < 0 ? nullptr : &cellTexts_[static_cast<size_t>(line)];
+    if (cells == nullptr || index >= cells->size()) {
+      value.clear();
+      continue;
+    }
+    const TCellText& text = (*cells)[index];
+    value.assign(Trim(texts.substr(text.Offset, text.Length)));
   }
   for (int c = 0; c < row.Count(); ++c) ApplyFieldFormat(c);
 }

@@ -58,7 +58,7 @@ void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
     } else if (desc.AutoIncrement == 0 && (!desc.DefaultValue.empty() || (!desc.IsNullable && fillRequired))) {
       // An expression default is the server's to compute when the row is inserted.
       if (HasExpressionDefault(desc)) continue;
-      text = EvaluateSqlExpression(desc.DefaultValue);
+      if (!desc.DefaultValue.empty()) text = EvaluateSqlExpression(desc.DefaultValue);
     } else {
       continue;
     }

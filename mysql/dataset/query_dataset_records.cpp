@@ -133,8 +133,9 @@ int TZDataset::CountRecords() {
       if (RecordPassesFilter(i)) ++count;
     return count;
   }
-  if (HasUnreadRows()) return static_cast<int>(std::max<int64_t>(query_->RecordCount(), store_->Count()));
-  return store_->Count();
+  // The stored records and the rows not read yet: added and deleted records count as they stand.
+  const int64_t unread = HasUnreadRows() ? query_->RecordCount() - query_->RecNo - 1 : 0;
+  return store_->Count() + static_cast<int>(std::max<int64_t>(unread, 0));
 }
 
 int TZDataset::CurrentRecordNumber() {

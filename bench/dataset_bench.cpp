@@ -1,0 +1,200 @@
+// Row-by-row writes through the table query against the test server (scripts/test-server.sh env):
+//   insert  N rows through TZMySqlQuery against a plain loop of the same INSERT statements sent with
+//           the client library on one connection in one transaction;
+//   locate  locate-and-edit of every row of an N-row table, by key, in a shuffled order.
+// Usage: ./bench/dataset_bench [insert N | locate N...]; without arguments: insert 100000 and locate
+// 10000 30000 100000. Prints rows/s and the peak resident memory.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mysql/components/mysql_database.h"
+#include "mysql/components/mysql_transact.h"
+#include "mysql/dataset/mysql_dataset.h"
+#include "mysql/driver/client_calls.h"
+#include "mysql/driver/mysql_dir_transact.h"
+
+namespace {
+
+const char* const Database = "kv_dataset_bench";
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long PeakRssKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+struct TServer {
+  TZMySqlDatabase db;
+  TZMySqlTransact transact;
+
+  TServer() {
+    db.SetHost("localhost");
+    db.Port = Env("KV_TEST_SOCKET");
+    db.Login = Env("KV_TEST_USER");
+    db.Password = Env("KV_TEST_PASSWORD");
+    db.SetDatabase(Database);
+    transact.AutoCommit = false;
+    transact.SetTransactSafe(true);
+    transact.SetDatabase(&db);
+  }
+  void Exec(const std::string& sql) {
+    transact.Connect();
+    transact.ExecuteSql(sql);
+  }
+};
+
+void CreateDatabase() {
+  TZMySqlDatabase db;
+  db.SetHost("localhost");
+  db.Port = Env("KV_TEST_SOCKET");
+  db.Login = Env("KV_TEST_USER");
+  db.Password = Env("KV_TEST_PASSWORD");
+  db.SetDatabase("mysql");
+  TZMySqlTransact transact;
+  transact.SetDatabase(&db);
+  transact.Connect();
+  transact.ExecuteSql(std::string("DROP DATABASE IF EXISTS ") + Database);
+  transact.ExecuteSql(std::string("CREATE DATABASE ") + Database + " DEFAULT CHARACTER SET latin1");
+}
+
+const char* const Table = "CREATE TABLE b (id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2), born DATE)";
+
+std::string Name(int i) { return "name " + std::to_string(i) + " o'clock"; }
+std::string Amount(int i) { return std::to_string(i % 100000) + "." + std::to_string(10 + i % 90); }
+
+void PrintRate(const char* what, int rows, double seconds) {
+  std::printf("%-34s %8d rows %8.3f s %10.0f rows/s %7.2f us/row\n", what, rows, seconds, rows / seconds,
+              seconds * 1e6 / rows);
+}
+
+// The statements the dataset sends for the rows, sent straight through the client library.
+double PlainInserts(TServer& server, int rows) {
+  server.Exec("DROP TABLE IF EXISTS b");
+  server.Exec(Table);
+  server.transact.Commit();
+  MYSQL* handle = server.transact.MySqlTransactHandle()->Handle();
+  const double seconds = Seconds([&] {
+    for (int i = 1; i <= rows; ++i) {
+      std::string sql = "INSERT INTO `b` (`id`, `name`, `amount`, `born`) VALUES (" + std::to_string(i) + ", 'name " +
+                        std::to_string(i) + " o\\'clock', " + Amount(i) + ", '2024-02-29')";
+      if (CliRealQuery(handle, sql.data(), sql.size()) != 0 || CliAffectedRows(handle) != 1) std::abort();
+    }
+    server.transact.Commit();
+  });
+  return seconds;
+}
+
+double DatasetInserts(TServer& server, int rows) {
+  server.Exec("DROP TABLE IF EXISTS b");
+  server.Exec(Table);
+  server.transact.Commit();
+  TZMySqlQuery query;
+  query.SetDatabase(&server.db);
+  query.SetTransaction(&server.transact);
+  query.SetRequestLive(true);
+  query.SetSql("select * from `b` limit 0");
+  query.Open();
+  TField& id = query.FieldByName("id");
+  TField& name = query.FieldByName("name");
+  TField& amount = query.FieldByName("amount");
+  TField& born = query.FieldByName("born");
+  return Seconds([&] {
+    for (int i = 1; i <= rows; ++i) {
+      query.Append();
+      id.SetAsString(std::to_string(i));
+      name.SetAsString(Name(i));
+      amount.SetAsString(Amount(i));
+      born.SetAsString("2024-02-29");
+      query.Post();
+    }
+    server.transact.Commit();
+  });
+}
+
+void InsertBench(int rows) {
+  TServer server;
+  double plain = 1e9, dataset = 1e9;
+  for (int round = 0; round < 2; ++round) {
+    plain = std::min(plain, PlainInserts(server, rows));
+    dataset = std::min(dataset, DatasetInserts(server, rows));
+  }
+  PrintRate("insert: plain client-library loop", rows, plain);
+  PrintRate("insert: TZMySqlQuery Append/Post", rows, dataset);
+  std::printf("insert: dataset rate / plain rate = %.2f\n", plain / dataset);
+}
+
+void LocateBench(int rows) {
+  TServer server;
+  server.Exec("DROP TABLE IF EXISTS b");
+  server.Exec(Table);
+  server.Exec("INSERT INTO b SELECT seq, CONCAT('name ', seq), seq % 1000, '2024-01-01' FROM seq_1_to_" +
+              std::to_string(rows));
+  server.transact.Commit();
+  std::vector<int> keys(static_cast<size_t>(rows));
+  for (int i = 0; i < rows; ++i) keys[static_cast<size_t>(i)] = i + 1;
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
+  TZMySqlQuery query;
+  query.SetDatabase(&server.db);
+  query.SetTransaction(&server.transact);
+  query.SetRequestLive(true);
+  query.SetSql("select * from `b`");
+  query.Open();
+  const TLocateOptions options{true, false};  // as the import engine asks
+  const double seconds = Seconds([&] {
+    for (int key : keys) {
+      if (!query.Locate("id", {TVariant::String(std::to_string(key))}, options)) std::abort();
+      query.Edit();
+      query.FieldByName("name").SetAsString(Name(key));
+      query.Post();
+    }
+    server.transact.Commit();
+  });
+  PrintRate(("locate+edit in " + std::to_string(rows) + " rows").c_str(), rows, seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (Env("KV_TEST_SOCKET").empty()) {
+    std::fprintf(stderr, "Set the KV_TEST_* variables of scripts/test-server.sh env first.\n");
+    return 1;
+  }
+  try {
+    CreateDatabase();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) args = {"insert", "100000", "locate", "10000", "30000", "100000"};
+    std::string mode;
+    for (const std::string& arg : args) {
+      if (arg == "insert" || arg == "locate") {
+        mode = arg;
+        continue;
+      }
+      const int rows = std::atoi(arg.c_str());
+      mode == "insert" ? InsertBench(rows) : LocateBench(rows);
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "failed: %s\n", error.what());
+    return 1;
+  }
+  std::printf("peak RSS: %ld kB\n", PeakRssKb());
+  return 0;
+}

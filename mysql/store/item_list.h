@@ -66,8 +66,8 @@ class TZItemList {
     if (curIndex == newIndex) return;
     if (newIndex < 0 || newIndex >= Count() || curIndex < 0 || curIndex >= Count())
       RaiseListError("List Index Error at %d", newIndex);
-    const int curSlot = SlotPosition(items_[curIndex]);
-    const int newSlot = SlotPosition(items_[newIndex]);
+    const int curSlot = SlotPosition(items_[curIndex], curIndex);
+    const int newSlot = SlotPosition(items_[newIndex], newIndex);
     MoveEntry(items_, curIndex, newIndex);
     MoveEntry(slots_, curSlot, newSlot);
   }
@@ -193,7 +193,10 @@ class TZItemList {
       items_.push_back(slot);
     }
   }
-  int SlotPosition(const TZItemSlot<T>* slot) const {
+  // Where the slot stands in slot order; unless items were hidden or reordered, that is the
+  // visible index, which is tried first.
+  int SlotPosition(const TZItemSlot<T>* slot, int visibleIndex) const {
+    if (visibleIndex < used_slots_ && slots_[visibleIndex] == slot) return visibleIndex;
     for (int i = 0; i < used_slots_; ++i)
       if (slots_[i] == slot) return i;
     return -1;

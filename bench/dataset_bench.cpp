@@ -1,9 +1,10 @@
 // Row-by-row writes through the table query against the test server (scripts/test-server.sh env):
 //   insert  N rows through TZMySqlQuery against a plain loop of the same INSERT statements sent with
 //           the client library on one connection in one transaction;
-//   locate  locate-and-edit of every row of an N-row table, by key, in a shuffled order.
-// Usage: ./bench/dataset_bench [insert N | locate N...]; without arguments: insert 100000 and locate
-// 10000 30000 100000. Prints rows/s and the peak resident memory.
+//   locate  locate-and-edit of every row of an N-row table, by key, in a shuffled order;
+//   delete  locate-and-delete of every row of an N-row table, by key, in a shuffled order.
+// Usage: ./bench/dataset_bench [insert N... | locate N... | delete N...]; without arguments: insert
+// 100000, locate 10000 30000 100000. Prints rows/s and the peak resident memory.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -142,7 +143,8 @@ void InsertBench(int rows) {
   std::printf("insert: dataset rate / plain rate = %.2f\n", plain / dataset);
 }
 
-void LocateBench(int rows) {
+// Locates every row by its key in a shuffled order and edits or deletes it.
+void LocateBench(int rows, bool remove) {
   TServer server;
   server.Exec("DROP TABLE IF EXISTS b");
   server.Exec(Table);
@@ -162,13 +164,18 @@ void LocateBench(int rows) {
   const double seconds = Seconds([&] {
     for (int key : keys) {
       if (!query.Locate("id", {TVariant::String(std::to_string(key))}, options)) std::abort();
+      if (remove) {
+        query.Delete();
+        continue;
+      }
       query.Edit();
       query.FieldByName("name").SetAsString(Name(key));
       query.Post();
     }
     server.transact.Commit();
   });
-  PrintRate(("locate+edit in " + std::to_string(rows) + " rows").c_str(), rows, seconds);
+  PrintRate(((remove ? "locate+delete in " : "locate+edit in ") + std::to_string(rows) + " rows").c_str(), rows,
+            seconds);
 }
 
 }  // namespace
@@ -184,12 +191,12 @@ int main(int argc, char** argv) {
     if (args.empty()) args = {"insert", "100000", "locate", "10000", "30000", "100000"};
     std::string mode;
     for (const std::string& arg : args) {
-      if (arg == "insert" || arg == "locate") {
+      if (arg == "insert" || arg == "locate" || arg == "delete") {
         mode = arg;
         continue;
       }
       const int rows = std::atoi(arg.c_str());
-      mode == "insert" ? InsertBench(rows) : LocateBench(rows);
+      mode == "insert" ? InsertBench(rows) : LocateBench(rows, mode == "delete");
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "failed: %s\n", error.what());

@@ -317,8 +317,10 @@ bool TZDataset::ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, st
 
 void TZDataset::ClearChangeMarks() {
   for (int i = 0; i < cache_->Count(); ++i) {
-    const int identifier = cache_->RecordAt(i)->Identifier;
-    const int index = store_->FindBookmark(identifier);
+    // A written entry has left its record unmodified, or removed it from the store.
+    const TZRecord& entry = *cache_->RecordAt(i);
+    if (entry.RecordType == ztUnmodified) continue;
+    const int index = store_->FindBookmark(entry.Identifier);
     if (index < 0) continue;
     TZRecord& record = *store_->RecordAt(index);
     if (record.RecordType == ztDeleted) {

@@ -25,7 +25,10 @@ TZDataset::TZDataset()
       store_(std::make_unique<TSqlBuffer>(this)),
       cache_(TSqlBuffer::CreateCache(*store_)),
       filterParser_(std::make_unique<TZParser>()),
-      constraintParser_(std::make_unique<TZParser>()) {}
+      constraintParser_(std::make_unique<TZParser>()) {
+  masterLink_.OnEvent = [this](TDataEvent event, const TField*) { MasterEvent(event); };
+  paramLink_.OnEvent = [this](TDataEvent event, const TField* field) { ParamSourceEvent(event, field); };
+}
 
 TZDataset::~TZDataset() {
   Close();
@@ -166,6 +169,11 @@ void TZDataset::OpenQuery() {
   curIndex_ = -1;
   PrepareOpen();
   parser_->OrderText.clear();
+  masterValuesKept_ = false;
+  if (MasterSource() && LinkOptions.Contains(loLinkRequery))
+    parser_->LinkCondition = LinkConditionText();
+  else if (DataSource())
+    CopyParamsFromDataSource();
   query_->Sql = ToServerEncoding(parser_->GetSql());
   AnalyseStatement();
   if (Trim(query_->Sql).empty()) throw EDatabaseError("Empty Query");
@@ -179,6 +187,7 @@ void TZDataset::FieldsCreated() {
   BindStore();
   updatable_ = DetectUpdatable();
   FetchAll(false);
+  if (MasterSource() && !LinkOptions.Contains(loLinkRequery)) ApplyLinkCondition();
   if (!sortText_.empty()) ApplySort();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "mysql/store/expression_parser.h"
 #include "mysql/store/record.h"
 #include "mysql/store/sql_buffer.h"
+#include "platform/data_source.h"
 #include "platform/dataset.h"
 #include "platform/streams.h"
 #include "platform/string_list.h"
@@ -78,6 +80,19 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void SetIndexFieldNames(const std::string& value);
   const std::string& IndexName() const;
   void SetIndexName(const std::string& value);
+
+  // ---- Links to other datasets ----
+  // The master: this dataset shows the records whose LinkFields equal the master's current values.
+  TDataSource* MasterSource() const { return masterLink_.DataSource(); }
+  void SetMasterSource(TDataSource* value);
+  // "detail=master" pairs separated by "," or ";"; a name alone links equally named fields.
+  const std::string& LinkFields() const { return linkFields_; }
+  void SetLinkFields(const std::string& value);
+  TZLinkOptions LinkOptions = {loAlwaysResync};
+  // Where parameter values come from: each parameter takes the value of the source's equally named
+  // field, and the query runs again when that changes its statement.
+  TDataSource* DataSource() const { return paramLink_.DataSource(); }
+  void SetDataSource(TDataSource* value);
 
   // ---- Operations of the dataset's own ----
   // Runs the SQL text as a statement (macros and parameters substituted); RowsAffected keeps its
@@ -232,6 +247,31 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void SortStore(bool descending, const std::string& fields);
   void ResyncKeepingCurrent(int identifier);
 
+  // query_dataset_links.cpp
+  // A data link that hands its events to the dataset.
+  class TZLink : public TDataLink {
+   public:
+    std::function<void(TDataEvent event, const TField* field)> OnEvent;
+    void DataEvent(TDataEvent event, const TField* field) override {
+      if (OnEvent) OnEvent(event, field);
+    }
+  };
+  struct TLinkPair {
+    std::string Detail, Master;
+  };
+  void CheckCyclicLink(const TDataSource* source) const;
+  std::vector<TLinkPair> ParseLinkFields() const;
+  void MasterEvent(TDataEvent event);
+  void MasterChanged();
+  std::vector<TVariant> MasterValues() const;
+  // The details of the last synchronised master record take its new values, or are deleted.
+  void CascadeMasterChange(const std::vector<TVariant>& values, bool remove);
+  std::string LinkConditionText();
+  void ApplyLinkCondition();
+  void FillLinkValues(TRecordBuffer& buffer);
+  void ParamSourceEvent(TDataEvent event, const TField* field);
+  void CopyParamsFromDataSource();
+
   std::unique_ptr<TSqlParser> parser_;
   std::unique_ptr<TSqlBuffer> store_;
   std::unique_ptr<TSqlBuffer> cache_;
@@ -260,4 +300,12 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   bool localFilter_ = false;
   std::string sortText_;
   bool sortByIndexName_ = false;
+
+  TZLink masterLink_;
+  TZLink paramLink_;
+  std::string linkFields_;
+  std::vector<TVariant> masterValues_;  // the master's link values of the last synchronisation
+  std::optional<TBookmark> masterBookmark_;  // the master record of the last synchronisation
+  bool masterValuesKept_ = false;
+  bool masterEditSeen_ = false;
 };

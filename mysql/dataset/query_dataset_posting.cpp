@@ -65,6 +65,7 @@ void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
     store_->SetFieldText(desc, text, scratch);
     buffer.Values[static_cast<size_t>(i)] = store_->GetFieldValue(desc, scratch);
   }
+  FillLinkValues(buffer);
 }
 
 void TZDataset::PostCurrentRecord() {

@@ -61,6 +61,14 @@ struct TServer {
     transact.Connect();
     transact.ExecuteSql(sql);
   }
+  // A live table query on the shared transaction, as the programs open their destination.
+  void OpenTable(TZMySqlQuery& query, const std::string& sql) {
+    query.SetDatabase(&db);
+    query.SetTransaction(&transact);
+    query.SetRequestLive(true);
+    query.SetSql(sql);
+    query.Open();
+  }
 };
 
 void CreateDatabase() {
@@ -109,11 +117,7 @@ double DatasetInserts(TServer& server, int rows) {
   server.Exec(Table);
   server.transact.Commit();
   TZMySqlQuery query;
-  query.SetDatabase(&server.db);
-  query.SetTransaction(&server.transact);
-  query.SetRequestLive(true);
-  query.SetSql("select * from `b` limit 0");
-  query.Open();
+  server.OpenTable(query, "select * from `b` limit 0");
   TField& id = query.FieldByName("id");
   TField& name = query.FieldByName("name");
   TField& amount = query.FieldByName("amount");
@@ -155,11 +159,7 @@ void LocateBench(int rows, bool remove) {
   for (int i = 0; i < rows; ++i) keys[static_cast<size_t>(i)] = i + 1;
   std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
   TZMySqlQuery query;
-  query.SetDatabase(&server.db);
-  query.SetTransaction(&server.transact);
-  query.SetRequestLive(true);
-  query.SetSql("select * from `b`");
-  query.Open();
+  server.OpenTable(query, "select * from `b`");
   const TLocateOptions options{true, false};  // as the import engine asks
   const double seconds = Seconds([&] {
     for (int key : keys) {

@@ -23,6 +23,14 @@ class LinksTest : public DatasetTest {
     master.Close();
     DatasetTest::TearDown();
   }
+  // Opens the master and the detail d linked to it by m = id.
+  void OpenLinked(TZLinkOptions options) {
+    query.LinkOptions = options;
+    query.SetLinkFields("m=id");
+    query.SetMasterSource(&source);
+    master.Open();
+    Open("select * from d order by id");
+  }
   std::string DetailIds() {
     std::string ids;
     for (query.First(); !query.Eof(); query.Next()) ids += query.FieldByName("id").AsString() + " ";
@@ -36,11 +44,7 @@ class LinksTest : public DatasetTest {
 TEST_F(LinksTest, DetailShowsTheRecordsOfTheMastersRecord) {
   for (bool requery : {false, true}) {
     query.Close();
-    query.LinkOptions = requery ? TZLinkOptions{loLinkRequery, loAlwaysResync} : TZLinkOptions{loAlwaysResync};
-    query.SetLinkFields("m=id");
-    query.SetMasterSource(&source);
-    master.Open();
-    Open("select * from d order by id");
+    OpenLinked(requery ? TZLinkOptions{loLinkRequery, loAlwaysResync} : TZLinkOptions{loAlwaysResync});
     EXPECT_EQ(DetailIds(), "10 11 ") << requery;
     master.Next();
     EXPECT_EQ(DetailIds(), "20 ") << requery;
@@ -56,11 +60,7 @@ TEST_F(LinksTest, DetailShowsTheRecordsOfTheMastersRecord) {
 }
 
 TEST_F(LinksTest, CascadeUpdateCarriesTheMastersNewKey) {
-  query.LinkOptions = {loCascadeUpdate};
-  query.SetLinkFields("m=id");
-  query.SetMasterSource(&source);
-  master.Open();
-  Open("select * from d order by id");
+  OpenLinked({loCascadeUpdate});
   master.Next();
   master.Prior();
   master.Edit();
@@ -71,11 +71,7 @@ TEST_F(LinksTest, CascadeUpdateCarriesTheMastersNewKey) {
 }
 
 TEST_F(LinksTest, CascadeDeleteRemovesTheDetailsOfADeletedMaster) {
-  query.LinkOptions = {loCascadeDelete};
-  query.SetLinkFields("m=id");
-  query.SetMasterSource(&source);
-  master.Open();
-  Open("select * from d order by id");
+  OpenLinked({loCascadeDelete});
   master.Next();  // a move to another master record deletes nothing
   master.Prior();
   EXPECT_EQ(DetailIds(), "10 11 ");

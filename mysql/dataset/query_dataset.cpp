@@ -310,14 +310,17 @@ void TZDataset::ExecSql() {
 std::string TZDataset::EvaluateSqlExpression(const std::string& expression) {
   const std::string trimmed(Trim(expression));
   if (trimmed.size() >= 2 && trimmed.front() == '\'' && trimmed.back() == '\'') {
-    // A literal: its own value. Quotes inside are doubled.
-    std::string inner = trimmed.substr(1, trimmed.size() - 2);
+    // One literal (quotes inside doubled) is its own value.
     std::string value;
-    for (size_t i = 0; i < inner.size(); ++i) {
-      value += inner[i];
-      if (inner[i] == '\'' && i + 1 < inner.size() && inner[i + 1] == '\'') ++i;
+    bool single = true;
+    for (size_t i = 1; i + 1 < trimmed.size() && single; ++i) {
+      if (trimmed[i] == '\'') {
+        single = trimmed[i + 1] == '\'' && i + 2 < trimmed.size();
+        ++i;
+      }
+      value += trimmed[i];
     }
-    return value;
+    if (single) return value;
   }
   if (!transaction_) return "";
   try {

@@ -6,6 +6,7 @@
 // Usage: ./bench/dataset_bench [insert N... | locate N... | delete N...]; without arguments: insert
 // 100000, locate 10000 30000 100000. Prints rows/s and the peak resident memory.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,9 +32,19 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double lastCpuSeconds = 0;  // the client's own processor time of the last measured work
+
 double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuSeconds();
   work();
+  lastCpuSeconds = CpuSeconds() - cpuStart;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -90,9 +101,9 @@ const char* const Table = "CREATE TABLE b (id INT PRIMARY KEY, name VARCHAR(40),
 std::string Name(int i) { return "name " + std::to_string(i) + " o'clock"; }
 std::string Amount(int i) { return std::to_string(i % 100000) + "." + std::to_string(10 + i % 90); }
 
-void PrintRate(const char* what, int rows, double seconds) {
-  std::printf("%-34s %8d rows %8.3f s %10.0f rows/s %7.2f us/row\n", what, rows, seconds, rows / seconds,
-              seconds * 1e6 / rows);
+void PrintRate(const char* what, int rows, double seconds, double cpuSeconds) {
+  std::printf("%-34s %8d rows %8.3f s %10.0f rows/s %7.2f us/row (client cpu %5.2f us/row)\n", what, rows, seconds,
+              rows / seconds, seconds * 1e6 / rows, cpuSeconds * 1e6 / rows);
 }
 
 // The statements the dataset sends for the rows, sent straight through the client library.
@@ -124,7 +135,7 @@ double DatasetInserts(TServer& server, int rows) {
   TField& born = query.FieldByName("born");
   return Seconds([&] {
     for (int i = 1; i <= rows; ++i) {
-      query.Append();
+      std::getenv("KV_BENCH_INSERT") ? query.Insert() : query.Append();
       id.SetAsString(std::to_string(i));
       name.SetAsString(Name(i));
       amount.SetAsString(Amount(i));
@@ -137,13 +148,15 @@ double DatasetInserts(TServer& server, int rows) {
 
 void InsertBench(int rows) {
   TServer server;
-  double plain = 1e9, dataset = 1e9;
+  double plain = 1e9, dataset = 1e9, plainCpu = 1e9, datasetCpu = 1e9;
   for (int round = 0; round < 2; ++round) {
     plain = std::min(plain, PlainInserts(server, rows));
+    plainCpu = std::min(plainCpu, lastCpuSeconds);
     dataset = std::min(dataset, DatasetInserts(server, rows));
+    datasetCpu = std::min(datasetCpu, lastCpuSeconds);
   }
-  PrintRate("insert: plain client-library loop", rows, plain);
-  PrintRate("insert: TZMySqlQuery Append/Post", rows, dataset);
+  PrintRate("insert: plain client-library loop", rows, plain, plainCpu);
+  PrintRate("insert: TZMySqlQuery Append/Post", rows, dataset, datasetCpu);
   std::printf("insert: dataset rate / plain rate = %.2f\n", plain / dataset);
 }
 
@@ -175,7 +188,7 @@ void LocateBench(int rows, bool remove) {
     server.transact.Commit();
   });
   PrintRate(((remove ? "locate+delete in " : "locate+edit in ") + std::to_string(rows) + " rows").c_str(), rows,
-            seconds);
+            seconds, lastCpuSeconds);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TZCustomMySqlDataset::~TZCustomMySqlDataset() {
 
 void TZCustomMySqlDataset::PrepareOpen() {
   TZDataset::PrepareOpen();
+  quotedNames_.clear();  // the server may be another one
   TDirMySqlQuery& query = MySqlQuery();
   if (ExtraOptions.Contains(moStoreResult)) {
     query.Connection = Database()->Handle();
@@ -121,7 +122,10 @@ void TZCustomMySqlDataset::LoadIndexDefs(const std::string& table, TSqlIndices& 
 std::string TZCustomMySqlDataset::QuoteFieldName(const std::string& name) {
   const std::string quoted = TZDataset::QuoteFieldName(name);
   if (quoted.empty() || !Transaction()) return quoted;
-  return QuoteIdentifier(Transaction()->MySqlTransactHandle()->Handle(), quoted);
+  // Every statement names the same few columns: the server version is asked once per name.
+  auto known = quotedNames_.find(quoted);
+  if (known != quotedNames_.end()) return known->second;
+  return quotedNames_[quoted] = QuoteIdentifier(Transaction()->MySqlTransactHandle()->Handle(), quoted);
 }
 
 // ---- Rows ----

@@ -123,7 +123,9 @@ double PlainInserts(TServer& server, int rows) {
   return seconds;
 }
 
-double DatasetInserts(TServer& server, int rows) {
+// Begins each record with Append, or with Insert (in front of the current record) as the import
+// component does by default.
+double DatasetInserts(TServer& server, int rows, bool insert) {
   server.Exec("DROP TABLE IF EXISTS b");
   server.Exec(Table);
   server.transact.Commit();
@@ -135,7 +137,7 @@ double DatasetInserts(TServer& server, int rows) {
   TField& born = query.FieldByName("born");
   return Seconds([&] {
     for (int i = 1; i <= rows; ++i) {
-      std::getenv("KV_BENCH_INSERT") ? query.Insert() : query.Append();
+      insert ? query.Insert() : query.Append();
       id.SetAsString(std::to_string(i));
       name.SetAsString(Name(i));
       amount.SetAsString(Amount(i));
@@ -148,16 +150,20 @@ double DatasetInserts(TServer& server, int rows) {
 
 void InsertBench(int rows) {
   TServer server;
-  double plain = 1e9, dataset = 1e9, plainCpu = 1e9, datasetCpu = 1e9;
+  // The best of two rounds, the three loops taking turns so that the server's load hits them alike.
+  double plain = 1e9, appended = 1e9, inserted = 1e9, plainCpu = 1e9, appendedCpu = 1e9, insertedCpu = 1e9;
   for (int round = 0; round < 2; ++round) {
     plain = std::min(plain, PlainInserts(server, rows));
     plainCpu = std::min(plainCpu, lastCpuSeconds);
-    dataset = std::min(dataset, DatasetInserts(server, rows));
-    datasetCpu = std::min(datasetCpu, lastCpuSeconds);
+    appended = std::min(appended, DatasetInserts(server, rows, false));
+    appendedCpu = std::min(appendedCpu, lastCpuSeconds);
+    inserted = std::min(inserted, DatasetInserts(server, rows, true));
+    insertedCpu = std::min(insertedCpu, lastCpuSeconds);
   }
   PrintRate("insert: plain client-library loop", rows, plain, plainCpu);
-  PrintRate("insert: TZMySqlQuery Append/Post", rows, dataset, datasetCpu);
-  std::printf("insert: dataset rate / plain rate = %.2f\n", plain / dataset);
+  PrintRate("insert: TZMySqlQuery Append/Post", rows, appended, appendedCpu);
+  PrintRate("insert: TZMySqlQuery Insert/Post", rows, inserted, insertedCpu);
+  std::printf("insert: rate / plain rate: Append %.2f, Insert %.2f\n", plain / appended, plain / inserted);
 }
 
 // Locates every row by its key in a shuffled order and edits or deletes it.

@@ -1,7 +1,8 @@
 #pragma once
 // A list of items that never move in memory once handed out. Items live in slots allocated in blocks
 // of 1024; the visible order (filtered and sorted through callbacks) and the slot order (allocation
-// order, changed only by Move) are two double-ended queues of pointers, so sorting and filtering never copy items.
+// order, changed only by Move) are two double-ended queues of pointers, so sorting and filtering
+// never copy items.
 #include <cstdint>
 #include <deque>
 #include <functional>

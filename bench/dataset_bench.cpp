@@ -2,8 +2,9 @@
 //   insert  N rows through TZMySqlQuery against a plain loop of the same INSERT statements sent with
 //           the client library on one connection in one transaction;
 //   locate  locate-and-edit of every row of an N-row table, by key, in a shuffled order;
-//   delete  locate-and-delete of every row of an N-row table, by key, in a shuffled order.
-// Usage: ./bench/dataset_bench [insert N... | locate N... | delete N...]; without arguments: insert
+//   delete  locate-and-delete of every row of an N-row table, by key, in a shuffled order;
+//   upsert  locate-and-edit or insert of 2N keys in a table holding every second one.
+// Usage: ./bench/dataset_bench [insert|locate|delete|upsert N...]...; without arguments: insert
 // 100000, locate 10000 30000 100000. Prints rows/s and the peak resident memory.
 #include <sys/resource.h>
 #include <time.h>
@@ -166,6 +167,38 @@ void InsertBench(int rows) {
   std::printf("insert: rate / plain rate: Append %.2f, Insert %.2f\n", plain / appended, plain / inserted);
 }
 
+// Locates the keys 1..2N in a shuffled order in a table of the N even keys and edits the rows it
+// finds, inserting the others in front of the current record (the import's update-or-insert mode
+// with its default add type).
+void UpsertBench(int rows) {
+  TServer server;
+  server.Exec("DROP TABLE IF EXISTS b");
+  server.Exec(Table);
+  server.Exec("INSERT INTO b SELECT seq * 2, CONCAT('name ', seq), seq % 1000, '2024-01-01' FROM seq_1_to_" +
+              std::to_string(rows));
+  server.transact.Commit();
+  std::vector<int> keys(static_cast<size_t>(rows) * 2);
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<int>(i) + 1;
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
+  TZMySqlQuery query;
+  server.OpenTable(query, "select * from `b`");
+  const TLocateOptions options{true, false};
+  const double seconds = Seconds([&] {
+    for (int key : keys) {
+      if (query.Locate("id", {TVariant::String(std::to_string(key))}, options)) {
+        query.Edit();
+      } else {
+        query.Insert();
+        query.FieldByName("id").SetAsInteger(key);
+      }
+      query.FieldByName("name").SetAsString(Name(key));
+      query.Post();
+    }
+    server.transact.Commit();
+  });
+  PrintRate(("locate+edit or insert, " + std::to_string(rows) + " rows").c_str(), rows * 2, seconds, lastCpuSeconds);
+}
+
 // Locates every row by its key in a shuffled order and edits or deletes it.
 void LocateBench(int rows, bool remove) {
   TServer server;
@@ -210,12 +243,17 @@ int main(int argc, char** argv) {
     if (args.empty()) args = {"insert", "100000", "locate", "10000", "30000", "100000"};
     std::string mode;
     for (const std::string& arg : args) {
-      if (arg == "insert" || arg == "locate" || arg == "delete") {
+      if (arg == "insert" || arg == "locate" || arg == "delete" || arg == "upsert") {
         mode = arg;
         continue;
       }
       const int rows = std::atoi(arg.c_str());
-      mode == "insert" ? InsertBench(rows) : LocateBench(rows, mode == "delete");
+      if (mode == "insert")
+        InsertBench(rows);
+      else if (mode == "upsert")
+        UpsertBench(rows);
+      else
+        LocateBench(rows, mode == "delete");
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "failed: %s\n", error.what());

@@ -129,6 +129,7 @@ void TZDataset::SetShowRecordTypes(TZRecordTypes value) {
   store_->ShowRecordTypes = value;
   store_->ApplyFilter();
   locateIndex_.Reset();
+  positions_.Invalidate();
   if (Active()) ResyncKeepingCurrent(identifier);
 }
 
@@ -195,6 +196,7 @@ void TZDataset::CloseQuery() {
   TWaitCursor cursor(WaitCursorWanted());
   if (query_) query_->Close();
   locateIndex_.Reset();
+  positions_.Invalidate();
   cache_->ClearRecords(false);
   store_->ClearRecords(true);
   parser_->Clear();
@@ -343,6 +345,7 @@ void TZDataset::RefreshRecords() {
   }
   query_->Close();
   locateIndex_.Reset();
+  positions_.Invalidate();
   cache_->ClearRecords(false);
   store_->ClearRecords(false);
   if (Trim(query_->Sql).empty()) throw EDatabaseError("Empty Query");
@@ -350,6 +353,7 @@ void TZDataset::RefreshRecords() {
   curIndex_ = -1;
   FetchAll(false);
   store_->SortRecords();
+  positions_.Invalidate();
   if (!keyNames.empty()) {
     const int found = FindRecordByKeys(keyNames, keyValues, {}, false);
     if (found >= 0) curIndex_ = found;
@@ -363,6 +367,7 @@ void TZDataset::Requery(bool force) {
   query_->Sql = sql;
   query_->Close();
   locateIndex_.Reset();
+  positions_.Invalidate();
   cache_->ClearRecords(false);
   store_->ClearRecords(false);
   query_->Open();

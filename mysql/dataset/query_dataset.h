@@ -17,6 +17,7 @@
 
 #include "mysql/dataset/dataset_options.h"
 #include "mysql/dataset/locate_index.h"
+#include "mysql/dataset/record_positions.h"
 #include "mysql/driver/dir_sql.h"
 #include "mysql/sql/parser/select_parser.h"
 #include "mysql/sql/params.h"
@@ -166,8 +167,12 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void SetDriverQuery(std::unique_ptr<TDirQuery> query) { query_ = std::move(query); }
   void SetDatabaseType(TSqlDialect value) { databaseType_ = value; }
   TSqlParser& Parser() { return *parser_; }
-  // Keeps the locate index current for a record the concrete class has just read.
-  void RecordFetched(TZRecord& record) { locateIndex_.Add(record); }
+  // Keeps the locate index and the positions current for a record the concrete class has just
+  // read into the last visible place.
+  void RecordFetched(TZRecord& record) {
+    locateIndex_.Add(record);
+    positions_.Placed(record.Identifier, store_->Count() - 1);
+  }
   // The value of an SQL expression computed by the server; empty when it fails. A single quoted
   // token is its own value, without asking the server.
   std::string EvaluateSqlExpression(const std::string& expression);
@@ -218,6 +223,12 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer);
   void CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record);
   int ClampIndex(int index) const;
+  // The visible index of the stored record with the identifier, or -1 (hidden or gone).
+  int VisibleIndexOf(int identifier);
+  // As VisibleIndexOf, but a record hidden by the store's filter is brought back into view.
+  int FindStoredRecord(int identifier);
+  // Hides the record at the index when the store's filter refuses it; the current index follows.
+  void RecheckRecordFilter(int index);
   // query_dataset_posting.cpp
   void StoreEditedRecord();
   void InternalAddRecord();
@@ -281,6 +292,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TParams params_;
   TParams macros_;
   TLocateIndex locateIndex_;
+  TRecordPositions positions_;
 
   TZDatabase* database_ = nullptr;
   TZTransact* transaction_ = nullptr;

@@ -175,6 +175,7 @@ void TZDataset::ApplyLinkCondition() {
   }
   store_->ApplyFilter();
   locateIndex_.Reset();
+  positions_.Invalidate();
   curIndex_ = -1;
   if (State() == dsBrowse) First();
 }

@@ -84,21 +84,22 @@ void TZDataset::InternalAddRecord() {
     curIndex_ = store_->Count() - 1;
   } else {
     record = store_->InsertRecord(curIndex_);
+    positions_.Inserted(curIndex_);
   }
+  positions_.Placed(record->Identifier, curIndex_);
   CopyFromBuffer(ActiveBuffer(), *record);
   record->RecordType = ztInserted;
   cache_->CopyRecord(*record, *cache_->AddRecord(), true);
   locateIndex_.Add(*record);
   const int identifier = record->Identifier;
   try {
-    if (store_->FilterItem(curIndex_)) curIndex_ = ClampIndex(curIndex_);
+    RecheckRecordFilter(curIndex_);
     if (!CachedUpdates) WritePendingChanges();
   } catch (...) {
-    locateIndex_.Remove(*record);
     const int entry = cache_->IndexOfBookmark(identifier);
     if (entry >= 0) cache_->RemoveRecord(entry);
-    const int index = store_->FindBookmark(identifier);
-    if (index >= 0) store_->RemoveRecord(index);
+    const int index = FindStoredRecord(identifier);
+    if (index >= 0) RemoveStoredRecord(index);
     throw;
   }
   FollowSortOrder(identifier);
@@ -118,10 +119,10 @@ void TZDataset::StoreEditedRecord() {
   locateIndex_.Update(*record);
   const int identifier = record->Identifier;
   try {
-    if (store_->FilterItem(curIndex_)) curIndex_ = ClampIndex(curIndex_);
+    RecheckRecordFilter(curIndex_);
     if (!CachedUpdates) WritePendingChanges();
   } catch (...) {
-    const int index = store_->FindBookmark(identifier);
+    const int index = FindStoredRecord(identifier);
     if (index >= 0) {
       TZRecord& stored = *store_->RecordAt(index);
       store_->CopyRecord(backup, stored, true);
@@ -160,7 +161,7 @@ void TZDataset::DeleteCurrentRecord() {
   entry->RecordType = ztDeleted;
   if (CachedUpdates) {
     locateIndex_.Remove(*record);
-    if (store_->FilterItem(curIndex_)) curIndex_ = ClampIndex(curIndex_);
+    RecheckRecordFilter(curIndex_);
     return;
   }
   // Written at once: the record stays in view until the server has taken the statement.
@@ -183,11 +184,13 @@ void TZDataset::DeleteCurrentRecord() {
 void TZDataset::RemoveStoredRecord(int index) {
   locateIndex_.Remove(*store_->RecordAt(index));
   store_->RemoveRecord(index);
+  positions_.Removed(index);
 }
 
 void TZDataset::FollowSortOrder(int identifier) {
   if (store_->SortFields().empty()) return;
   store_->SortRecords();
+  positions_.Invalidate();
   const int index = store_->IndexOfBookmark(identifier);
   if (index >= 0) curIndex_ = index;
 }
@@ -249,7 +252,7 @@ void TZDataset::ApplyCachedRecords() {
   for (int i = 0; i < cache_->Count(); ++i) {
     TZRecord& entry = *cache_->RecordAt(i);
     if (entry.RecordType == ztUnmodified) continue;
-    const int index = store_->FindBookmark(entry.Identifier);
+    const int index = FindStoredRecord(entry.Identifier);
     if (index < 0) continue;
     TZRecord& record = *store_->RecordAt(index);
     if (!ApplyCacheEntry(entry, record, index, remembered)) break;
@@ -307,7 +310,7 @@ bool TZDataset::ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, st
       }
       if (dataAction == daRetry) continue;
       if (dataAction == daFail) {
-        if (store_->FilterItem(index)) curIndex_ = ClampIndex(curIndex_);
+        RecheckRecordFilter(index);
         throw EDatabaseError(error.what());
       }
       remembered = error.what();  // abort: the entry counts as written, the walk goes on
@@ -321,7 +324,7 @@ void TZDataset::ClearChangeMarks() {
     // A written entry has left its record unmodified, or removed it from the store.
     const TZRecord& entry = *cache_->RecordAt(i);
     if (entry.RecordType == ztUnmodified) continue;
-    const int index = store_->FindBookmark(entry.Identifier);
+    const int index = FindStoredRecord(entry.Identifier);
     if (index < 0) continue;
     TZRecord& record = *store_->RecordAt(index);
     if (record.RecordType == ztDeleted) {

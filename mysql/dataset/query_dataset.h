@@ -141,14 +141,12 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // The value of a field as a literal for statements: "NULL" for a null value.
   std::string FieldSqlLiteral(const TSqlField& desc, const TZRecord& record);
   TSqlBuffer& Store() { return *store_; }
-  TSqlBuffer& ChangeCache() { return *cache_; }
   // The stored record the cache is writing (while applying) or the current one; null when none.
   TZRecord* CurrentStoredRecord();
   // The change cache's copy of a record (its values before the change), or null.
   TZRecord* CachedCopyOf(const TZRecord& record);
   // The descriptor of one of this dataset's fields, or null.
   const TSqlField* DescriptorOf(const TField& field) const;
-  void BlobFieldChanged(TField& field);
   std::string ToServerEncoding(const std::string& text) const;
   std::string FromServerEncoding(const std::string& text) const;
 
@@ -166,7 +164,6 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TDirQuery* DriverQuery() const { return query_.get(); }
   void SetDriverQuery(std::unique_ptr<TDirQuery> query) { query_ = std::move(query); }
   void SetDatabaseType(TSqlDialect value) { databaseType_ = value; }
-  TSqlParser& Parser() { return *parser_; }
   // Keeps the locate index and the positions current for a record the concrete class has just
   // read into the last visible place.
   void RecordFetched(TZRecord& record) {

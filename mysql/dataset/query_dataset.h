@@ -5,8 +5,9 @@
 //
 // The work is split by subject: query_dataset.cpp (properties, opening, field definitions),
 // query_dataset_records.cpp (fetching, navigation, field data), query_dataset_posting.cpp (posting
-// and the change cache), update_statements.cpp (statement texts and literals) and
-// query_dataset_locate.cpp (locate, lookup, filter, sorting).
+// and the change cache), update_statements.cpp (statement texts and literals),
+// query_dataset_locate.cpp (locate, lookup, filter, sorting) and query_dataset_links.cpp (master
+// and parameter links).
 #include <cstdint>
 #include <functional>
 #include <memory>

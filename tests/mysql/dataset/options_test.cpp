@@ -101,3 +101,36 @@ TEST_F(DatasetTest, RowsReadOneByOneUseAConnectionOfTheirOwn) {
   for (; !query.Eof(); query.Next()) ids += query.FieldByName("id").AsString();
   EXPECT_EQ(ids, "123");
 }
+
+TEST_F(DatasetTest, RefreshBeforeEditReadsTheRecordAgain) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, a VARCHAR(5), b VARCHAR(5))");
+  Admin("INSERT INTO t VALUES (1, 'a', 'b')");
+  query.SetOptions(With(query.Options(), doRefreshBeforeEdit));
+  Open("select * from t");
+  transact.ExecuteSql("UPDATE t SET b = 'new' WHERE id = 1");
+  query.Edit();
+  EXPECT_EQ(query.FieldByName("b").AsString(), "new");
+  query.FieldByName("a").SetAsString("x");
+  Sent();
+  query.Post();
+  EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `a`= 'x' WHERE `id`=1"});
+}
+
+TEST_F(DatasetTest, ComponentsFindOneAnother) {
+  TZMySqlQuery alone;
+  alone.SetDatabase(&db);  // takes the database's first transaction
+  EXPECT_EQ(alone.Transaction(), &transact);
+  {
+    TZMySqlTransact other;
+    TZMySqlQuery second;
+    second.SetTransaction(&other);
+    other.SetDatabase(&db);
+    second.SetSql("select 1");
+    second.SetRequestLive(true);
+    second.Open();  // the transaction's database is adopted on opening
+    EXPECT_EQ(second.Database(), &db);
+    alone.SetTransaction(&other);
+  }
+  EXPECT_EQ(alone.Transaction(), nullptr);  // the destroyed transaction is forgotten
+  EXPECT_FALSE(alone.RequestLive());
+}

@@ -147,3 +147,19 @@ TEST_F(DatasetTest, SortingByFieldsOrIndex) {
   query.SetIndexFieldNames("");
   EXPECT_EQ(ids(), "123");
 }
+
+TEST_F(DatasetTest, SqlFilterRunsTheQueryAgainWithTheCondition) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, n INT)");
+  Admin("INSERT INTO t VALUES (1, 5), (2, 0), (3, 12)");
+  TZDatasetOptions options = query.Options();
+  options.Include(doSqlFilter);
+  query.SetOptions(options);
+  Open("select * from t order by id");
+  query.SetFilter("n > 4");
+  query.SetFiltered(true);
+  EXPECT_EQ(query.RecordCount(), 2);
+  EXPECT_EQ(query.FieldByName("id").AsInteger(), 1);
+  const std::vector<std::string> sent = Sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_NE(sent.back().find("n > 4"), std::string::npos) << sent.back();
+}

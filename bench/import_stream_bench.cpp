@@ -4,7 +4,6 @@
 //
 //   import_stream_bench [rows] [directory]     (defaults: 1000000 rows, the temporary directory)
 // Run one size per process: peak RSS is the process's high-water mark.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_measure.h"
 #include "import/engine/import_ascii.h"
 #include "platform/streams.h"
 #include "platform/text_file_reader.h"
@@ -37,16 +37,6 @@ void GenerateSource(const std::string& path, long rows) {
   out.Write(block);
 }
 
-long PeakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double ExportThroughEngine(const std::string& source, const std::string& target, long rows) {
   TQImportASCII import;
   import.SetFileName(source);
@@ -54,15 +44,7 @@ double ExportThroughEngine(const std::string& source, const std::string& target,
   TQImportFieldFormat& format = import.FieldFormats().Add();
   format.FieldName = "c2";
   format.CharCase = iccUpper;
-  TFileStream out(target, fmCreate);
-  auto start = std::chrono::steady_clock::now();
-  import.ExecuteToStream(&out, '|', '"');
-  double seconds = Seconds(start);
-  if (import.ImportedCount() != rows) {
-    std::fprintf(stderr, "exported %d rows of %ld\n", import.ImportedCount(), rows);
-    std::exit(1);
-  }
-  return seconds;
+  return TimeExecuteToStream(import, target, rows);
 }
 
 double CopyLines(const std::string& source, const std::string& target) {

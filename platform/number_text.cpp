@@ -1,6 +1,8 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -162,21 +164,47 @@ double StrToFloat(std::string_view text) {
   return value;
 }
 
-std::string FloatToStr(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  std::string text = buffer;
-  size_t e = text.find('E');
-  if (e != std::string::npos) {
-    // "1.5E-07" -> "1.5E-7", "1E+20" -> "1E20"
-    std::string mantissa = text.substr(0, e);
-    int exponent = std::atoi(text.c_str() + e + 1);
-    text = mantissa + "E" + std::to_string(exponent);
+namespace {
+// The significant digits (no trailing zeros) of "%.15E" and its decimal exponent, for a value that
+// is not negative. When the shortest digits that give back a normal value are 15 or fewer, they are
+// those digits; only longer ones (and subnormal values, which carry fewer bits) need the slower
+// rounding to 15.
+size_t GeneralDigits(double value, char (&digits)[24], int& exponent) {
+  char text[40];
+  char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+  char* e = std::find(text, end, 'e');
+  if (e - text > 16 || (value != 0 && !std::isnormal(value))) {  // more than 15 digits: "d." and 14 more
+    end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
+    e = std::find(text, end, 'e');
   }
-  if (text == "INF" || text == "-INF" || text == "NAN" || text == "-NAN") return text;
-  size_t point = text.find('.');
-  if (point != std::string::npos) text[point] = FormatSettings().DecimalSeparator;
-  return text;
+  size_t count = 0;
+  for (const char* p = text; p < e; ++p)
+    if (*p != '.') digits[count++] = *p;
+  while (count > 1 && digits[count - 1] == '0') --count;
+  const char* exponentText = e + 1 + (e[1] == '+');
+  std::from_chars(exponentText, end, exponent);
+  return count;
+}
+}  // namespace
+
+std::string FloatToStr(double value) {
+  if (std::isnan(value)) return std::signbit(value) ? "-NAN" : "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  char digits[24];
+  int exponent = 0;
+  size_t count = GeneralDigits(std::fabs(value), digits, exponent);
+  const char point = FormatSettings().DecimalSeparator;
+  std::string text;
+  if (std::signbit(value)) text += '-';
+  if (exponent < -4 || exponent >= 15) {  // "1.5E-7", "1E20"
+    text += digits[0];
+    if (count > 1) text.append(1, point).append(digits + 1, count - 1);
+    return text + "E" + std::to_string(exponent);
+  }
+  if (exponent < 0) return text.append("0").append(1, point).append(static_cast<size_t>(-exponent - 1), '0').append(digits, count);
+  size_t whole = static_cast<size_t>(exponent) + 1;
+  if (count <= whole) return text.append(digits, count).append(whole - count, '0');
+  return text.append(digits, whole).append(1, point).append(digits + whole, count - whole);
 }
 
 bool TryStrToCurr(std::string_view text, int64_t& scaled) {

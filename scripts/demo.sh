@@ -1,7 +1,42 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, starts a throwaway server and runs a demo template
-# through kelvadoc.
+# The main job: installs what is missing, builds kelvadoc, starts a throwaway MariaDB server, creates
+# the demo database, runs the example template (a delimited, a fixed-width, a DBF and an MS Excel
+# file) through kelvadoc and shows the rows it loaded. The server is stopped by its PID at the end,
+# also when a step fails.
+#   env: BUILD_DIR (default build), KV_DEMO_PORT (default 3309)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-echo "kelvadoc is not built yet: the console importer comes with the import jobs and templates." >&2
-exit 1
+root=$PWD
+build=${BUILD_DIR:-build}
+port=${KV_DEMO_PORT:-3309}
+
+bash scripts/install-deps.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build "$build" --target kelvadoc
+
+demo=$root/$build/demo
+server_dir=$demo/server
+rm -rf "$demo"
+mkdir -p "$demo/home/.zarn/.kelvado"
+bash scripts/test-server.sh start "$server_dir" "$port"
+trap 'bash scripts/test-server.sh stop "$server_dir"' EXIT
+eval "$(bash scripts/test-server.sh env "$server_dir")"
+sql() { mariadb --defaults-file="$KV_TEST_CNF" "$@"; }
+
+sql -e "CREATE DATABASE kelvado_demo DEFAULT CHARACTER SET latin1"
+# The template with this server's address and the examples folder; kelvadoc keeps its temporary
+# files under $HOME/.zarn/.kelvado, here a home folder of the demo's own.
+sed -e "s|@HOST@|$KV_TEST_HOST|" -e "s|@PORT@|$KV_TEST_PORT|" -e "s|@LOGIN@|$KV_TEST_USER|" \
+    -e "s|@PASSWORD@|$KV_TEST_PASSWORD|" -e "s|@EXAMPLES@|$root/examples|" examples/demo.itm > "$demo/demo.itm"
+chmod 600 "$demo/demo.itm"
+
+status=0
+HOME=$demo/home "$build/console/kelvadoc" "$demo/demo.itm" || status=$?
+echo
+echo "kelvadoc exit status: $status"
+for table in products stock customers orders; do
+  echo
+  echo "Rows in kelvado_demo.$table:"
+  sql -t -e "SELECT * FROM kelvado_demo.$table" | cut -c1-100
+done
+exit "$status"

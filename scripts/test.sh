@@ -18,4 +18,5 @@ trap 'bash scripts/test-server.sh stop "$server_dir"' EXIT
 eval "$(bash scripts/test-server.sh env "$server_dir")"
 
 export QT_QPA_PLATFORM=offscreen
+BUILD_DIR="$build" bash scripts/fuzz.sh
 ctest --test-dir "$build" -j "$jobs" --output-on-failure

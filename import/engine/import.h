@@ -21,6 +21,7 @@
 #include "import/engine/import_row.h"
 #include "platform/component.h"
 #include "platform/dataset.h"
+#include "platform/ini_file.h"
 #include "platform/streams.h"
 #include "platform/string_list.h"
 
@@ -58,7 +59,7 @@ class TQImport : public TComponent {
   void SetDataSet(TDataSet* dataSet);
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& fileName);
-  // Lines "destination field=source spec"; the source class reads the spec.
+  // Lines "destination field=source entry"; the source class reads the entry.
   TStringList& Map() { return map_; }
   const TStringList& Map() const { return map_; }
   void SetMap(const TStringList& map) { map_ = map; }
@@ -82,6 +83,10 @@ class TQImport : public TComponent {
   // A run that writes every row as one line of delimited text into `stream` (borrowed). A failed
   // write ends the run with its exception.
   void ExecuteToStream(TStream* stream, char delimiter, char quote);
+  // The component's own settings file; each source class adds a section.
+  virtual void LoadSettings(TIniFile& ini);
+  virtual void SaveSettings(TIniFile& ini) const;
+
   // Asks the running import to stop before its next row.
   void Cancel() { canceled_ = true; }
 

@@ -18,30 +18,30 @@ bool ReadInt(std::string_view text, int& value) {
 
 TQImportASCII::TQImportASCII() : Delimiter(DefaultCSVDelimiter()) {}
 
-bool TQImportASCII::ParseSpec(const std::string& spec, TTextSpec& result) const {
-  result = TTextSpec();
+bool TQImportASCII::ParseMapEntry(const std::string& entry, TMapEntry& result) const {
+  result = TMapEntry();
   result.Mapped = true;
-  if (Delimiter != '\0') return ReadInt(spec, result.FieldNumber);
-  size_t semicolon = spec.find(';');
-  return semicolon != std::string::npos && ReadInt(std::string_view(spec).substr(0, semicolon), result.Position) &&
-         ReadInt(std::string_view(spec).substr(semicolon + 1), result.Size);
+  if (Delimiter != '\0') return ReadInt(entry, result.FieldNumber);
+  size_t semicolon = entry.find(';');
+  return semicolon != std::string::npos && ReadInt(std::string_view(entry).substr(0, semicolon), result.Position) &&
+         ReadInt(std::string_view(entry).substr(semicolon + 1), result.Size);
 }
 
 void TQImportASCII::ValidateSettings() {
   TQImport::ValidateSettings();
-  TTextSpec spec;
+  TMapEntry entry;
   for (int i = 0; i < Map().Count(); ++i)
-    if (!ParseSpec(Map().ValueFromIndex(i), spec)) throw EQImportError(QImportConsts::MapMissing);
+    if (!ParseMapEntry(Map().ValueFromIndex(i), entry)) throw EQImportError(QImportConsts::MapMissing);
 }
 
 void TQImportASCII::OpenSource() {
   reader_ = std::make_unique<TTextFileReader>(FileName());
   skippedLines_ = 0;
   fields_.clear();
-  specs_.assign(Row().Count(), TTextSpec());
+  entries_.assign(Row().Count(), TMapEntry());
   for (int c = 0; c < Row().Count(); ++c) {
     int line = MapLineOfColumn(c);
-    if (line >= 0 && !ParseSpec(Map().ValueFromIndex(line), specs_[c]))
+    if (line >= 0 && !ParseMapEntry(Map().ValueFromIndex(line), entries_[c]))
       throw EQImportError(QImportConsts::MapMissing);
   }
 }
@@ -65,15 +65,15 @@ void TQImportASCII::ReadSourceRow() {
   if (delimited) SplitCSVLine(line_, Quote, Delimiter, fields_);
   std::string_view line = line_;
   for (int c = 0; c < row.Count(); ++c) {
-    const TTextSpec& spec = specs_[c];
-    if (!spec.Mapped) continue;
+    const TMapEntry& entry = entries_[c];
+    if (!entry.Mapped) continue;
     std::string_view value;
     if (delimited) {
-      if (spec.FieldNumber >= 1 && spec.FieldNumber <= static_cast<int>(fields_.size()))
-        value = fields_[spec.FieldNumber - 1];
+      if (entry.FieldNumber >= 1 && entry.FieldNumber <= static_cast<int>(fields_.size()))
+        value = fields_[entry.FieldNumber - 1];
     } else {
-      size_t position = spec.Position > 0 ? static_cast<size_t>(spec.Position) : 0;
-      if (position < line.size() && spec.Size > 0) value = line.substr(position, static_cast<size_t>(spec.Size));
+      size_t position = entry.Position > 0 ? static_cast<size_t>(entry.Position) : 0;
+      if (position < line.size() && entry.Size > 0) value = line.substr(position, static_cast<size_t>(entry.Size));
     }
     row[c].Value.assign(Trim(value));
   }
@@ -83,6 +83,19 @@ void TQImportASCII::ReadSourceRow() {
 void TQImportASCII::CloseSource() {
   RequestFinalCommit();
   fields_.clear();
-  specs_.clear();
+  entries_.clear();
   reader_.reset();
+}
+
+void TQImportASCII::SaveSettings(TIniFile& ini) const {
+  TQImport::SaveSettings(ini);
+  ini.WriteInteger("ASCII_OPTIONS", "SkipLines", SkipFirstRows);
+  // In the text form of a character, so that a tab or the #0 of fixed width reads back.
+  ini.WriteString("ASCII_OPTIONS", "Delimiter", CharToText(Delimiter));
+}
+
+void TQImportASCII::LoadSettings(TIniFile& ini) {
+  TQImport::LoadSettings(ini);
+  SkipFirstRows = ini.ReadInteger("ASCII_OPTIONS", "SkipLines", SkipFirstRows);
+  Delimiter = TextToChar(ini.ReadString("ASCII_OPTIONS", "Delimiter", ""), Delimiter);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The text source: fixed-width text (Delimiter #0; a map spec "position;size", position from 0)
-// and delimited text (a map spec is the field number from 1; Quote #0 for none).
+// The text source: fixed-width text (Delimiter #0; a map entry "position;size", position from 0)
+// and delimited text (a map entry is the field number from 1; Quote #0 for none).
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +15,9 @@ class TQImportASCII : public TQImport {
   char Delimiter;
   char Quote = '"';
 
+  void LoadSettings(TIniFile& ini) override;
+  void SaveSettings(TIniFile& ini) const override;
+
  protected:
   void ValidateSettings() override;
   void OpenSource() override;
@@ -26,17 +29,17 @@ class TQImportASCII : public TQImport {
 
  private:
   // Where a column's value comes from: a field number, or a position and a size.
-  struct TTextSpec {
+  struct TMapEntry {
     bool Mapped = false;
     int FieldNumber = 0;
     int Position = 0;
     int Size = 0;
   };
-  bool ParseSpec(const std::string& spec, TTextSpec& result) const;
+  bool ParseMapEntry(const std::string& entry, TMapEntry& result) const;
 
   std::unique_ptr<TTextFileReader> reader_;
   std::string line_;
   std::vector<std::string> fields_;
   int skippedLines_ = 0;
-  std::vector<TTextSpec> specs_;  // per row-buffer column
+  std::vector<TMapEntry> entries_;  // per row-buffer column
 };

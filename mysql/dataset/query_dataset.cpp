@@ -311,6 +311,7 @@ void TZDataset::ExecSql() {
 
 std::string TZDataset::EvaluateSqlExpression(const std::string& expression) {
   const std::string trimmed(Trim(expression));
+  if (trimmed.empty()) return "";  // "SELECT " alone would only fail, one round trip per new record
   if (trimmed.size() >= 2 && trimmed.front() == '\'' && trimmed.back() == '\'') {
     // One literal (quotes inside doubled) is its own value.
     std::string value;

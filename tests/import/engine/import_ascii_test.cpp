@@ -38,15 +38,15 @@ TextRun ReadText(const std::string& content, TStringList map, char delimiter, in
 
 TEST(TextSource, FixedWidthTakesCharactersByPositionAndSize) {
   struct Case {
-    const char* spec;
+    const char* entry;
     const char* value;
   };
   const Case cases[] = {
       {"0;5", "ABCDE"}, {"5;5", "FG"}, {"10;3", ""}, {"-2;3", "ABC"}, {"1;0", ""}, {" 2 ; 2 ", "CD"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadText("ABCDEFG\n", TStringList{std::string("f=") + c.spec}, '\0').output, std::string(c.value) + "\n")
-        << c.spec;
+    EXPECT_EQ(ReadText("ABCDEFG\n", TStringList{std::string("f=") + c.entry}, '\0').output, std::string(c.value) + "\n")
+        << c.entry;
   }
   EXPECT_EQ(ReadText(" AB  CD \r\n", TStringList{"a=0;4", "b=4;4"}, '\0').output, "AB|CD\n");  // trimmed
 }
@@ -61,7 +61,7 @@ TEST(TextSource, DelimitedTakesFieldsByNumber) {
 
 TEST(TextSource, MapSpecsMustBeUsable) {
   struct Case {
-    const char* spec;
+    const char* entry;
     char delimiter;
     bool usable;
   };
@@ -70,8 +70,8 @@ TEST(TextSource, MapSpecsMustBeUsable) {
       {"5", '\0', false}, {"a;5", '\0', false}, {"1;b", '\0', false}, {"1;2;3", '\0', false}, {"1;2", '\0', true},
   };
   for (const auto& c : cases) {
-    std::string output = ReadText("ABC\n", TStringList{std::string("f=") + c.spec}, c.delimiter).output;
-    EXPECT_EQ(output == "Missing definition of map", !c.usable) << c.spec << " -> " << output;
+    std::string output = ReadText("ABC\n", TStringList{std::string("f=") + c.entry}, c.delimiter).output;
+    EXPECT_EQ(output == "Missing definition of map", !c.usable) << c.entry << " -> " << output;
   }
 }
 

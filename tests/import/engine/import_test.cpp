@@ -101,7 +101,7 @@ TEST_F(ImportTest, SettingsAreCheckedInOrder) {
          t.import.KeyColumns().Add("code");
        },
        "Key column code is not found in the import destination"},
-      {"bad delimited spec", [](PeopleImport& t) { t.import.Map().Add("note=x"); }, "Missing definition of map"},
+      {"bad delimited map entry", [](PeopleImport& t) { t.import.Map().Add("note=x"); }, "Missing definition of map"},
   };
   for (const auto& c : cases) {
     PeopleImport t;

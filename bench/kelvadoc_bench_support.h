@@ -1,0 +1,63 @@
+#pragma once
+// What the kelvadoc benchmarks share: the test server's settings, timed shell commands, the bench
+// database and a template that imports a delimited file into one of its tables.
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+inline std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) {
+    std::fprintf(stderr, "%s is not set: start a server with scripts/test-server.sh and load its env\n", name);
+    std::exit(2);
+  }
+  return value;
+}
+
+template <class F>
+double Timed(F action) {
+  auto start = std::chrono::steady_clock::now();
+  action();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline void Shell(const std::string& command) {
+  int status = std::system(command.c_str());
+  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
+    std::exit(1);
+  }
+}
+
+inline std::string Client() { return "mariadb --defaults-file=" + Env("KV_TEST_CNF"); }
+
+// A fresh database kv_bench with two identical tables, bench_kelvadoc and bench_peer.
+inline void CreateBenchTables(const std::string& columns) {
+  std::string table = "(" + columns + ") ENGINE=InnoDB";
+  Shell(Client() + " -e \"DROP DATABASE IF EXISTS kv_bench; CREATE DATABASE kv_bench DEFAULT CHARACTER SET latin1;"
+                   " CREATE TABLE kv_bench.bench_kelvadoc " + table + "; CREATE TABLE kv_bench.bench_peer " + table +
+        "\"");
+}
+
+// Fails unless both tables hold `rows` rows.
+inline void CheckRowCounts(long rows) {
+  Shell(Client() + " -N -e \"SELECT IF((SELECT COUNT(*) FROM kv_bench.bench_kelvadoc) = " + std::to_string(rows) +
+        " AND (SELECT COUNT(*) FROM kv_bench.bench_peer) = " + std::to_string(rows) + ", 1, 1/0)\" > /dev/null");
+}
+
+// A template importing the delimited `source` into bench_kelvadoc with `map` and `options` lines.
+inline void WriteTemplate(const std::string& path, const std::string& source, const std::string& map,
+                          const std::string& options) {
+  std::ofstream(path) << "[CONNECTION]\nHost=" << Env("KV_TEST_HOST") << "\nPort=" << Env("KV_TEST_PORT")
+                      << "\nLogin=" << Env("KV_TEST_USER") << "\nPassword=" << Env("KV_TEST_PASSWORD")
+                      << "\n[FILE_00]\nDatabase=kv_bench\nTable=bench_kelvadoc\nFileName=" << source
+                      << "\nImportType=3\n[FILE_00_MAP]\n" << map << "[FILE_00_IMPORT_OPTIONS]\n" << options;
+}
+
+inline void RunKelvadoc(const std::string& home, const std::string& templatePath) {
+  Shell("HOME=" + home + " " + KV_KELVADOC + " " + templatePath + " > /dev/null");
+}

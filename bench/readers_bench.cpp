@@ -1,0 +1,237 @@
+// Throughput and peak memory of the two file sources: a generated workbook of 65,000 rows x 10
+// columns goes through TQImportXLS::ExecuteToStream, and a generated table of 1,000,000 records x 10
+// fields through TQImportDBF::ExecuteToStream, each into a bulk-load file. The peers read the same
+// files: python3-xlrd (every cell of the sheet) and python3-dbfread (every record, values converted).
+// The readers alone (no import) are timed too.
+//
+//   readers_bench [xls|dbf|all] [xls rows] [dbf records] [directory]
+//   (defaults: all, 65000, 1000000, the temporary directory)
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bench_measure.h"
+#include "import/readers/dbf_read.h"
+#include "import/readers/import_dbf.h"
+#include "import/readers/import_xls.h"
+#include "import/readers/xls_read.h"
+#include "platform/streams.h"
+#include "tests/import/readers/biff_builder.h"
+
+using namespace biff;
+
+namespace {
+
+constexpr int kColumns = 10;
+constexpr int kUniqueStrings = 5000;
+
+// The shared string table, split into CONTINUE records between strings.
+std::string SharedStrings() {
+  std::vector<std::string> records;
+  std::string body = U32(kUniqueStrings) + U32(kUniqueStrings);
+  for (int i = 0; i < kUniqueStrings; ++i) {
+    std::string text = "customer " + std::to_string(100000 + i);
+    std::string item = U16(static_cast<int>(text.size())) + U8(0) + text;
+    if (body.size() + item.size() > 8224) {
+      records.push_back(body);
+      body.clear();
+    }
+    body += item;
+  }
+  records.push_back(body);
+  std::string out = Record(0x00FC, records[0]);
+  for (size_t i = 1; i < records.size(); ++i) out += Record(0x003C, records[i]);
+  return out;
+}
+
+// Columns: integer (RK), shared string, decimal (NUMBER), date (RK, date format), shared string,
+// negative decimal, small integer (RK), boolean, shared string, amount (NUMBER, "#,##0.00").
+std::string Workbook(int rows) {
+  std::string globals = Xf(0) + Xf(14) + Xf(4) + SharedStrings();
+  std::string sheetName = "Data";
+  std::string boundSheetBody = U32(0) + U8(0) + U8(0) + U8(static_cast<int>(sheetName.size())) + U8(0) + sheetName;
+  std::string head = Bof(0x0005) + globals;
+  uint32_t sheetOffset = static_cast<uint32_t>(head.size() + 4 + boundSheetBody.size() + 4);
+  std::string stream = head + Record(0x0085, U32(sheetOffset) + boundSheetBody.substr(4)) + Eof();
+  stream += Bof(0x0010) + Record(0x0200, U32(0) + U32(rows) + U16(0) + U16(kColumns) + U16(0));
+  for (int r = 0; r < rows; ++r) {
+    stream += Rk(r, 0, 0, (static_cast<uint32_t>(r) << 2) | 2);
+    stream += Record(0x00FD, Cell(r, 1, 0) + U32(r % kUniqueStrings));
+    stream += Number(r, 2, 0, r * 1.25 + 0.001);
+    stream += Rk(r, 3, 1, (static_cast<uint32_t>(40000 + r % 3000) << 2) | 2);
+    stream += Record(0x00FD, Cell(r, 4, 0) + U32((r * 7) % kUniqueStrings));
+    stream += Number(r, 5, 0, -r / 3.0);
+    stream += Rk(r, 6, 0, (static_cast<uint32_t>(r % 100) << 2) | 2);
+    stream += BoolErr(r, 7, r % 2, 0);
+    stream += Record(0x00FD, Cell(r, 8, 0) + U32((r * 13) % kUniqueStrings));
+    stream += Number(r, 9, 2, r * 100.5);
+  }
+  return CompoundFile(stream + Eof());
+}
+
+struct TDbfField {
+  const char* name;
+  char type;
+  int length;
+};
+const TDbfField kDbfFields[kColumns] = {{"ID", 'N', 10},    {"NAME", 'C', 30}, {"CITY", 'C', 20},  {"AMOUNT", 'N', 12},
+                                        {"QTY", 'N', 6},    {"SINCE", 'D', 8}, {"ACTIVE", 'L', 1}, {"CODE", 'C', 8},
+                                        {"RATE", 'N', 8},   {"NOTE", 'C', 40}};
+
+void WriteTable(const std::string& path, long records) {
+  std::ofstream out(path, std::ios::binary);
+  int recordLength = 1;
+  for (const auto& f : kDbfFields) recordLength += f.length;
+  int headerLength = 32 + 32 * kColumns + 1;
+  std::string header = U8(0x03) + U8(124) + U8(12) + U8(12) + U32(static_cast<uint32_t>(records)) + U16(headerLength) +
+                       U16(recordLength) + std::string(20, '\0');
+  for (const auto& f : kDbfFields) {
+    std::string d(32, '\0');
+    d.replace(0, std::string(f.name).size(), f.name);
+    d[11] = f.type;
+    d[16] = static_cast<char>(f.length);
+    header += d;
+  }
+  out << header << '\x0D';
+  std::string block;
+  char record[256];
+  for (long i = 0; i < records; ++i) {
+    int n = std::snprintf(record, sizeof record, " %10ld%-30s%-20s%12.2f%6ld%04ld%02ld%02ld%c%-8s%8.3f%-40s", i,
+                          ("Smith, John " + std::to_string(i % 1000)).c_str(), i % 3 ? "Berlin" : "M\xfcnchen",
+                          i * 1.5 - 1000, i % 1000, 1990 + i % 30, i % 12 + 1, i % 28 + 1, i % 2 ? 'T' : 'F',
+                          ("C" + std::to_string(i % 9999)).c_str(), (i % 10000) / 3.0, "a note that fills the field");
+    if (n != recordLength) {
+      std::fprintf(stderr, "record %ld has %d bytes, not %d\n", i, n, recordLength);
+      std::exit(1);
+    }
+    block.append(record, static_cast<size_t>(n));
+    if (block.size() > (1 << 20)) {
+      out << block;
+      block.clear();
+    }
+  }
+  out << block << '\x1A';
+}
+
+double ExportXls(const std::string& source, const std::string& target, int rows) {
+  TQImportXLS import;
+  import.SetFileName(source);
+  for (int c = 0; c < kColumns; ++c) {
+    char line[64];
+    std::snprintf(line, sizeof line, "c%d=%c1-%c%d", c + 1, 'A' + c, 'A' + c, rows);
+    import.Map().Add(line);
+  }
+  return TimeExecuteToStream(import, target, rows);
+}
+
+double ExportDbf(const std::string& source, const std::string& target, long records) {
+  TQImportDBF import;
+  import.SetFileName(source);
+  for (int c = 0; c < kColumns; ++c) import.Map().Add(std::string("c") + std::to_string(c + 1) + "=" + kDbfFields[c].name);
+  return TimeExecuteToStream(import, target, records);
+}
+
+double ReadXls(const std::string& source) {
+  auto start = std::chrono::steady_clock::now();
+  TXLSRead reader(source);
+  long cells = 0;
+  reader.OnNumberCell = [&cells](TXLSRead*, int, int, double) { ++cells; };
+  reader.OnDateCell = [&cells](TXLSRead*, int, int, TDateTime) { ++cells; };
+  reader.OnStringCell = [&cells](TXLSRead*, int, int, const std::string&) { ++cells; };
+  reader.OnBooleanCell = [&cells](TXLSRead*, int, int, bool) { ++cells; };
+  reader.ReadSheet();
+  return Seconds(start);
+}
+
+double ReadDbf(const std::string& source) {
+  auto start = std::chrono::steady_clock::now();
+  TDBFRead reader(source);
+  size_t bytes = 0;
+  while (!reader.EndOfTable())
+    for (int f = 0; f < reader.FieldCount(); ++f) bytes += reader.ReadFieldValue(f).size();
+  return Seconds(start);
+}
+
+// The peer's "seconds rows" line.
+double Peer(const char* kind, const std::string& path, long rows) {
+  std::string command = std::string("/usr/bin/python3 " KV_BENCH_DIR "/readers_peer.py ") + kind + " '" + path + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  double seconds = 0;
+  long peerRows = 0;
+  if (pipe == nullptr || std::fscanf(pipe, "%lf %ld", &seconds, &peerRows) != 2 || pclose(pipe) != 0 ||
+      peerRows != rows) {
+    std::fprintf(stderr, "peer %s failed (rows %ld of %ld)\n", kind, peerRows, rows);
+    std::exit(1);
+  }
+  return seconds;
+}
+
+void Report(const char* what, double seconds, long rows) {
+  std::printf("  %-34s %8.3f s %12.0f rows/s\n", what, seconds, rows / seconds);
+}
+
+// One source: its file is generated, exported through the import component, read by the reader
+// alone and by the peer, and removed (unless KV_BENCH_KEEP is set).
+struct TBenchCase {
+  const char* kind;  // "xls" or "dbf": the file extension and the peer's argument
+  const char* source;
+  const char* reader;
+  const char* peer;
+  long rows;
+  std::string shape;  // what the generated file holds
+  std::function<void(const std::string& path)> generate;
+  std::function<double(const std::string& path, const std::string& target)> exportRows;
+  std::function<double(const std::string& path)> readAlone;
+};
+
+void RunCase(const TBenchCase& c, const std::filesystem::path& dir, const std::string& tag, const std::string& target) {
+  std::string path = (dir / ("kv_bench_" + tag + "." + c.kind)).string();
+  c.generate(path);
+  long rssBefore = PeakRssKiB();
+  double engine = c.exportRows(path, target);
+  long rssAfter = PeakRssKiB();
+  double reader = c.readAlone(path);
+  double peer = Peer(c.kind, path, c.rows);
+  std::printf("%s: %s, %.1f MB\n", c.kind, c.shape.c_str(), std::filesystem::file_size(path) / 1e6);
+  Report(c.source, engine, c.rows);
+  Report(c.reader, reader, c.rows);
+  Report(c.peer, peer, c.rows);
+  std::printf("  ExecuteToStream is %.1f x the peer's rate; peak RSS %ld KiB (before the run %ld KiB)\n", peer / engine,
+              rssAfter, rssBefore);
+  if (!std::getenv("KV_BENCH_KEEP")) std::filesystem::remove(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string which = argc > 1 ? argv[1] : "all";
+  int xlsRows = argc > 2 ? std::atoi(argv[2]) : 65000;
+  long dbfRecords = argc > 3 ? std::atol(argv[3]) : 1000000;
+  std::filesystem::path dir = argc > 4 ? argv[4] : std::filesystem::temp_directory_path();
+  std::string tag = std::to_string(::getpid());
+  std::string target = (dir / ("kv_bench_bulk_" + tag + ".txt")).string();
+
+  if (which == "xls" || which == "all")
+    RunCase({"xls", "TQImportXLS.ExecuteToStream", "TXLSRead alone", "python3-xlrd (peer)", xlsRows,
+             std::to_string(xlsRows) + " rows x " + std::to_string(kColumns) + " columns",
+             [xlsRows](const std::string& path) { std::ofstream(path, std::ios::binary) << Workbook(xlsRows); },
+             [xlsRows](const std::string& path, const std::string& out) { return ExportXls(path, out, xlsRows); },
+             ReadXls},
+            dir, tag, target);
+  if (which == "dbf" || which == "all")
+    RunCase({"dbf", "TQImportDBF.ExecuteToStream", "TDBFRead alone", "python3-dbfread (peer)", dbfRecords,
+             std::to_string(dbfRecords) + " records x " + std::to_string(kColumns) + " fields",
+             [dbfRecords](const std::string& path) { WriteTable(path, dbfRecords); },
+             [dbfRecords](const std::string& path, const std::string& out) { return ExportDbf(path, out, dbfRecords); },
+             ReadDbf},
+            dir, tag, target);
+  std::filesystem::remove(target);
+  return 0;
+}

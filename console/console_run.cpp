@@ -1,0 +1,192 @@
+#include "console/console_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "console/exit_status.h"
+#include "console/kelvado_events.h"
+#include "import/jobs/bulk_load.h"
+#include "import/jobs/data_directory.h"
+#include "import/jobs/import_file.h"
+#include "import/jobs/server_operations.h"
+#include "mysql/dataset/mysql_dataset.h"
+#include "platform/date_time.h"
+#include "platform/date_time_text.h"
+#include "platform/ini_file.h"
+#include "platform/streams.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+constexpr char ProductName[] = "Kelvado";
+constexpr char ProductVersion[] = "1.5.0.3";
+
+void Print(const std::string& line = "") {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+bool IsUsageArgument(const std::string& argument) {
+  return SameText(argument, "help") || SameText(argument, "/h") || argument == "?";
+}
+
+std::string TemplatePath(const std::string& argument) {
+  if (argument.find_first_of("/\\") != std::string::npos) return argument;
+  char directory[4096];
+  return std::string(::getcwd(directory, sizeof directory) ? directory : ".") + "/" + argument;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+struct TConnectionSettings {
+  std::string Host, Port, Login, Password;
+};
+
+// The job of one run: its databases, files and the handlers bound to every file's importer.
+struct TJob {
+  TkvImportDatabases Databases;
+  TkvImportFiles Files;
+  TKelvadoEvents Events;
+  TJob() { Files.Databases = &Databases; }
+};
+
+// Reads the connection and the files, binds the handlers and writes the template back in its
+// normalized form (owner-only when it holds a password).
+TConnectionSettings LoadTemplate(const std::string& path, TJob& job) {
+  TIniFile ini(path);
+  TConnectionSettings connection;
+  connection.Host = ini.ReadString("CONNECTION", "Host", connection.Host);
+  connection.Port = ini.ReadString("CONNECTION", "Port", connection.Port);
+  connection.Login = ini.ReadString("CONNECTION", "Login", connection.Login);
+  connection.Password = ini.ReadString("CONNECTION", "Password", connection.Password);
+  job.Files.ReadTemplate(ini);
+  for (int i = 0; i < job.Files.Count(); ++i) job.Events.Bind(job.Files.GetItem(i).Importer());
+  ini.OwnerOnly = !connection.Password.empty();
+  ini.UpdateFile();
+  return connection;
+}
+
+// Runs the before or after scripts of every database; answers whether all succeeded.
+bool RunScripts(TJob& job, bool before) {
+  bool succeeded = true;
+  for (int i = 0; i < job.Databases.Count(); ++i) {
+    TkvImportDatabase& database = job.Databases.GetItem(i);
+    const TStringList& script = before ? database.BeforeScript : database.AfterScript;
+    if (script.Count() == 0) continue;
+    const char* phase = before ? "before" : "after";
+    Print(Format("%s - Executing %s import script", database.Name.c_str(), phase));
+    try {
+      ExecuteScript(database.Name, script);
+      Print("Script executed successfully");
+    } catch (const std::exception& error) {
+      succeeded = false;
+      Print(before ? Format("%s - Script before import executed with errors", database.Name.c_str())
+                   : Format("%s - Script after import executed with errors", database.Name.c_str()));
+      Print(Format("Error  - %s", error.what()));
+    }
+    if (before) Print();
+  }
+  return succeeded;
+}
+
+// The SQL log of a file: emptied the first time its path is used in this run, then appended to. Paths
+// are compared as they stand: on this file system names that differ in case are different files.
+std::unique_ptr<TFileStream> OpenSQLLog(TkvImportFile& file, std::set<std::string>& usedPaths) {
+  if (file.SQLLogFileName.empty()) file.SQLLogFileName = file.DefaultSQLLogName();
+  std::string path = DataFilePath(file.SQLLogFileName);
+  if (usedPaths.insert(path).second) ::unlink(path.c_str());
+  auto stream = std::make_unique<TFileStream>(path, FileExists(path) ? fmOpenReadWrite : fmCreate);
+  stream->Seek(0, soEnd);
+  const TQImportFormats& formats = file.Importer().Formats();
+  TkvImportDatabase* database = file.GetDatabase();
+  stream->Write(Format("-- %s\n", FormatDateTime(formats.ShortDateFormat + " " + formats.ShortTimeFormat, Now()).c_str()));
+  stream->Write(Format("-- Import data from %s to %s/%s\n\n", file.Importer().FileName().c_str(),
+                       database ? database->Name.c_str() : "", file.TableName.c_str()));
+  return stream;
+}
+
+// Imports one file row by row; answers whether no row failed.
+bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
+  TkvImportDatabase* database = file.GetDatabase();
+  TQImport& importer = file.Importer();
+  importer.SetDataSet(OpenTable(database ? database->Name : "", file.TableName, importer.ImportMode == qimInsertAll));
+  importer.Execute();
+  if (events.InsertedCount > 0) Print(Format("Inserted rows - %d", events.InsertedCount));
+  if (events.UpdatedCount > 0) Print(Format("Updated rows - %d", events.UpdatedCount));
+  if (events.DeletedCount > 0) Print(Format("Deleted rows - %d", events.DeletedCount));
+  if (events.ErrorCount > 0) Print(Format("Error count - %d", events.ErrorCount));
+  Print(events.ErrorCount == 0 ? "Import finished successfully." : "Import finished with errors.");
+  Print();
+  return events.ErrorCount == 0;
+}
+
+TExitStatus DoImport(TJob& job) {
+  bool clean = RunScripts(job, true);
+  std::set<std::string> usedLogPaths;
+  for (int i = 0; i < job.Files.Count(); ++i) {
+    TkvImportFile& file = job.Files.GetItem(i);
+    std::unique_ptr<TFileStream> sqlLog;
+    if (file.EnableSQLLog) sqlLog = OpenSQLLog(file, usedLogPaths);
+    if (i > 0) Print();
+    TkvImportDatabase* database = file.GetDatabase();
+    Print("Importing file " + file.Importer().FileName() + " to " +
+          Format("%s.%s", database ? database->Name.c_str() : "", file.TableName.c_str()) + "...");
+    try {
+      if (file.ImportKind == ikUniversal) clean = ImportRowByRow(file, job.Events) && clean;
+      else RunBulkLoad(file);
+    } catch (const std::exception&) {
+      Print("Import failed.");
+      Print();
+      return esImportFailed;
+    }
+  }
+  clean = RunScripts(job, false) && clean;
+  return clean ? esSuccess : esFinishedWithErrors;
+}
+
+int RunConsole(int argc, char** argv) {
+  Print();
+  std::string argument = argc > 1 ? argv[1] : "";
+  if (argc < 2 || IsUsageArgument(argument)) {
+    Print("Use an *.itm template file as program execution parameter.");
+    Print(std::string("To create a template file use ") + ProductName + " Wizard.");
+    return esSuccess;
+  }
+  std::string path = TemplatePath(argument);
+  if (!FileExists(path)) {
+    Print("Bad template filename");
+    return esBadTemplate;
+  }
+  CreateConnection();
+  auto job = std::make_unique<TJob>();
+  TConnectionSettings connection = LoadTemplate(path, *job);
+  Print("Connecting to " + connection.Host + "...");
+  try {
+    ConnectToServer(connection.Host, connection.Port, connection.Login, connection.Password);
+  } catch (const std::exception&) {
+    Print("Connection failed.");
+    return esConnectionFailed;
+  }
+  Print("Connection successful.");
+  Print();
+  TExitStatus status = DoImport(*job);
+  job.reset();
+  FreeConnection();
+  return status;
+}
+
+}  // namespace
+
+int WriteBannerAndRun(int argc, char** argv) {
+  Print(std::string(ProductName) + ", version " + ProductVersion);
+  Print();
+  return RunConsole(argc, argv);
+}

@@ -1,0 +1,56 @@
+#include "import/jobs/bulk_load.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <memory>
+
+#include "import/jobs/data_directory.h"
+#include "import/jobs/server_operations.h"
+#include "mysql/components/mysql_transact.h"
+#include "mysql/sql/sql_literals.h"
+#include "platform/errors.h"
+#include "platform/streams.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+// A character set name goes into the statement as a bare word: letters, digits and "_" only.
+std::string CharsetWord(const std::string& charset) {
+  for (char c : charset)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+      throw Exception("Invalid character set name: " + charset);
+  return charset;
+}
+
+}  // namespace
+
+std::string LoadDataStatement(const std::string& path, unsigned char duplicateSolution, const std::string& table,
+                              const TStringList& map, const std::string& charset) {
+  std::string statement = "LOAD DATA LOCAL INFILE '" + MySqlEscape(path) + "' " +
+                          (duplicateSolution == dsReplace ? "REPLACE" : "IGNORE") + " INTO TABLE " +
+                          QuoteName(table);
+  if (!charset.empty()) statement += " CHARACTER SET " + CharsetWord(charset);
+  statement += " FIELDS TERMINATED BY '|' OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\n'\n (\n";
+  for (int i = 0; i < map.Count(); ++i) {
+    if (i > 0) statement += ", \n";
+    statement += QuoteName(std::string(Trim(map.Names(i)))) + "\n";
+  }
+  return statement + ")";
+}
+
+void RunBulkLoad(TkvImportFile& file) {
+  if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
+  const std::string path = DataFilePath(file.TempCSV);
+  {
+    TFileStream stream(path, fmCreate);
+    file.Importer().ExecuteToStream(&stream, '|', '"');
+  }
+  TkvImportDatabase* database = file.GetDatabase();
+  ExecuteCommand(database ? database->Name : "",
+                 LoadDataStatement(path, file.DuplicateSolution, file.TableName, file.Importer().Map(),
+                                   ConnectionCharset()));
+  // A load that succeeded is kept: a later switch of database would otherwise roll it back.
+  ServerTransaction()->Commit();
+  if (file.DeleteTempCSV && ::access(path.c_str(), F_OK) == 0) ::unlink(path.c_str());
+}

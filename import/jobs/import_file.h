@@ -1,0 +1,88 @@
+#pragma once
+// The source files of an import job: each with its destination, its import component, how it is
+// loaded (row by row or in bulk) and the names of its SQL log and bulk-load file. The files are read
+// from and written to an import template.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "import/engine/import.h"
+#include "import/jobs/import_database.h"
+#include "platform/ini_file.h"
+#include "platform/streams.h"
+#include "platform/string_list.h"
+
+enum TImportFileType : unsigned char { iftXLS, iftDBF, iftTXT, iftCSV };
+enum TImportKind : unsigned char { ikUniversal, ikNative };  // any value but 0 loads in bulk
+enum TDuplicateSolution : unsigned char { dsIgnore, dsReplace };
+
+class TkvImportFiles;
+
+class TkvImportFile {
+ public:
+  // The database index must name an existing database (-1: none): the default names use its name.
+  TkvImportFile(TkvImportFiles* files, unsigned char importType, int databaseIndex, const std::string& fileName,
+                const std::string& tableName);
+  TkvImportFile(const TkvImportFile&) = delete;
+  TkvImportFile& operator=(const TkvImportFile&) = delete;
+
+  TkvImportFiles* Files() const { return files_; }
+  unsigned char ImportType() const { return importType_; }
+  TQImport& Importer() const { return *importer_; }
+  TkvImportDatabase* GetDatabase() const;
+
+  int DatabaseIndex = -1;
+  std::string TableName;
+  TStringList FieldNames;  // the destination table's columns, for the field formats written
+  bool AutoScroll = false;
+  bool AutoSetValues = false;
+  bool EnableSQLLog = false;
+  std::string SQLLogFileName;
+  unsigned char ImportKind = ikUniversal;
+  unsigned char DuplicateSolution = dsIgnore;
+  std::string TempCSV;
+  bool DeleteTempCSV = true;
+
+  // "<database>_<table>_<source file>.sql" and ".csv", the source file's name without its folder and
+  // with "." as "_"; a "/" in the database or table name becomes "_".
+  std::string DefaultSQLLogName() const;
+  std::string DefaultTempCSVName() const;
+
+  // Replaces FieldNames by the columns of the destination table (from the server).
+  void LoadFieldNames();
+
+  // The SQL-log text of the row the importer has just applied ("" for raNone).
+  std::string SQLStatement(const TQImportRow& row) const;
+  void WriteSQLStatement(const TQImportRow& row, TStream& stream) const;
+
+ private:
+  std::string DefaultName(const char* extension) const;
+
+  TkvImportFiles* files_;
+  unsigned char importType_;
+  std::unique_ptr<TQImport> importer_;
+};
+
+class TkvImportFiles {
+ public:
+  TkvImportDatabases* Databases = nullptr;  // set by the program; not owned
+
+  TkvImportFile& AddFile(unsigned char importType, int databaseIndex, const std::string& fileName,
+                         const std::string& tableName);
+  int Count() const { return static_cast<int>(items_.size()); }
+  TkvImportFile& GetItem(int index) const;  // EListError for a bad index
+  void Delete(int index);
+  void Clear() { items_.clear(); }
+
+  // Appends the files of a template and the databases they name ("Unknown import type" for a type
+  // outside 0-3, after the file was added).
+  void ReadTemplate(const TIniFile& ini);
+  // Writes every file's sections (not the connection and not the scripts).
+  void WriteTemplate(TIniFile& ini) const;
+
+ private:
+  std::vector<std::unique_ptr<TkvImportFile>> items_;
+};
+
+// "FILE_00" .. "FILE_09", "FILE_10", ...
+std::string FileSectionName(int index);

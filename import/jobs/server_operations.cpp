@@ -1,0 +1,174 @@
+#include "import/jobs/server_operations.h"
+
+#include <memory>
+
+#include "mysql/components/batch_sql.h"
+#include "mysql/components/mysql_database.h"
+#include "mysql/components/mysql_transact.h"
+#include "mysql/dataset/mysql_dataset.h"
+#include "mysql/driver/mysql_dir_connect.h"
+#include "mysql/driver/server_version.h"
+#include "platform/errors.h"
+
+namespace {
+
+// Connection texts are short texts on the server side of the original protocol.
+constexpr size_t MaxConnectionText = 255;
+
+struct TServerObjects {
+  std::unique_ptr<TZMySqlDatabase> Database;
+  std::unique_ptr<TZMySqlTransact> Transaction;
+  std::unique_ptr<TZMySqlQuery> CommandQuery;
+  std::unique_ptr<TZMySqlQuery> TableQuery;
+};
+
+std::unique_ptr<TServerObjects> objects;
+bool useBackQuotes = false;
+
+TServerObjects& Objects() {
+  if (!objects) throw Exception("The server objects are not created");
+  return *objects;
+}
+
+std::string Cut(const std::string& text) { return text.substr(0, MaxConnectionText); }
+
+// Opens `query` on `sql` through the shared objects, closing it first.
+void OpenQuery(TZMySqlQuery& query, const std::string& sql) {
+  query.Close();
+  query.SetTransaction(Objects().Transaction.get());
+  query.SetDatabase(Objects().Database.get());
+  query.SetSql(sql);
+  query.Open();
+}
+
+// Column 0 of every row of the open query, after `list` is emptied.
+void FirstColumnValues(TZMySqlQuery& query, TStringList& list) {
+  list.Clear();
+  for (query.First(); !query.Eof(); query.Next()) list.Add(query.Fields(0)->AsString());
+}
+
+}  // namespace
+
+void CreateConnection() {
+  auto created = std::make_unique<TServerObjects>();
+  created->Database = std::make_unique<TZMySqlDatabase>();
+  created->Transaction = std::make_unique<TZMySqlTransact>();
+  created->Transaction->AutoCommit = false;
+  created->Transaction->SetTransactSafe(true);
+  created->Transaction->SetDatabase(created->Database.get());
+  for (auto* query : {&created->CommandQuery, &created->TableQuery}) {
+    *query = std::make_unique<TZMySqlQuery>();
+    (*query)->SetTransaction(created->Transaction.get());
+    (*query)->SetDatabase(created->Database.get());
+    // The programs build every statement themselves: nothing in them is a parameter or a macro.
+    (*query)->SetParamCheck(false);
+    (*query)->SetMacroCheck(false);
+  }
+  created->TableQuery->SetRequestLive(true);
+  objects = std::move(created);
+  useBackQuotes = false;
+}
+
+void FreeConnection() {
+  if (!objects) return;
+  objects->TableQuery->Close();
+  objects->TableQuery.reset();
+  objects->CommandQuery.reset();
+  objects->Transaction.reset();
+  objects->Database.reset();
+  objects.reset();
+}
+
+TZMySqlDatabase* ServerDatabase() { return Objects().Database.get(); }
+TZMySqlTransact* ServerTransaction() { return Objects().Transaction.get(); }
+TZMySqlQuery* CommandQuery() { return Objects().CommandQuery.get(); }
+TZMySqlQuery* TableQuery() { return Objects().TableQuery.get(); }
+
+void ConnectToServer(const std::string& host, const std::string& port, const std::string& login,
+                     const std::string& password) {
+  TZMySqlDatabase& database = *Objects().Database;
+  if (database.Connected()) database.Disconnect();
+  database.SetHost(Cut(host));
+  database.Port = Cut(port);
+  database.Login = Cut(login);
+  database.Password = Cut(password);
+  SelectDatabase("mysql");
+  useBackQuotes = GetServerVersion() >= BacktickQuotingVersion;
+}
+
+void SelectDatabase(const std::string& name) {
+  TZMySqlDatabase& database = *Objects().Database;
+  database.SetDatabase(Cut(name));
+  if (!database.Connected()) database.Connect();
+}
+
+TZMySqlQuery* OpenTable(const std::string& database, const std::string& table, bool limitZero) {
+  SelectDatabase(database);
+  TZMySqlQuery& query = *Objects().TableQuery;
+  std::string sql = "select * from " + QuoteName(table);
+  if (limitZero) sql += " limit 0";
+  OpenQuery(query, sql);
+  return &query;
+}
+
+TZMySqlQuery* GetCommandQuery(const std::string& database) {
+  SelectDatabase(database);
+  return Objects().CommandQuery.get();
+}
+
+void GetDatabaseNames(TStringList& list) {
+  TZMySqlQuery& query = *Objects().CommandQuery;
+  OpenQuery(query, "Show databases");
+  FirstColumnValues(query, list);
+  query.Close();
+}
+
+void GetTableNames(TStringList& list) {
+  TZMySqlQuery& query = *Objects().CommandQuery;
+  OpenQuery(query, "Show tables");
+  FirstColumnValues(query, list);
+  query.Close();
+}
+
+void GetFieldNames(const std::string& database, const std::string& table, TStringList& list) {
+  SelectDatabase(database);
+  TZMySqlQuery& query = *Objects().CommandQuery;
+  OpenQuery(query, "Select * from " + QuoteName(table) + " where 1 = 0");
+  struct TCloser {
+    TZMySqlQuery& Query;
+    ~TCloser() { Query.Close(); }
+  } closer{query};
+  for (int i = 0; i < query.FieldCount(); ++i) list.Add(query.Fields(i)->FieldName());
+}
+
+void ExecuteScript(const std::string& database, const TStringList& lines) {
+  auto batch = std::make_unique<TZBatchSql>();
+  auto transaction = std::make_unique<TZMySqlTransact>();
+  transaction->AutoCommit = true;
+  transaction->SetDatabase(Objects().Database.get());
+  batch->SetTransaction(transaction.get());
+  SelectDatabase(database);
+  batch->Sql = lines;
+  batch->ExecuteBatch();
+}
+
+int64_t ExecuteCommand(const std::string& database, const std::string& statement) {
+  SelectDatabase(database);
+  return Objects().Transaction->ExecuteSql(statement);
+}
+
+int64_t GetServerVersion() { return VersionToNumber(Objects().Transaction->GetServerVersionText()); }
+
+bool UseBackQuotes() { return useBackQuotes; }
+
+std::string QuoteName(const std::string& name) {
+  if (!useBackQuotes) return name;
+  std::string quoted = "`";
+  for (char c : name) {
+    if (c == '`') quoted += '`';
+    quoted += c;
+  }
+  return quoted + '`';
+}
+
+std::string ConnectionCharset() { return Objects().Database->MySqlHandle()->Charset; }

@@ -1,0 +1,253 @@
+// The files of an import template: reading and writing their sections.
+#include "import/engine/field_format_ini.h"
+#include "import/engine/import_ascii.h"
+#include "import/engine/import_common.h"
+#include "import/jobs/import_file.h"
+#include "import/readers/import_dbf.h"
+#include "import/readers/import_xls.h"
+#include "platform/errors.h"
+#include "platform/format_settings.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+// "BoolTrue_00" .. "BoolTrue_09", "BoolTrue_10", ...
+std::string NumberedKey(const char* prefix, int index) {
+  return prefix + std::string(index < 10 ? "_0" : "_") + std::to_string(index);
+}
+
+std::string ItemKey(int index) { return "Item_" + std::to_string(index); }
+
+TStringList SectionValues(const TIniFile& ini, const std::string& section) {
+  TStringList entries, values;
+  ini.ReadSectionValues(section, entries);
+  for (int i = 0; i < entries.Count(); ++i) values.Add(entries.ValueFromIndex(i));
+  return values;
+}
+
+char ReadChar(const TIniFile& ini, const std::string& section, const char* key, char current, char fallback) {
+  return TextToChar(ini.ReadString(section, key, CharToText(current)), fallback);
+}
+
+void ReadTypeSection(const TIniFile& ini, const std::string& base, TkvImportFile& file) {
+  TQImport& importer = file.Importer();
+  switch (file.ImportType()) {
+    case iftXLS: {
+      auto& xls = static_cast<TQImportXLS&>(importer);
+      xls.SkipFirstRows = ini.ReadInteger(base + "_XLS", "SkipRows", xls.SkipFirstRows);
+      xls.SkipFirstCols = ini.ReadInteger(base + "_XLS", "SkipCols", xls.SkipFirstCols);
+      break;
+    }
+    case iftDBF: {
+      auto& dbf = static_cast<TQImportDBF&>(importer);
+      dbf.SkipDeleted = ini.ReadBool(base + "_DBF", "SkipDeleted", true);
+      break;
+    }
+    case iftTXT:
+      importer.SkipFirstRows = ini.ReadInteger(base + "_TXT", "SkipRows", importer.SkipFirstRows);
+      break;
+    case iftCSV: {
+      auto& csv = static_cast<TQImportASCII&>(importer);
+      std::string section = base + "_CSV";
+      csv.SkipFirstRows = ini.ReadInteger(section, "SkipRows", csv.SkipFirstRows);
+      csv.Delimiter = TextToChar(ini.ReadString(section, "CSVDelimiter", ","), csv.Delimiter);
+      csv.Quote = TextToChar(ini.ReadString(section, "CSVQuote", "\""), csv.Quote);
+      break;
+    }
+    default:
+      throw Exception("Unknown import type");
+  }
+}
+
+void WriteTypeSection(TIniFile& ini, const std::string& base, const TkvImportFile& file) {
+  const TQImport& importer = file.Importer();
+  switch (file.ImportType()) {
+    case iftXLS: {
+      const auto& xls = static_cast<const TQImportXLS&>(importer);
+      ini.WriteInteger(base + "_XLS", "SkipRows", xls.SkipFirstRows);
+      ini.WriteInteger(base + "_XLS", "SkipCols", xls.SkipFirstCols);
+      break;
+    }
+    case iftDBF:
+      ini.WriteBool(base + "_DBF", "SkipDeleted", static_cast<const TQImportDBF&>(importer).SkipDeleted);
+      break;
+    case iftTXT:
+      ini.WriteInteger(base + "_TXT", "SkipRows", importer.SkipFirstRows);
+      break;
+    case iftCSV: {
+      const auto& csv = static_cast<const TQImportASCII&>(importer);
+      ini.WriteInteger(base + "_CSV", "SkipRows", csv.SkipFirstRows);
+      ini.WriteString(base + "_CSV", "CSVDelimiter", CharToText(csv.Delimiter));
+      ini.WriteString(base + "_CSV", "CSVQuote", CharToText(csv.Quote));
+      break;
+    }
+  }
+}
+
+void ReadFormats(const TIniFile& ini, const std::string& section, TQImportFormats& formats) {
+  const TFormatSettings& process = FormatSettings();
+  formats.DecimalSeparator =
+      ReadChar(ini, section, "DecimalSeparator", formats.DecimalSeparator, process.DecimalSeparator);
+  formats.ThousandSeparator =
+      ReadChar(ini, section, "ThousandSeparator", formats.ThousandSeparator, process.ThousandSeparator);
+  formats.ShortDateFormat = ini.ReadString(section, "ShortDate", formats.ShortDateFormat);
+  formats.LongDateFormat = ini.ReadString(section, "LongDate", formats.LongDateFormat);
+  formats.DateSeparator = ReadChar(ini, section, "DateSeparator", formats.DateSeparator, process.DateSeparator);
+  formats.ShortTimeFormat = ini.ReadString(section, "ShortTime", formats.ShortTimeFormat);
+  formats.LongTimeFormat = ini.ReadString(section, "LongTime", formats.LongTimeFormat);
+  formats.TimeSeparator = ReadChar(ini, section, "TimeSeparator", formats.TimeSeparator, process.TimeSeparator);
+  formats.LeftQuotation = ini.ReadString(section, "LeftQuotation", formats.LeftQuotation);
+  formats.RightQuotation = ini.ReadString(section, "RightQuotation", formats.RightQuotation);
+  formats.QuotationAction =
+      static_cast<TQuotationAction>(ini.ReadInteger(section, "QuotationAction", formats.QuotationAction));
+}
+
+void WriteFormats(TIniFile& ini, const std::string& section, const TQImportFormats& formats) {
+  ini.WriteString(section, "DecimalSeparator", CharToText(formats.DecimalSeparator));
+  ini.WriteString(section, "ThousandSeparator", CharToText(formats.ThousandSeparator));
+  ini.WriteString(section, "ShortDate", formats.ShortDateFormat);
+  ini.WriteString(section, "LongDate", formats.LongDateFormat);
+  ini.WriteString(section, "DateSeparator", CharToText(formats.DateSeparator));
+  ini.WriteString(section, "ShortTime", formats.ShortTimeFormat);
+  ini.WriteString(section, "LongTime", formats.LongTimeFormat);
+  ini.WriteString(section, "TimeSeparator", CharToText(formats.TimeSeparator));
+  ini.WriteString(section, "LeftQuotation", formats.LeftQuotation);
+  ini.WriteString(section, "RightQuotation", formats.RightQuotation);
+  ini.WriteInteger(section, "QuotationAction", formats.QuotationAction);
+}
+
+void ReadWords(const TIniFile& ini, const std::string& section, TStringList& words) {
+  TStringList values = SectionValues(ini, section);
+  if (values.Count() > 0) words = values;
+}
+
+void WriteWords(TIniFile& ini, const std::string& section, const char* prefix, const TStringList& words) {
+  for (int i = 0; i < words.Count(); ++i) ini.WriteString(section, NumberedKey(prefix, i), words[i]);
+}
+
+constexpr TQuotationKeys QuotationKeys = {"QuotationLeft", "QuotationRight"};
+
+// A template's field format: the shared keys and the replacement list in a section of its own.
+void ReadTemplateFieldFormat(const TIniFile& ini, const std::string& section, TQImportFieldFormat& format) {
+  ReadFieldFormat(ini, section, QuotationKeys, format);
+  std::string replacements = section + "_REPLACEMENTS";
+  for (int i = 0; ini.ValueExists(replacements, ItemKey(i)); ++i)
+    format.Replacements.Add(ini.ReadString(replacements, ItemKey(i), ""));
+}
+
+void WriteTemplateFieldFormat(TIniFile& ini, const std::string& section, const TQImportFieldFormat& format) {
+  WriteFieldFormat(ini, section, QuotationKeys, format);
+  for (int i = 0; i < format.Replacements.Count(); ++i)
+    ini.WriteString(section + "_REPLACEMENTS", ItemKey(i), format.Replacements[i]);
+}
+
+// The data-format sections of one file, in file order, without the replacement lists of others.
+void ReadFieldFormats(const TIniFile& ini, const std::string& base, TQImportFieldFormats& formats) {
+  const std::string prefix = base + "_DATA_FORMATS_";
+  const std::string replacementsSuffix = "_REPLACEMENTS";
+  TStringList sections;
+  ini.ReadSections(sections);
+  for (const std::string& section : sections) {
+    if (section.size() <= prefix.size() || section.compare(0, prefix.size(), prefix) != 0) continue;
+    if (section.size() > replacementsSuffix.size() &&
+        section.compare(section.size() - replacementsSuffix.size(), std::string::npos, replacementsSuffix) == 0) {
+      std::string owner = section.substr(0, section.size() - replacementsSuffix.size());
+      if (owner.size() > prefix.size() && ini.SectionExists(owner)) continue;
+    }
+    TQImportFieldFormat& format = formats.Add();
+    format.FieldName = section.substr(prefix.size());
+    ReadTemplateFieldFormat(ini, section, format);
+  }
+}
+
+void ReadImportOptions(const TIniFile& ini, const std::string& section, TkvImportFile& file) {
+  TQImport& importer = file.Importer();
+  importer.CommitAfterDone = ini.ReadBool(section, "CommitAfterDone", importer.CommitAfterDone);
+  importer.CommitRecCount = ini.ReadInteger(section, "CommitRecCount", importer.CommitRecCount);
+  importer.ImportRecCount = ini.ReadInteger(section, "ImportRecCount", importer.ImportRecCount);
+  file.EnableSQLLog = ini.ReadBool(section, "EnableSQLLog", false);
+  file.SQLLogFileName = ini.ReadString(section, "SQLLogFileName", file.DefaultSQLLogName());
+  file.ImportKind = static_cast<unsigned char>(ini.ReadInteger(section, "ImportKind", 0));
+  importer.ImportMode = static_cast<TQImportMode>(ini.ReadInteger(section, "ImportMode", 0));
+  importer.AddType = static_cast<TQImportAddType>(ini.ReadInteger(section, "ImportAddType", 1));
+  file.DuplicateSolution = static_cast<unsigned char>(ini.ReadInteger(section, "DuplicateSolution", 0));
+  file.TempCSV = ini.ReadString(section, "TempCSV", file.DefaultTempCSVName());
+  file.DeleteTempCSV = ini.ReadBool(section, "DeleteTempCSV", true);
+}
+
+void WriteImportOptions(TIniFile& ini, const std::string& section, const TkvImportFile& file) {
+  const TQImport& importer = file.Importer();
+  ini.WriteBool(section, "CommitAfterDone", importer.CommitAfterDone);
+  ini.WriteInteger(section, "CommitRecCount", importer.CommitRecCount);
+  ini.WriteInteger(section, "ImportRecCount", importer.ImportRecCount);
+  ini.WriteBool(section, "EnableSQLLog", file.EnableSQLLog);
+  ini.WriteString(section, "SQLLogFileName", file.SQLLogFileName);
+  ini.WriteInteger(section, "ImportKind", file.ImportKind);
+  ini.WriteInteger(section, "ImportMode", importer.ImportMode);
+  ini.WriteInteger(section, "ImportAddType", importer.AddType);
+  ini.WriteInteger(section, "DuplicateSolution", file.DuplicateSolution);
+  ini.WriteString(section, "TempCSV", file.TempCSV);
+  ini.WriteBool(section, "DeleteTempCSV", file.DeleteTempCSV);
+}
+
+}  // namespace
+
+void TkvImportFiles::ReadTemplate(const TIniFile& ini) {
+  for (int n = 0;; ++n) {
+    const std::string base = FileSectionName(n);
+    if (!ini.SectionExists(base)) break;
+    std::string databaseName = ini.ReadString(base, "Database", "");
+    int databaseIndex = Databases->IndexByName(databaseName);
+    if (databaseIndex == -1) {
+      TkvImportDatabase& database = Databases->Add();
+      database.Name = databaseName;
+      database.ReadScripts(ini);
+      databaseIndex = Databases->Count() - 1;
+    }
+    std::string table = ini.ReadString(base, "Table", "");
+    std::string fileName = ini.ReadString(base, "FileName", "");
+    auto type = static_cast<unsigned char>(ini.ReadInteger(base, "ImportType", 0));
+    TkvImportFile& file = AddFile(type, databaseIndex, fileName, table);
+    Databases->GetItem(databaseIndex).FileCount++;
+    ReadTypeSection(ini, base, file);
+
+    TQImport& importer = file.Importer();
+    TStringList map;
+    ini.ReadSectionValues(base + "_MAP", map);
+    importer.SetMap(map);
+    ReadFormats(ini, base + "_BASE_FORMATS", importer.Formats());
+    ReadWords(ini, base + "_BOOLEAN_TRUE", importer.Formats().BooleanTrue);
+    ReadWords(ini, base + "_BOOLEAN_FALSE", importer.Formats().BooleanFalse);
+    ReadFieldFormats(ini, base, importer.FieldFormats());
+    ReadImportOptions(ini, base + "_IMPORT_OPTIONS", file);
+    importer.SetKeyColumns(SectionValues(ini, base + "_KEY_COLUMNS"));
+  }
+}
+
+void TkvImportFiles::WriteTemplate(TIniFile& ini) const {
+  for (int n = 0; n < Count(); ++n) {
+    const TkvImportFile& file = GetItem(n);
+    const TQImport& importer = file.Importer();
+    const std::string base = FileSectionName(n);
+    TkvImportDatabase* database = file.GetDatabase();
+    ini.WriteString(base, "Database", database ? database->Name : "");
+    ini.WriteString(base, "Table", file.TableName);
+    ini.WriteString(base, "FileName", importer.FileName());
+    ini.WriteInteger(base, "ImportType", file.ImportType());
+    WriteTypeSection(ini, base, file);
+    for (int i = 0; i < importer.Map().Count(); ++i)
+      ini.WriteString(base + "_MAP", importer.Map().Names(i), importer.Map().ValueFromIndex(i));
+    WriteFormats(ini, base + "_BASE_FORMATS", importer.Formats());
+    WriteWords(ini, base + "_BOOLEAN_TRUE", "BoolTrue", importer.Formats().BooleanTrue);
+    WriteWords(ini, base + "_BOOLEAN_FALSE", "BoolFalse", importer.Formats().BooleanFalse);
+    for (const std::string& field : file.FieldNames) {
+      int index = importer.FieldFormats().IndexByName(field);
+      if (index >= 0)
+        WriteTemplateFieldFormat(ini, base + "_DATA_FORMATS_" + AnsiUpperCase(field), importer.FieldFormats()[index]);
+    }
+    WriteImportOptions(ini, base + "_IMPORT_OPTIONS", file);
+    ini.EraseSection(base + "_KEY_COLUMNS");
+    for (int i = 0; i < importer.KeyColumns().Count(); ++i)
+      ini.WriteString(base + "_KEY_COLUMNS", ItemKey(i), importer.KeyColumns()[i]);
+  }
+}

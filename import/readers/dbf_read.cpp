@@ -1,0 +1,164 @@
+#include "import/readers/dbf_read.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/errors.h"
+#include "platform/number_text.h"
+
+namespace {
+constexpr int kHeaderSize = 32;
+constexpr int kDescriptorSize = 32;
+constexpr uint8_t kDbtVersion = 0x83;
+constexpr char kDescriptorEnd = 0x0D;
+constexpr char kEndOfFile = 0x1A;
+
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const unsigned char* p) {
+  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+// Position of the extension's dot in the name's last path component, or npos.
+size_t ExtensionDot(const std::string& fileName) {
+  size_t slash = fileName.find_last_of('/');
+  size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
+  return dot;
+}
+
+// The memo block number a memo field holds as decimal digits; 0 when it holds none.
+int64_t BlockNumber(std::string_view text) {
+  int64_t block = 0;
+  return TryStrToInt64(text, block) ? block : 0;
+}
+}  // namespace
+
+std::string TDBFRead::ErrorText(int code) {
+  switch (code) {
+    case dbfFileIsEmpty: return "File is empty!";
+    case dbfFileNameNotAssigned: return "File name not assigned!";
+    case dbfFileNotFound: return "File not found!";
+    case dbfFileCreateError: return "File create error!";
+    case dbfFileOpenError: return "File open error";
+    case dbfFileSeekError: return "File seek error!";
+    case dbfFileReadError: return "File read error!";
+    case dbfFileWriteError: return "File write error!";
+    case dbfOutOfMemory: return "Out of memory!";
+    case dbfTableFileInvalid: return "Table file is invalid!";
+    case dbfDescriptorListError: return "Error creating field descriptor list!";
+    case dbfOutOfRange: return "Out of range!";
+    default: return "Unknown error!";
+  }
+}
+
+std::string TDBFRead::TableFileName(const std::string& fileName) {
+  size_t dot = ExtensionDot(fileName);
+  if (dot == std::string::npos) return fileName + ".DBF";
+  std::string ext = fileName.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".dbf" ? fileName : fileName.substr(0, dot) + ".DBF";
+}
+
+std::string TDBFRead::MemoFileName(const std::string& fileName, uint8_t version) {
+  return fileName.substr(0, ExtensionDot(fileName)) + (version == kDbtVersion ? ".dbt" : ".fpt");
+}
+
+void TDBFRead::Fail(int code) {
+  lastError_ = code;
+  throw Exception(ErrorText(code));
+}
+
+TDBFRead::TDBFRead(const std::string& fileName) : fileName_(TableFileName(fileName)) {
+  if (!file_.Open(fileName_)) Fail(dbfFileOpenError);
+  unsigned char header[kHeaderSize];
+  int64_t got = file_.ReadAt(0, header, sizeof header);
+  if (got == 0) {
+    lastError_ = dbfFileIsEmpty;
+    return;
+  }
+  if (got < 0) Fail(dbfFileReadError);
+  if (got < kHeaderSize) Fail(dbfTableFileInvalid);
+  version_ = header[0];
+  recordCount_ = Le32(header + 4);
+  uint16_t headerLength = Le16(header + 8);
+  hasDescriptors_ = true;
+  ReadDescriptors(headerLength);
+
+  int fieldBytes = 0;
+  for (auto& field : fields_) {
+    field.Offset = fieldBytes;
+    fieldBytes += field.Length;
+  }
+  // A header record length above the fields' sum means padding after them, which is skipped.
+  recordLength_ = std::max<int>(Le16(header + 10), 1 + fieldBytes);
+  record_.resize(static_cast<size_t>(recordLength_));
+  nextRecordOffset_ = headerLength;
+  char last = 0;
+  endsWithMarker_ = file_.ReadAt(file_.Size() - 1, &last, 1) == 1 && last == kEndOfFile;
+  ready_ = true;
+  memo_.Open(MemoFileName(fileName, version_), version_ == kDbtVersion ? TMemoKind::mkDbt : TMemoKind::mkFpt);
+}
+
+// Header length div 32 - 1 descriptor slots, ended early by the descriptor terminator: some tables
+// keep more than the descriptors in their header.
+void TDBFRead::ReadDescriptors(uint16_t headerLength) {
+  int slots = headerLength / kDescriptorSize - 1;
+  for (int i = 0; i < slots; ++i) {
+    unsigned char d[kDescriptorSize];
+    if (file_.ReadAt(kHeaderSize + int64_t{i} * kDescriptorSize, d, sizeof d) != sizeof d)
+      Fail(dbfFileReadError);
+    if (d[0] == kDescriptorEnd) break;
+    TDescriptor field;
+    const char* name = reinterpret_cast<const char*>(d);
+    field.Name.assign(name, strnlen(name, 10));
+    while (!field.Name.empty() && field.Name.back() == ' ') field.Name.pop_back();
+    while (!field.Name.empty() && field.Name.front() == ' ') field.Name.erase(0, 1);
+    for (char& c : field.Name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    field.Type = static_cast<char>(std::toupper(d[11]));
+    field.Length = d[16];
+    field.Decimals = d[17];
+    fields_.push_back(std::move(field));
+  }
+}
+
+std::string TDBFRead::FieldName(int index) const {
+  if (index < 0 || index >= static_cast<int>(fields_.size())) return {};
+  return fields_[static_cast<size_t>(index)].Name;
+}
+
+char TDBFRead::FieldType(int index) const {
+  if (!ready_ || index < 0 || index >= static_cast<int>(fields_.size())) return '\0';
+  return fields_[static_cast<size_t>(index)].Type;
+}
+
+int TDBFRead::FieldLength(int index) const {
+  if (!ready_ || index < 0 || index >= static_cast<int>(fields_.size())) return 0;
+  return fields_[static_cast<size_t>(index)].Length;
+}
+
+bool TDBFRead::EndOfTable() const {
+  if (!ready_ || fields_.empty() || nextRecord_ > recordCount_) return true;
+  int64_t left = file_.Size() - nextRecordOffset_;
+  if (left <= 0) return true;
+  return left == 1 && endsWithMarker_;  // only the end-of-file marker follows the last record
+}
+
+std::string_view TDBFRead::ReadFieldValue(int index) {
+  if (!ready_ || index < 0 || index >= static_cast<int>(fields_.size())) Fail(dbfOutOfRange);
+  if (index == 0) {
+    int64_t got = file_.ReadAt(nextRecordOffset_, record_.data(), record_.size());
+    if (got < 0) Fail(dbfFileReadError);
+    deleted_ = got > 0 && record_[0] == '*';
+    recordBytes_ = got > 0 ? static_cast<size_t>(got) - 1 : 0;
+    nextRecordOffset_ += recordLength_;
+    ++nextRecord_;
+  }
+  const TDescriptor& field = fields_[static_cast<size_t>(index)];
+  size_t offset = static_cast<size_t>(field.Offset);
+  size_t length = offset < recordBytes_ ? std::min<size_t>(field.Length, recordBytes_ - offset) : 0;
+  std::string_view value(record_.data() + 1 + offset, length);
+  if (field.Type != 'M') return value;
+  memoText_ = memo_.Read(BlockNumber(value));
+  return memoText_;
+}

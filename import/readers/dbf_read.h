@@ -1,0 +1,89 @@
+#pragma once
+// A sequential reader of a DBF table: header, field descriptors, records and their memo texts.
+// Every value leaves it as the field's bytes (memo fields: the memo text).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/readers/dbf_memo.h"
+#include "import/readers/file_reader.h"
+
+struct TDescriptor {
+  std::string Name;  // upper case, at most 10 characters
+  char Type = 0;     // upper case letter: C, N, D, M, L, ...
+  int Length = 0;
+  int Decimals = 0;
+  int Offset = 0;  // of the field's bytes in its record, after the deletion byte
+};
+
+class TDBFRead {
+ public:
+  // Error codes; ErrorText gives their messages.
+  enum : int {
+    dbfFileIsEmpty = 100,
+    dbfFileNameNotAssigned = 101,
+    dbfFileNotFound = 102,
+    dbfFileCreateError = 103,
+    dbfFileOpenError = 104,
+    dbfFileSeekError = 105,
+    dbfFileReadError = 106,
+    dbfFileWriteError = 107,
+    dbfOutOfMemory = 108,
+    dbfTableFileInvalid = 109,
+    dbfDescriptorListError = 110,
+    dbfOutOfRange = 111,
+  };
+  static std::string ErrorText(int code);
+
+  // Opens the table and reads its header and field descriptors; throws Exception with the error
+  // text when it cannot. An empty file is no error: it has no fields and no records.
+  explicit TDBFRead(const std::string& fileName);
+
+  // The file opened: fileName with its extension made ".dbf" (see TableFileName).
+  const std::string& FileName() const { return fileName_; }
+  static std::string TableFileName(const std::string& fileName);
+  static std::string MemoFileName(const std::string& fileName, uint8_t version);
+
+  bool Ready() const { return ready_; }
+  int LastError() const { return lastError_; }
+  uint8_t Version() const { return version_; }
+  int64_t RecordCount() const { return recordCount_; }
+  int FieldCount() const { return hasDescriptors_ ? static_cast<int>(fields_.size()) : -1; }
+  std::string FieldName(int index) const;
+  char FieldType(int index) const;  // '\0' when not ready or out of range
+  int FieldLength(int index) const;
+
+  // The value of the next field of the current record; field 0 moves to the next record. Must be
+  // called for the fields in descriptor order. The view is valid until the next call.
+  std::string_view ReadFieldValue(int index);
+  // The deletion flag and the number (from 1) of the record that ReadFieldValue(0) last began.
+  bool Deleted() const { return deleted_; }
+  int64_t RecordNumber() const { return nextRecord_ - 1; }
+
+  // True when no record is left: the header's count is reached, the table has no fields, or the
+  // file holds no further record (it may hold fewer than its header claims).
+  bool EndOfTable() const;
+
+ private:
+  [[noreturn]] void Fail(int code);
+  void ReadDescriptors(uint16_t headerLength);
+
+  std::string fileName_;
+  TFileReader file_;
+  TDBFMemo memo_;
+  bool ready_ = false;
+  bool hasDescriptors_ = false;
+  int lastError_ = 0;
+  uint8_t version_ = 0;
+  int64_t recordCount_ = 0;
+  std::vector<TDescriptor> fields_;
+  int recordLength_ = 0;
+  int64_t nextRecordOffset_ = 0;
+  bool endsWithMarker_ = false;
+  int64_t nextRecord_ = 1;
+  bool deleted_ = false;
+  std::string record_;      // the current record after its deletion byte
+  size_t recordBytes_ = 0;  // how many of them the file held
+  std::string memoText_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The DBF source of the import component. A map line's source spec is the name of a table field
+// (any letter case). Every record is read whole, mapped or not, to stay in step with the file.
+#include <memory>
+#include <vector>
+
+#include "import/engine/import.h"
+#include "import/readers/dbf_read.h"
+
+class TQImportDBF : public TQImport {
+ public:
+  TQImportDBF() = default;
+
+  bool SkipDeleted = true;
+
+  void LoadSettings(TIniFile& ini) override;
+  void SaveSettings(TIniFile& ini) const override;
+
+ protected:
+  void PrepareImport() override;
+  void OpenSource() override;
+  bool HasMoreRows() override;
+  bool SkipCurrentRow() override { return false; }
+  void ReadSourceRow() override;
+  // The leading records to skip and deleted records are passed over here, after they were read.
+  int ProcessRow() override;
+  void NextSourceRow() override {}
+  void CloseSource() override;
+  void CompleteImport() override;
+
+ private:
+  std::unique_ptr<TDBFRead> reader_;
+  std::vector<int> fieldColumns_;  // per table field: the row-buffer column it fills, or -1
+};

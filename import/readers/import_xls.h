@@ -1,0 +1,38 @@
+#pragma once
+// The MS Excel source of the import component. A map line's source spec is a cell-range text: the
+// cells whose values form that field's column. The first worksheet is read once before the rows;
+// row N of the import takes the N-th cell of every field's set.
+#include "import/engine/import.h"
+#include "import/readers/set_of_cells.h"
+
+enum TQImportRange { qirMax, qirMin };
+
+class TQImportXLS : public TQImport {
+ public:
+  TQImportXLS() = default;
+
+  int SkipFirstCols = 0;  // worksheet columns 1..N are left out of every cell range
+  TQImportRange ImportRange = qirMax;  // rows: as many as the largest set (qirMax) or the smallest
+
+  void LoadSettings(TIniFile& ini) override;
+  void SaveSettings(TIniFile& ini) const override;
+
+ protected:
+  void PrepareImport() override;
+  void OpenSource() override;
+  bool HasMoreRows() override { return rowIndex_ <= lastRowIndex_; }
+  bool SkipCurrentRow() override { return false; }
+  void ReadSourceRow() override;
+  void NextSourceRow() override { ++rowIndex_; }
+  void CloseSource() override { RequestFinalCommit(); }
+  void CompleteImport() override;
+
+ private:
+  void LoadCells();
+
+  TSetsOfCells sets_;  // one per map line, in map order
+  int maxCount_ = 0;
+  int minCount_ = 0;
+  int lastRowIndex_ = -1;
+  int rowIndex_ = 0;
+};

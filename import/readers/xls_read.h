@@ -1,0 +1,73 @@
+#pragma once
+// Reads the cells of the first worksheet of an MS Excel workbook (BIFF8 records in an OLE2 compound
+// file) and hands each cell to the caller through its events. Column and row are 0-based, as they
+// stand in the records. Only the workbook's cell formats, number formats and shared strings are kept,
+// as far as they decide which numbers are dates and what shared-string cells hold.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "import/readers/biff_records.h"
+#include "import/readers/compound_file.h"
+#include "platform/date_time.h"
+
+class TXLSRead {
+ public:
+  using TNumberCellEvent = std::function<void(TXLSRead* sender, int col, int row, double value)>;
+  using TStringCellEvent = std::function<void(TXLSRead* sender, int col, int row, const std::string& value)>;
+  using TDateCellEvent = std::function<void(TXLSRead* sender, int col, int row, TDateTime value)>;
+  using TBooleanCellEvent = std::function<void(TXLSRead* sender, int col, int row, bool value)>;
+
+  explicit TXLSRead(const std::string& fileName);
+  TXLSRead(const TXLSRead&) = delete;
+  TXLSRead& operator=(const TXLSRead&) = delete;
+
+  // Opens the file, reports every cell of the first worksheet through the events and closes the file,
+  // also when reading fails. May be called again.
+  void ReadSheet();
+  void OpenFile();
+  void CloseFile();
+
+  const std::string& FileName() const { return fileName_; }
+  uint8_t BiffVersion() const { return biffVersion_; }
+  size_t BufferSize() const { return records_.BufferSize(); }
+  int XFCount() const { return static_cast<int>(xfFormats_.size()); }
+  int FormatCount() const { return formatCount_; }
+  // The used area from the worksheet's DIMENSIONS record, 0-based and inclusive; 0 before.
+  int FirstCol() const { return firstCol_; }
+  int LastCol() const { return lastCol_; }
+  int FirstRow() const { return firstRow_; }
+  int LastRow() const { return lastRow_; }
+  int SheetCount() const { return sheetCount_; }
+
+  TNumberCellEvent OnNumberCell;
+  TStringCellEvent OnStringCell;
+  // When unbound, date cells go to OnNumberCell with their serial number as stored.
+  TDateCellEvent OnDateCell;
+  TBooleanCellEvent OnBooleanCell;
+
+ private:
+  void ReadRecords();
+  void ReadSharedStrings();
+  void ReadFormula();
+  void NumberCell(int col, int row, int xf, double value);
+  void StringCell(int col, int row, const std::string& value);
+  void BooleanCell(int col, int row, bool value);
+  bool IsDateXF(int xf);
+
+  std::string fileName_;
+  TCompoundFile file_;
+  TBiffRecords records_{file_};
+  uint8_t biffVersion_ = 0;
+  enum TFormatKind : uint8_t { fkBuiltIn, fkDate, fkNotDate };
+  std::vector<uint16_t> xfFormats_;        // number format index of each XF record
+  std::vector<TFormatKind> formatKinds_;  // by format index: what its FORMAT record shows
+  int formatCount_ = 0;
+  std::vector<std::string> sharedStrings_;
+  bool date1904_ = false;
+  bool stringResultPending_ = false;  // a formula's text result follows in a STRING record
+  int pendingCol_ = 0, pendingRow_ = 0;
+  int firstCol_ = 0, lastCol_ = 0, firstRow_ = 0, lastRow_ = 0;
+  int sheetCount_ = 0;
+};

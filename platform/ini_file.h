@@ -1,0 +1,67 @@
+#pragma once
+// An INI file held whole in memory: sections of "key=value" lines, read when the object is made and
+// written back, all of it, by UpdateFile.
+//
+// Text form: lines end with LF; each section is written as "[name]", its lines and one empty line,
+// in the order sections and keys were first written; a section without lines is left out. When read,
+// every line is trimmed, empty lines and lines starting with ";" are dropped and the blanks around
+// the first "=" go. Section and key names are compared with regard to case. Booleans are written "1"
+// and "0" and read as integers; integers are read as decimal or "0x" hexadecimal.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/string_list.h"
+
+class TIniFile {
+ public:
+  // Reads the file when it exists; a missing file gives an empty object.
+  explicit TIniFile(std::string fileName);
+
+  const std::string& FileName() const { return fileName_; }
+  // Written back readable by the owner alone (0600), also over an existing file: for files that hold
+  // a password.
+  bool OwnerOnly = false;
+
+  std::string ReadString(std::string_view section, std::string_view key, const std::string& def) const;
+  int ReadInteger(std::string_view section, std::string_view key, int def) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  void WriteString(std::string_view section, std::string_view key, std::string_view value);
+  void WriteInteger(std::string_view section, std::string_view key, int value);
+  void WriteBool(std::string_view section, std::string_view key, bool value);
+
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+  // The names of all sections, in file order.
+  void ReadSections(TStringList& sections) const;
+  // The keys of a section, in order (duplicates kept).
+  void ReadSection(std::string_view section, TStringList& keys) const;
+  // The lines "key=value" of a section, in order.
+  void ReadSectionValues(std::string_view section, TStringList& lines) const;
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view key);
+  void Clear() { sections_.clear(); }
+
+  // The whole object in the text form above.
+  std::string Text() const;
+  // Writes Text() over the file; EFCreateError or EWriteError on failure.
+  void UpdateFile() const;
+
+ private:
+  struct TEntry {
+    std::string Key;
+    std::string Value;
+  };
+  struct TSection {
+    std::string Name;
+    std::vector<TEntry> Entries;
+  };
+
+  void Parse(std::string_view text);
+  const TSection* FindSection(std::string_view name) const;
+  TSection& SectionForWrite(std::string_view name);
+  const TEntry* FindEntry(std::string_view section, std::string_view key) const;
+
+  std::string fileName_;
+  std::vector<TSection> sections_;
+};

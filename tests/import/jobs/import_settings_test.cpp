@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "import/engine/import_ascii.h"
+#include "import/readers/import_xls.h"
+#include "platform/ini_file.h"
+#include "tests/support/memory_dataset.h"
+
+namespace {
+
+void Fill(TQImportASCII& source) {
+  source.Delimiter = '\t';
+  source.SkipFirstRows = 3;
+  source.SetMap({"id=1", "name=2"});
+  source.Formats().DecimalSeparator = ',';
+  source.Formats().ShortDateFormat = "dd.mm.yyyy";
+  source.Formats().QuotationAction = qaRemove;
+  source.Formats().BooleanTrue = {"ja", "yes"};
+  source.Formats().NullValues = {"-"};
+  source.SetKeyColumns({"id"});
+  source.ImportMode = qimUpdate;
+  source.CommitRecCount = 7;
+  source.CommitAfterDone = false;
+  TQImportFieldFormat& name = source.FieldFormats().Add();
+  name.FieldName = "name";
+  name.DefaultValue = "none";
+  name.CharCase = iccUpper;
+  name.GeneratorStep = 2;
+  source.FieldFormats().Add().FieldName = "gone";  // no such column in the destination
+}
+
+}  // namespace
+
+TEST(ImportSettings, SavedSettingsLoadBackForTheSameDestination) {
+  TMemoryDataSet table;
+  table.FieldDefs.Add("id", ftInteger);
+  table.FieldDefs.Add("name", ftString, 20);
+  table.Open();
+  TQImportASCII saved;
+  saved.SetFileName("/data/in.txt");
+  saved.SetDataSet(&table);
+  Fill(saved);
+  TIniFile ini("/nonexistent/settings.ini");
+  saved.SaveSettings(ini);
+
+  for (bool withDestination : {true, false}) {
+    SCOPED_TRACE(withDestination);
+    TQImportASCII loaded;
+    if (withDestination) loaded.SetDataSet(&table);
+    loaded.FieldFormats().Add().FieldName = "stale";
+    loaded.LoadSettings(ini);
+    EXPECT_EQ(loaded.FileName(), "/data/in.txt");
+    EXPECT_EQ(loaded.Delimiter, '\t');
+    EXPECT_EQ(loaded.SkipFirstRows, 3);
+    EXPECT_EQ(loaded.Map(), saved.Map());
+    EXPECT_EQ(loaded.Formats().DecimalSeparator, ',');
+    EXPECT_EQ(loaded.Formats().ShortDateFormat, "dd.mm.yyyy");
+    EXPECT_EQ(loaded.Formats().QuotationAction, qaRemove);
+    EXPECT_EQ(loaded.Formats().BooleanTrue, saved.Formats().BooleanTrue);
+    EXPECT_EQ(loaded.Formats().NullValues, saved.Formats().NullValues);
+    EXPECT_EQ(loaded.KeyColumns(), saved.KeyColumns());
+    EXPECT_EQ(loaded.ImportMode, qimUpdate);
+    EXPECT_EQ(loaded.CommitRecCount, 7);
+    EXPECT_FALSE(loaded.CommitAfterDone);
+    if (withDestination) {
+      ASSERT_EQ(loaded.FieldFormats().Count(), 1);
+      EXPECT_EQ(loaded.FieldFormats()[0].FieldName, "name");
+      EXPECT_EQ(loaded.FieldFormats()[0].DefaultValue, "none");
+      EXPECT_EQ(loaded.FieldFormats()[0].CharCase, iccUpper);
+      EXPECT_EQ(loaded.FieldFormats()[0].GeneratorStep, 2);
+    } else {
+      EXPECT_EQ(loaded.FieldFormats().Count(), 0);
+    }
+  }
+}
+
+TEST(ImportSettings, SourcesKeepTheirOwnSections) {
+  TQImportXLS xls;
+  xls.SkipFirstCols = 2;
+  xls.SkipFirstRows = 1;
+  TIniFile ini("/nonexistent/settings.ini");
+  xls.SaveSettings(ini);
+  EXPECT_EQ(ini.ReadInteger("XLS_OPTIONS", "SkipCols", 0), 2);
+  TQImportXLS back;
+  back.LoadSettings(ini);
+  EXPECT_EQ(back.SkipFirstCols, 2);
+  EXPECT_EQ(back.SkipFirstRows, 1);
+
+  TQImportASCII fixed;
+  fixed.Delimiter = '\0';
+  fixed.SaveSettings(ini);
+  EXPECT_EQ(ini.ReadString("ASCII_OPTIONS", "Delimiter", ""), "#0");
+  TQImportASCII fixedBack;
+  fixedBack.LoadSettings(ini);
+  EXPECT_EQ(fixedBack.Delimiter, '\0');
+}

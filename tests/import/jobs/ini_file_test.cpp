@@ -1,0 +1,87 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/errors.h"
+
+#include "tests/import/jobs/temp_dir.h"
+
+TEST(IniFile, ReadsTrimmedLinesAndRewritesThemNormalized) {
+  TTempDir dir;
+  std::string path = dir.Write("a.ini",
+                               "; comment\r\n"
+                               "ignored=before any section\n"
+                               "  [One]  \n"
+                               "  Key  =  value with blanks  \n"
+                               "\n"
+                               "NoEquals\n"
+                               "[Empty]\n"
+                               "[Two]\n"
+                               "a=1=2\n");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("One", "Key", "?"), "value with blanks");
+  EXPECT_EQ(ini.ReadString("One", "NoEquals", "?"), "");
+  EXPECT_EQ(ini.ReadString("Two", "a", "?"), "1=2");
+  EXPECT_EQ(ini.ReadString("one", "Key", "case counts"), "case counts");
+  EXPECT_FALSE(ini.SectionExists("Empty"));
+  ini.UpdateFile();
+  EXPECT_EQ(dir.Read("a.ini"), "[One]\nKey=value with blanks\nNoEquals=\n\n[Two]\na=1=2\n\n");
+}
+
+TEST(IniFile, ValueForms) {
+  struct Case {
+    std::string Value;
+    int Integer;
+    bool Boolean;
+  };
+  const Case cases[] = {
+      {"12", 12, true}, {"0x10", 16, true}, {"0X1f", 31, true}, {"-3", -3, true}, {"0", 0, false},
+      {"yes", 99, true}, {"", 99, true}, {"12abc", 99, true}, {"99999999999", 99, true},
+  };
+  TIniFile ini("/nonexistent/none.ini");
+  for (const Case& c : cases) {
+    ini.WriteString("S", "k", c.Value);
+    EXPECT_EQ(ini.ReadInteger("S", "k", 99), c.Integer) << c.Value;
+    EXPECT_EQ(ini.ReadBool("S", "k", true), c.Boolean) << c.Value;
+  }
+  EXPECT_FALSE(TIniFile("/nonexistent/none.ini").ReadBool("S", "yes", false));
+  ini.WriteBool("S", "b", true);
+  ini.WriteInteger("S", "i", -7);
+  EXPECT_EQ(ini.Text(), "[S]\nk=99999999999\nb=1\ni=-7\n\n");
+}
+
+TEST(IniFile, SectionsKeepTheOrderOfFirstWriteAndEraseDropsThem) {
+  TIniFile ini("/nonexistent/none.ini");
+  ini.WriteString("B", "x", "1");
+  ini.WriteString("A", "y", "2");
+  ini.WriteString("B", "z", "3");
+  ini.WriteString("B", "x", "4");
+  TStringList sections, keys, lines;
+  ini.ReadSections(sections);
+  EXPECT_EQ(sections, (TStringList{"B", "A"}));
+  ini.ReadSection("B", keys);
+  EXPECT_EQ(keys, (TStringList{"x", "z"}));
+  ini.ReadSectionValues("B", lines);
+  EXPECT_EQ(lines, (TStringList{"x=4", "z=3"}));
+  ini.EraseSection("B");
+  EXPECT_EQ(ini.Text(), "[A]\ny=2\n\n");
+}
+
+TEST(IniFile, OwnerOnlyFilesAreWritten0600AlsoOverAnExistingFile) {
+  TTempDir dir;
+  std::string path = dir.Write("t.itm", "[CONNECTION]\nPassword=secret\n");
+  ::chmod(path.c_str(), 0644);
+  TIniFile ini(path);
+  ini.OwnerOnly = true;
+  ini.UpdateFile();
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(IniFile, AFileThatCannotBeCreatedRaises) {
+  TIniFile ini("/nonexistent/dir/t.ini");
+  ini.WriteString("A", "b", "c");
+  EXPECT_THROW(ini.UpdateFile(), Exception);
+}

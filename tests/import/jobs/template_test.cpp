@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "import/engine/import_ascii.h"
+#include "import/jobs/import_file.h"
+#include "import/readers/import_dbf.h"
+#include "import/readers/import_xls.h"
+#include "platform/format_settings.h"
+#include "tests/import/jobs/temp_dir.h"
+
+namespace {
+
+struct TJob {
+  TkvImportDatabases Databases;
+  TkvImportFiles Files;
+  TJob() { Files.Databases = &Databases; }
+  void Read(const TIniFile& ini) { Files.ReadTemplate(ini); }
+  TQImportASCII& Text(int index) { return static_cast<TQImportASCII&>(Files.GetItem(index).Importer()); }
+};
+
+TIniFile IniOf(const TTempDir& dir, const std::string& text) { return TIniFile(dir.Write("t.itm", text)); }
+
+std::string FileSection(int n, const std::string& database, int type) {
+  return "[" + FileSectionName(n) + "]\nDatabase=" + database + "\nTable=t" + std::to_string(n) +
+         "\nFileName=/data/f" + std::to_string(n) + ".txt\nImportType=" + std::to_string(type) + "\n";
+}
+
+}  // namespace
+
+TEST(Template, FileSectionNamesAndReadingStopsAtTheFirstGap) {
+  EXPECT_EQ(FileSectionName(0), "FILE_00");
+  EXPECT_EQ(FileSectionName(9), "FILE_09");
+  EXPECT_EQ(FileSectionName(10), "FILE_10");
+  TTempDir dir;
+  TJob job;
+  job.Read(IniOf(dir, FileSection(0, "a", 3) + FileSection(1, "a", 2) + FileSection(3, "a", 3)));
+  EXPECT_EQ(job.Files.Count(), 2);
+  EXPECT_EQ(job.Files.GetItem(1).TableName, "t1");
+  EXPECT_EQ(job.Text(1).Delimiter, '\0');  // fixed width
+}
+
+TEST(Template, DatabasesAreSharedWithoutRegardToCaseAndReadTheirScriptsOnce) {
+  TTempDir dir;
+  TJob job;
+  job.Read(IniOf(dir, FileSection(0, "Shop", 3) + FileSection(1, "shop", 3) + FileSection(2, "other", 3) +
+                          "[SHOP_before_import_script]\nline0=  create table x (i int);\nline1=insert into x values (1);\n"
+                          "[Shop_AFTER_IMPORT_SCRIPT]\nline0=drop table x\n"));
+  ASSERT_EQ(job.Databases.Count(), 2);
+  TkvImportDatabase& shop = job.Databases.GetItem(0);
+  EXPECT_EQ(shop.Name, "Shop");
+  EXPECT_EQ(shop.FileCount, 2);
+  EXPECT_EQ(shop.BeforeScript, (TStringList{"create table x (i int);", "insert into x values (1);"}));
+  EXPECT_EQ(shop.AfterScript, (TStringList{"drop table x"}));
+  EXPECT_EQ(job.Databases.GetItem(1).BeforeScript.Count(), 0);
+  EXPECT_EQ(job.Files.GetItem(1).DatabaseIndex, 0);
+}
+
+TEST(Template, ValueFormsAndTheirDefaults) {
+  FormatSettings().DateSeparator = '/';
+  struct Case {
+    std::string Lines;  // extra sections of file 0, a delimited text file
+    std::function<void(TJob&)> Check;
+  };
+  const Case cases[] = {
+      {"[FILE_00_BASE_FORMATS]\nDateSeparator=#32\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Formats().DateSeparator, ' '); }},
+      {"[FILE_00_BASE_FORMATS]\nDateSeparator=ab\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Formats().DateSeparator, '/'); }},
+      {"[FILE_00_CSV]\nCSVDelimiter=#9\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Delimiter, '\t'); }},
+      {"[FILE_00_CSV]\nCSVDelimiter=\nCSVQuote=#0\n", [](TJob& j) {
+         EXPECT_EQ(j.Text(0).Delimiter, ',');
+         EXPECT_EQ(j.Text(0).Quote, '\0');
+       }},
+      {"[FILE_00_CSV]\nCSVDelimiter=;\nSkipRows=2\n", [](TJob& j) {
+         EXPECT_EQ(j.Text(0).Delimiter, ';');
+         EXPECT_EQ(j.Text(0).SkipFirstRows, 2);
+       }},
+      {"[FILE_00_IMPORT_OPTIONS]\nEnableSQLLog=yes\nCommitRecCount=0x10\n", [](TJob& j) {
+         EXPECT_FALSE(j.Files.GetItem(0).EnableSQLLog);
+         EXPECT_EQ(j.Text(0).CommitRecCount, 16);
+       }},
+      {"[FILE_00_IMPORT_OPTIONS]\nEnableSQLLog=2\nImportMode=3\nImportKind=1\nDuplicateSolution=1\nDeleteTempCSV=0\n",
+       [](TJob& j) {
+         TkvImportFile& f = j.Files.GetItem(0);
+         EXPECT_TRUE(f.EnableSQLLog);
+         EXPECT_EQ(j.Text(0).ImportMode, qimUpdateOrInsert);
+         EXPECT_EQ(f.ImportKind, ikNative);
+         EXPECT_EQ(f.DuplicateSolution, dsReplace);
+         EXPECT_FALSE(f.DeleteTempCSV);
+       }},
+      {"", [](TJob& j) {
+         TkvImportFile& f = j.Files.GetItem(0);
+         EXPECT_EQ(f.SQLLogFileName, "db_t0_f0_txt.sql");
+         EXPECT_EQ(f.TempCSV, "db_t0_f0_txt.csv");
+         EXPECT_EQ(j.Text(0).Formats().BooleanTrue, TStringList{"True"});
+         EXPECT_EQ(j.Text(0).AddType, qatInsert);
+       }},
+      {"[FILE_00_BOOLEAN_TRUE]\nBoolTrue_00=yes\nanything=ja\n[FILE_00_KEY_COLUMNS]\nItem_1=b\nItem_0=a\n", [](TJob& j) {
+         EXPECT_EQ(j.Text(0).Formats().BooleanTrue, (TStringList{"yes", "ja"}));
+         EXPECT_EQ(j.Text(0).KeyColumns(), (TStringList{"b", "a"}));
+       }},
+      {"[FILE_00_MAP]\nid = 1\nname=2\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Map(), (TStringList{"id=1", "name=2"})); }},
+  };
+  for (const Case& c : cases) {
+    TTempDir dir;
+    TJob job;
+    job.Read(IniOf(dir, FileSection(0, "db", 3) + c.Lines));
+    ASSERT_EQ(job.Files.Count(), 1) << c.Lines;
+    SCOPED_TRACE(c.Lines);
+    c.Check(job);
+  }
+  FormatSettings() = TFormatSettings();
+}
+
+TEST(Template, ImportTypesByTheirLowEightBitsAndUnknownOnesStopTheRead) {
+  TTempDir dir;
+  TJob job;
+  EXPECT_THROW(
+      {
+        try {
+          job.Read(IniOf(dir, FileSection(0, "db", 256) + FileSection(1, "db", 1) + FileSection(2, "db", 7) +
+                                  FileSection(3, "db", 3)));
+        } catch (const Exception& error) {
+          EXPECT_STREQ(error.what(), "Unknown import type");
+          throw;
+        }
+      },
+      Exception);
+  ASSERT_EQ(job.Files.Count(), 3);
+  EXPECT_NE(dynamic_cast<TQImportXLS*>(&job.Files.GetItem(0).Importer()), nullptr);
+  EXPECT_NE(dynamic_cast<TQImportDBF*>(&job.Files.GetItem(1).Importer()), nullptr);
+}
+
+TEST(Template, DefaultNamesKeepFilesInTheDataDirectory) {
+  TJob job;
+  job.Databases.Add().Name = "shop";
+  EXPECT_EQ(job.Files.AddFile(iftXLS, 0, "/data/stock.2003.xls", "items").DefaultSQLLogName(),
+            "shop_items_stock_2003_xls.sql");
+  job.Databases.Add().Name = "../x/";
+  EXPECT_EQ(job.Files.AddFile(iftCSV, 1, "a.csv", "t/../../etc").DefaultTempCSVName(), ".._x__t_.._.._etc_a_csv.csv");
+}
+
+TEST(Template, WrittenJobsReadBackWhole) {
+  TJob job;
+  job.Databases.Add().Name = "db";
+  job.Databases.GetItem(0).SetBeforeScript({"create table x (i int);"});
+  for (int n = 0; n < 11; ++n) job.Files.AddFile(iftCSV, 0, "/d/f" + std::to_string(n) + ".csv", "t" + std::to_string(n));
+  TkvImportFile& first = job.Files.GetItem(0);
+  auto& text = job.Text(0);
+  text.Delimiter = '\t';
+  text.SetMap({"id=1", "Price=2"});
+  text.Formats().ThousandSeparator = ' ';
+  text.Formats().BooleanFalse = {"no", "nein"};
+  text.SetKeyColumns({"id"});
+  TQImportFieldFormat& price = text.FieldFormats().Add();
+  price.FieldName = "Price";
+  price.NullValue = "-";
+  price.Replacements = {"a=b", "c="};
+  TQImportFieldFormat& unknown = text.FieldFormats().Add();
+  unknown.FieldName = "missing";  // not a column of the table: not written
+  first.FieldNames = {"id", "Price"};
+  first.ImportKind = ikNative;
+  first.EnableSQLLog = true;
+  first.SQLLogFileName = "log.sql";
+  job.Files.AddFile(iftXLS, 0, "/d/b.xls", "x");
+  static_cast<TQImportXLS&>(job.Files.GetItem(11).Importer()).SkipFirstCols = 2;
+  job.Files.AddFile(iftDBF, 0, "/d/c.dbf", "y");
+  static_cast<TQImportDBF&>(job.Files.GetItem(12).Importer()).SkipDeleted = false;
+
+  TTempDir dir;
+  {
+    TIniFile ini(dir.File("t.itm"));
+    job.Files.WriteTemplate(ini);
+    job.Databases.GetItem(0).WriteScripts(ini);
+    ini.UpdateFile();
+  }
+  std::string text_ = dir.Read("t.itm");
+  EXPECT_NE(text_.find("[FILE_10]\n"), std::string::npos);
+  EXPECT_NE(text_.find("[FILE_00_DATA_FORMATS_PRICE]\n"), std::string::npos);
+  EXPECT_NE(text_.find("[FILE_00_DATA_FORMATS_PRICE_REPLACEMENTS]\nItem_0=a=b\nItem_1=c=\n"), std::string::npos);
+  EXPECT_NE(text_.find("CSVDelimiter=#9\n"), std::string::npos);
+  EXPECT_NE(text_.find("ThousandSeparator=#32\n"), std::string::npos);
+  EXPECT_NE(text_.find("[FILE_00_BOOLEAN_FALSE]\nBoolFalse_00=no\nBoolFalse_01=nein\n"), std::string::npos);
+  EXPECT_NE(text_.find("[db_BEFORE_IMPORT_SCRIPT]\nline0=create table x (i int);\n"), std::string::npos);
+  EXPECT_EQ(text_.find("MISSING"), std::string::npos);
+
+  TJob back;
+  back.Read(TIniFile(dir.File("t.itm")));
+  ASSERT_EQ(back.Files.Count(), 13);
+  EXPECT_EQ(back.Databases.GetItem(0).BeforeScript, TStringList{"create table x (i int);"});
+  EXPECT_EQ(back.Databases.GetItem(0).FileCount, 13);
+  auto& readText = back.Text(0);
+  EXPECT_EQ(readText.Delimiter, '\t');
+  EXPECT_EQ(readText.Map(), text.Map());
+  EXPECT_EQ(readText.Formats().ThousandSeparator, ' ');
+  EXPECT_EQ(readText.Formats().BooleanFalse, text.Formats().BooleanFalse);
+  EXPECT_EQ(readText.KeyColumns(), TStringList{"id"});
+  ASSERT_EQ(readText.FieldFormats().Count(), 1);
+  EXPECT_EQ(readText.FieldFormats()[0].FieldName, "PRICE");
+  EXPECT_EQ(readText.FieldFormats()[0].NullValue, "-");
+  EXPECT_EQ(readText.FieldFormats()[0].Replacements, price.Replacements);
+  EXPECT_EQ(back.Files.GetItem(0).ImportKind, ikNative);
+  EXPECT_TRUE(back.Files.GetItem(0).EnableSQLLog);
+  EXPECT_EQ(back.Files.GetItem(0).SQLLogFileName, "log.sql");
+  EXPECT_EQ(back.Files.GetItem(10).TableName, "t10");
+  EXPECT_EQ(static_cast<TQImportXLS&>(back.Files.GetItem(11).Importer()).SkipFirstCols, 2);
+  EXPECT_FALSE(static_cast<TQImportDBF&>(back.Files.GetItem(12).Importer()).SkipDeleted);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Runs of the source components into a stream, the way a bulk load runs them.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "import/engine/import.h"
+#include "platform/streams.h"
+
+// Sets the map from "field=spec" lines.
+inline void SetMapLines(TQImport& import, const std::vector<std::string>& lines) {
+  import.Map().Clear();
+  for (const auto& line : lines) import.Map().Add(line);
+}
+
+// The rows written by ExecuteToStream with "|" between values and no quote character.
+inline std::vector<std::string> StreamRows(TQImport& import) {
+  TStringStream stream;
+  import.ExecuteToStream(&stream, '|', '\0');
+  std::vector<std::string> rows;
+  std::istringstream text(stream.DataString());
+  for (std::string line; std::getline(text, line);) rows.push_back(line);
+  return rows;
+}

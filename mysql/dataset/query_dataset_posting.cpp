@@ -26,6 +26,7 @@ class TApplyingScope {
   TApplyingScope(int& index, bool& applying) : index_(index), applying_(applying), saved_(index) { applying_ = true; }
   ~TApplyingScope() { Restore(); }
   void Restore() {
+    if (!applying_) return;
     index_ = saved_;
     applying_ = false;
   }

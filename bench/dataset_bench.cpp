@@ -7,7 +7,6 @@
 // Usage: ./bench/dataset_bench [insert|locate|delete|upsert N...]...; without arguments: insert
 // 100000, locate 10000 30000 100000. Prints rows/s and the peak resident memory.
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,13 +32,15 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
+// The processor time the client spent in its own code (user time; the socket work of the kernel
+// is the same for every loop and swings with the server's load).
 double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
 }
 
-double lastCpuSeconds = 0;  // the client's own processor time of the last measured work
+double lastCpuSeconds = 0;  // the client's user time of the last measured work
 
 double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -103,7 +104,7 @@ std::string Name(int i) { return "name " + std::to_string(i) + " o'clock"; }
 std::string Amount(int i) { return std::to_string(i % 100000) + "." + std::to_string(10 + i % 90); }
 
 void PrintRate(const char* what, int rows, double seconds, double cpuSeconds) {
-  std::printf("%-34s %8d rows %8.3f s %10.0f rows/s %7.2f us/row (client cpu %5.2f us/row)\n", what, rows, seconds,
+  std::printf("%-34s %8d rows %8.3f s %10.0f rows/s %7.2f us/row (client user cpu %5.2f us/row)\n", what, rows, seconds,
               rows / seconds, seconds * 1e6 / rows, cpuSeconds * 1e6 / rows);
 }
 

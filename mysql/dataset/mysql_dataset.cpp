@@ -219,13 +219,7 @@ void TZCustomMySqlDataset::AfterRecordWritten(const TZRecord& entry, TZRecord& r
 }
 
 void TZCustomMySqlDataset::UpdateAutoIncrement(const TZRecord& entry, TZRecord& record) {
-  if (entry.RecordType != ztInserted) return;
-  const std::string table = FirstTable();
-  TSqlBuffer& store = Store();
-  for (int i = 0; i < store.SqlFields().Count(); ++i) {
-    const TSqlField& desc = *store.SqlFields().FieldAt(i);
-    if (desc.AutoIncrement != 1 || !SameText(desc.Table, table)) continue;
-    if (store.IsFieldNull(desc, &record)) store.SetFieldText(desc, EvaluateSqlExpression("LAST_INSERT_ID()"), record);
-    return;
-  }
+  const TSqlField* desc = WritePlan().AutoIncrement;
+  if (entry.RecordType != ztInserted || !desc || !Store().IsFieldNull(*desc, &record)) return;
+  Store().SetFieldText(*desc, EvaluateSqlExpression("LAST_INSERT_ID()"), record);
 }

@@ -200,6 +200,7 @@ void TZDataset::CloseQuery() {
   cache_->ClearRecords(false);
   store_->ClearRecords(true);
   parser_->Clear();
+  writePlan_.reset();
   curIndex_ = -1;
   updatable_ = false;
 }
@@ -263,6 +264,7 @@ void TZDataset::BindStore() {
     info.ReadOnly = field->ReadOnly;
     fields.push_back(std::move(info));
   }
+  writePlan_.reset();
   store_->BindFields(parser_->Fields(), fields);
   store_->BindIndices(parser_->Indices());
   cache_->SetupFromBuffer(*store_);
@@ -296,9 +298,6 @@ bool TZDataset::DetectUpdatable() {
   return false;
 }
 
-std::string TZDataset::FirstTable() const {
-  return parser_->Tables().empty() ? std::string() : parser_->Tables().front();
-}
 
 // ---- Statements, refresh, requery ----
 
@@ -338,7 +337,7 @@ void TZDataset::RefreshRecords() {
   std::string keyNames;
   std::vector<TVariant> keyValues;
   if (TZRecord* record = CurrentStoredRecord()) {
-    for (const TSqlField* desc : SelectKeyFields(FirstTable(), true)) {
+    for (const TSqlField* desc : SelectKeyFields(WritePlan().Table)) {
       if (!keyNames.empty()) keyNames += ",";
       keyNames += desc->Alias;
       keyValues.push_back(store_->GetFieldValue(*desc, *record));
@@ -382,12 +381,12 @@ void TZDataset::Requery(bool force) {
 }
 
 bool TZDataset::RereadRecord(TZRecord& record) {
-  const std::string table = FirstTable();
-  if (table.empty() || !transaction_) return false;
-  const std::string where(Trim(BuildWhereClause(table, record)));
+  const TWritePlan& plan = WritePlan();
+  if (plan.Table.empty() || !transaction_) return false;
+  const std::string where(Trim(BuildWhereClause(record)));
   if (where.empty()) return false;
   TDirQuery& query = *transaction_->QueryHandle();
-  query.Sql = "SELECT * FROM " + QuoteFieldName(table) + " " + where;
+  query.Sql = "SELECT * FROM " + plan.QuotedTable + " " + where;
   query.Open();
   bool changed = false;
   if (query.Active && !query.IsEof()) {

@@ -174,8 +174,18 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // The value of an SQL expression computed by the server; empty when it fails. A single quoted
   // token is its own value, without asking the server.
   std::string EvaluateSqlExpression(const std::string& expression);
-  // The first table of the statement; empty when there is none.
-  std::string FirstTable() const;
+  // What the statements of an open dataset are built from, worked out once per open.
+  struct TWritePlan {
+    std::string Table;        // the first table of the SELECT; empty: nothing is ever written
+    std::string QuotedTable;
+    std::vector<const TSqlField*> Written;  // the table's columns that are not read-only
+    std::vector<std::string> QuotedWritten;
+    std::vector<const TSqlField*> Keys;     // the best unique key's columns, else every written one
+    std::vector<std::string> QuotedKeys;
+    bool HasUniqueKey = false;
+    const TSqlField* AutoIncrement = nullptr;  // the table's first auto-increment column
+  };
+  const TWritePlan& WritePlan();
   bool WaitCursorWanted() const { return options_.Contains(doHourGlass); }
 
   // ---- The framework's hooks ----
@@ -239,9 +249,10 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void FollowSortOrder(int identifier);
   // update_statements.cpp
   void BuildUpdateStatement(const TZRecord& entry, TZRecord& record);
-  std::string BuildWhereClause(const std::string& table, const TZRecord& record);
-  std::vector<const TSqlField*> SelectKeyFields(const std::string& table, bool keysOnly) const;
-  std::vector<const TSqlField*> WrittenFields(const std::string& table) const;
+  std::string BuildWhereClause(const TZRecord& record);
+  // The columns of the table's best unique index (primary before unique) that are fields; empty
+  // when the table has none.
+  std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;
   std::string FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc);
   bool HasExpressionDefault(const TSqlField& desc) const;
   // query_dataset_locate.cpp
@@ -310,6 +321,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   bool localFilter_ = false;
   std::string sortText_;
   bool sortByIndexName_ = false;
+  std::optional<TWritePlan> writePlan_;
 
   TZLink masterLink_;
   TZLink paramLink_;

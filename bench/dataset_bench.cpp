@@ -1,11 +1,13 @@
 // Row-by-row writes through the table query against the test server (scripts/test-server.sh env):
-//   insert  N rows through TZMySqlQuery against a plain loop of the same INSERT statements sent with
-//           the client library on one connection in one transaction;
+//   insert  N rows through TZMySqlQuery (records begun with Append, then with Insert) against a plain
+//           loop of the same INSERT statements sent with the client library on one connection in one
+//           transaction;
 //   locate  locate-and-edit of every row of an N-row table, by key, in a shuffled order;
 //   delete  locate-and-delete of every row of an N-row table, by key, in a shuffled order;
 //   upsert  locate-and-edit or insert of 2N keys in a table holding every second one.
 // Usage: ./bench/dataset_bench [insert|locate|delete|upsert N...]...; without arguments: insert
-// 100000, locate 10000 30000 100000. Prints rows/s and the peak resident memory.
+// 100000, locate 10000 30000 100000. Prints rows/s, the client's user time per row and the peak
+// resident memory.
 #include <sys/resource.h>
 
 #include <algorithm>

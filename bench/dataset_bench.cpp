@@ -170,19 +170,26 @@ void InsertBench(int rows) {
   std::printf("insert: rate / plain rate: Append %.2f, Insert %.2f\n", plain / appended, plain / inserted);
 }
 
+// A table b of `rows` rows whose keys are step, 2 * step, ...; answers the keys 1 .. rows * step in
+// a shuffled order.
+std::vector<int> FillTable(TServer& server, int rows, int step) {
+  server.Exec("DROP TABLE IF EXISTS b");
+  server.Exec(Table);
+  server.Exec("INSERT INTO b SELECT seq * " + std::to_string(step) +
+              ", CONCAT('name ', seq), seq % 1000, '2024-01-01' FROM seq_1_to_" + std::to_string(rows));
+  server.transact.Commit();
+  std::vector<int> keys(static_cast<size_t>(rows) * static_cast<size_t>(step));
+  for (size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<int>(i) + 1;
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
+  return keys;
+}
+
 // Locates the keys 1..2N in a shuffled order in a table of the N even keys and edits the rows it
 // finds, inserting the others in front of the current record (the import's update-or-insert mode
 // with its default add type).
 void UpsertBench(int rows) {
   TServer server;
-  server.Exec("DROP TABLE IF EXISTS b");
-  server.Exec(Table);
-  server.Exec("INSERT INTO b SELECT seq * 2, CONCAT('name ', seq), seq % 1000, '2024-01-01' FROM seq_1_to_" +
-              std::to_string(rows));
-  server.transact.Commit();
-  std::vector<int> keys(static_cast<size_t>(rows) * 2);
-  for (size_t i = 0; i < keys.size(); ++i) keys[i] = static_cast<int>(i) + 1;
-  std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
+  const std::vector<int> keys = FillTable(server, rows, 2);
   TZMySqlQuery query;
   server.OpenTable(query, "select * from `b`");
   const TLocateOptions options{true, false};
@@ -205,14 +212,7 @@ void UpsertBench(int rows) {
 // Locates every row by its key in a shuffled order and edits or deletes it.
 void LocateBench(int rows, bool remove) {
   TServer server;
-  server.Exec("DROP TABLE IF EXISTS b");
-  server.Exec(Table);
-  server.Exec("INSERT INTO b SELECT seq, CONCAT('name ', seq), seq % 1000, '2024-01-01' FROM seq_1_to_" +
-              std::to_string(rows));
-  server.transact.Commit();
-  std::vector<int> keys(static_cast<size_t>(rows));
-  for (int i = 0; i < rows; ++i) keys[static_cast<size_t>(i)] = i + 1;
-  std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
+  const std::vector<int> keys = FillTable(server, rows, 1);
   TZMySqlQuery query;
   server.OpenTable(query, "select * from `b`");
   const TLocateOptions options{true, false};  // as the import engine asks

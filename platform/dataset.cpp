@@ -1,5 +1,7 @@
 #include "platform/dataset.h"
 
+#include <algorithm>
+
 #include "platform/string_utils.h"
 
 namespace {
@@ -16,7 +18,22 @@ bool HasEmptyKeyName(std::string_view keyFields) {
 
 }  // namespace
 
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet() {
+  for (TDataSource* source : dataSources_) source->DataSetDestroyed();
+}
+
+void TDataSet::AddDataSource(TDataSource* source) {
+  if (std::find(dataSources_.begin(), dataSources_.end(), source) == dataSources_.end()) dataSources_.push_back(source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* source) {
+  dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), source), dataSources_.end());
+}
+
+void TDataSet::NotifyDataEvent(TDataEvent event, const TField* field) {
+  const std::vector<TDataSource*> sources = dataSources_;
+  for (TDataSource* source : sources) source->NotifyLinks(event, field);
+}
 
 void TDataSet::CheckActive() const {
   if (state_ == dsInactive) throw EDatabaseError("Cannot perform this operation on a closed dataset");
@@ -43,6 +60,7 @@ void TDataSet::Open() {
   }
   state_ = dsBrowse;
   First();
+  NotifyDataEvent(deDataSetChange);
 }
 
 void TDataSet::Close() {
@@ -51,6 +69,7 @@ void TDataSet::Close() {
   SetEmpty();
   fields_.clear();
   CloseQuery();
+  NotifyDataEvent(deDataSetChange);
 }
 
 void TDataSet::CreateFields() {
@@ -81,6 +100,7 @@ void TDataSet::First() {
   } else {
     SetEmpty();
   }
+  NotifyDataEvent(deDataSetScroll);
 }
 
 void TDataSet::Next() {
@@ -94,6 +114,7 @@ void TDataSet::Next() {
   } else {
     eof_ = true;
   }
+  NotifyDataEvent(deDataSetScroll);
 }
 
 void TDataSet::Prior() {
@@ -107,6 +128,7 @@ void TDataSet::Prior() {
   } else {
     bof_ = true;
   }
+  NotifyDataEvent(deDataSetScroll);
 }
 
 void TDataSet::Last() {
@@ -121,6 +143,7 @@ void TDataSet::Last() {
   } else {
     SetEmpty();
   }
+  NotifyDataEvent(deDataSetScroll);
 }
 
 void TDataSet::Resync() {
@@ -133,6 +156,7 @@ void TDataSet::Resync() {
   } else {
     First();
   }
+  NotifyDataEvent(deDataSetScroll);
 }
 
 int TDataSet::RecordCount() {
@@ -169,6 +193,7 @@ void TDataSet::BeginNewRecord(bool append) {
   InitNewRecord(buffer);
   std::swap(active_, buffer);
   state_ = dsInsert;
+  NotifyDataEvent(deUpdateState);
   Fire(AfterInsert);
 }
 
@@ -183,6 +208,7 @@ void TDataSet::Edit() {
   Fire(BeforeEdit);
   RunWithErrorEvent(OnEditError, [this] { PrepareEdit(); });
   state_ = dsEdit;
+  NotifyDataEvent(deUpdateState);
   Fire(AfterEdit);
 }
 
@@ -199,6 +225,7 @@ void TDataSet::Post() {
   CheckRequiredFields();
   RunWithErrorEvent(OnPostError, [this] { PostCurrentRecord(); });
   state_ = dsBrowse;
+  NotifyDataEvent(deUpdateState);
   Resync();
   Fire(AfterPost);
 }
@@ -208,6 +235,7 @@ void TDataSet::Cancel() {
   Fire(BeforeCancel);
   bool wasInsert = state_ == dsInsert;
   state_ = dsBrowse;
+  NotifyDataEvent(deUpdateState);
   if (wasInsert && bookmarkBeforeInsert_ && IsBookmarkValid(*bookmarkBeforeInsert_))
     GoToBookmark(*bookmarkBeforeInsert_);
   Resync();
@@ -336,4 +364,5 @@ void TDataSet::SetFieldValue(const TField& field, const TVariant& value) {
   if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");
   if (field.ReadOnly) throw EDatabaseError(Format("Field %s cannot be modified", field.FieldName().c_str()));
   WriteFieldData(field, value);
+  NotifyDataEvent(deFieldChange, &field);
 }

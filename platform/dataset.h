@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/data_source.h"
 #include "platform/errors.h"
 #include "platform/field.h"
 #include "platform/field_defs.h"
@@ -109,6 +110,10 @@ class TDataSet : public TComponent {
   bool BookmarkValid(std::optional<TBookmark> bookmark);
   int CompareBookmarks(std::optional<TBookmark> a, std::optional<TBookmark> b);  // 0 when one is missing
 
+  // The data sources that name this dataset; they tell their links of its events.
+  void AddDataSource(TDataSource* source);
+  void RemoveDataSource(TDataSource* source);
+
   void DisableControls() { ++disableCount_; }
   void EnableControls() {
     if (disableCount_ > 0) --disableCount_;
@@ -158,6 +163,7 @@ class TDataSet : public TComponent {
   void Resync();
   // Posts a pending edit or insert before a move.
   void CheckBrowseMode();
+  void NotifyDataEvent(TDataEvent event, const TField* field = nullptr);
   // Calls OnFilterRecord for `record` in filter state when Filtered is on; answers the verdict.
   bool FilterRecordByEvent(TRecordBuffer& record);
 
@@ -187,4 +193,5 @@ class TDataSet : public TComponent {
   int disableCount_ = 0;
   std::string filter_;
   bool filtered_ = false;
+  std::vector<TDataSource*> dataSources_;
 };

@@ -67,6 +67,14 @@ void TLocateIndex::Remove(const TZRecord& record) {
   keys_.erase(found);
 }
 
+void TLocateIndex::Update(TZRecord& record) {
+  if (!store_) return;
+  auto known = keys_.find(&record);
+  if (known != keys_.end() && known->second == KeyOf(record)) return;  // an edit of other fields
+  Remove(record);
+  Add(record);
+}
+
 const std::vector<TZRecord*>* TLocateIndex::Find(const TLocateKey& key) const {
   auto bucket = buckets_.find(JoinTexts(key.Texts));
   return bucket == buckets_.end() ? nullptr : &bucket->second;

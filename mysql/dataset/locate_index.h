@@ -39,11 +39,8 @@ class TLocateIndex {
 
   void Add(TZRecord& record);
   void Remove(const TZRecord& record);
-  // The record's key fields changed.
-  void Update(TZRecord& record) {
-    Remove(record);
-    Add(record);
-  }
+  // The record's values changed (its key fields perhaps).
+  void Update(TZRecord& record);
   // The records whose key texts are the key's, in no particular order; null when none.
   const std::vector<TZRecord*>* Find(const TLocateKey& key) const;
 

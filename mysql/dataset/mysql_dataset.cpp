@@ -50,6 +50,7 @@ TZCustomMySqlDataset::~TZCustomMySqlDataset() {
 
 void TZCustomMySqlDataset::PrepareOpen() {
   TZDataset::PrepareOpen();
+  quotedNames_.clear();  // the server may be another one
   TDirMySqlQuery& query = MySqlQuery();
   if (ExtraOptions.Contains(moStoreResult)) {
     query.Connection = Database()->Handle();
@@ -121,7 +122,10 @@ void TZCustomMySqlDataset::LoadIndexDefs(const std::string& table, TSqlIndices& 
 std::string TZCustomMySqlDataset::QuoteFieldName(const std::string& name) {
   const std::string quoted = TZDataset::QuoteFieldName(name);
   if (quoted.empty() || !Transaction()) return quoted;
-  return QuoteIdentifier(Transaction()->MySqlTransactHandle()->Handle(), quoted);
+  // Every statement names the same few columns: the server version is asked once per name.
+  auto known = quotedNames_.find(quoted);
+  if (known != quotedNames_.end()) return known->second;
+  return quotedNames_[quoted] = QuoteIdentifier(Transaction()->MySqlTransactHandle()->Handle(), quoted);
 }
 
 // ---- Rows ----
@@ -215,13 +219,7 @@ void TZCustomMySqlDataset::AfterRecordWritten(const TZRecord& entry, TZRecord& r
 }
 
 void TZCustomMySqlDataset::UpdateAutoIncrement(const TZRecord& entry, TZRecord& record) {
-  if (entry.RecordType != ztInserted) return;
-  const std::string table = FirstTable();
-  TSqlBuffer& store = Store();
-  for (int i = 0; i < store.SqlFields().Count(); ++i) {
-    const TSqlField& desc = *store.SqlFields().FieldAt(i);
-    if (desc.AutoIncrement != 1 || !SameText(desc.Table, table)) continue;
-    if (store.IsFieldNull(desc, &record)) store.SetFieldText(desc, EvaluateSqlExpression("LAST_INSERT_ID()"), record);
-    return;
-  }
+  const TSqlField* desc = WritePlan().AutoIncrement;
+  if (entry.RecordType != ztInserted || !desc || !Store().IsFieldNull(*desc, &record)) return;
+  Store().SetFieldText(*desc, EvaluateSqlExpression("LAST_INSERT_ID()"), record);
 }

@@ -4,6 +4,7 @@
 // of auto-increment columns after an INSERT. TZMySqlQuery is the component the programs create.
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "mysql/components/mysql_database.h"
 #include "mysql/components/mysql_transact.h"
@@ -43,6 +44,7 @@ class TZCustomMySqlDataset : public TZDataset {
 
   std::unique_ptr<TDirMySqlConnect> privateConnect_;
   std::unique_ptr<TDirMySqlTransact> privateTransact_;
+  std::unordered_map<std::string, std::string> quotedNames_;
 };
 
 class TZMySqlQuery : public TZCustomMySqlDataset {};

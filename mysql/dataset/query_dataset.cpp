@@ -25,7 +25,10 @@ TZDataset::TZDataset()
       store_(std::make_unique<TSqlBuffer>(this)),
       cache_(TSqlBuffer::CreateCache(*store_)),
       filterParser_(std::make_unique<TZParser>()),
-      constraintParser_(std::make_unique<TZParser>()) {}
+      constraintParser_(std::make_unique<TZParser>()) {
+  masterLink_.OnEvent = [this](TDataEvent event, const TField*) { MasterEvent(event); };
+  paramLink_.OnEvent = [this](TDataEvent event, const TField* field) { ParamSourceEvent(event, field); };
+}
 
 TZDataset::~TZDataset() {
   Close();
@@ -126,6 +129,7 @@ void TZDataset::SetShowRecordTypes(TZRecordTypes value) {
   store_->ShowRecordTypes = value;
   store_->ApplyFilter();
   locateIndex_.Reset();
+  positions_.Invalidate();
   if (Active()) ResyncKeepingCurrent(identifier);
 }
 
@@ -166,6 +170,11 @@ void TZDataset::OpenQuery() {
   curIndex_ = -1;
   PrepareOpen();
   parser_->OrderText.clear();
+  masterValuesKept_ = false;
+  if (MasterSource() && LinkOptions.Contains(loLinkRequery))
+    parser_->LinkCondition = LinkConditionText();
+  else if (DataSource())
+    CopyParamsFromDataSource();
   query_->Sql = ToServerEncoding(parser_->GetSql());
   AnalyseStatement();
   if (Trim(query_->Sql).empty()) throw EDatabaseError("Empty Query");
@@ -179,6 +188,7 @@ void TZDataset::FieldsCreated() {
   BindStore();
   updatable_ = DetectUpdatable();
   FetchAll(false);
+  if (MasterSource() && !LinkOptions.Contains(loLinkRequery)) ApplyLinkCondition();
   if (!sortText_.empty()) ApplySort();
 }
 
@@ -186,9 +196,11 @@ void TZDataset::CloseQuery() {
   TWaitCursor cursor(WaitCursorWanted());
   if (query_) query_->Close();
   locateIndex_.Reset();
+  positions_.Invalidate();
   cache_->ClearRecords(false);
   store_->ClearRecords(true);
   parser_->Clear();
+  writePlan_.reset();
   curIndex_ = -1;
   updatable_ = false;
 }
@@ -252,6 +264,7 @@ void TZDataset::BindStore() {
     info.ReadOnly = field->ReadOnly;
     fields.push_back(std::move(info));
   }
+  writePlan_.reset();
   store_->BindFields(parser_->Fields(), fields);
   store_->BindIndices(parser_->Indices());
   cache_->SetupFromBuffer(*store_);
@@ -285,9 +298,6 @@ bool TZDataset::DetectUpdatable() {
   return false;
 }
 
-std::string TZDataset::FirstTable() const {
-  return parser_->Tables().empty() ? std::string() : parser_->Tables().front();
-}
 
 // ---- Statements, refresh, requery ----
 
@@ -302,14 +312,17 @@ std::string TZDataset::EvaluateSqlExpression(const std::string& expression) {
   const std::string trimmed(Trim(expression));
   if (trimmed.empty()) return "";  // "SELECT " alone would only fail, one round trip per new record
   if (trimmed.size() >= 2 && trimmed.front() == '\'' && trimmed.back() == '\'') {
-    // A literal: its own value. Quotes inside are doubled.
-    std::string inner = trimmed.substr(1, trimmed.size() - 2);
+    // One literal (quotes inside doubled) is its own value.
     std::string value;
-    for (size_t i = 0; i < inner.size(); ++i) {
-      value += inner[i];
-      if (inner[i] == '\'' && i + 1 < inner.size() && inner[i + 1] == '\'') ++i;
+    bool single = true;
+    for (size_t i = 1; i + 1 < trimmed.size() && single; ++i) {
+      if (trimmed[i] == '\'') {
+        single = trimmed[i + 1] == '\'' && i + 2 < trimmed.size();
+        ++i;
+      }
+      value += trimmed[i];
     }
-    return value;
+    if (single) return value;
   }
   if (!transaction_) return "";
   try {
@@ -324,7 +337,7 @@ void TZDataset::RefreshRecords() {
   std::string keyNames;
   std::vector<TVariant> keyValues;
   if (TZRecord* record = CurrentStoredRecord()) {
-    for (const TSqlField* desc : SelectKeyFields(FirstTable(), true)) {
+    for (const TSqlField* desc : SelectKeyFields(WritePlan().Table)) {
       if (!keyNames.empty()) keyNames += ",";
       keyNames += desc->Alias;
       keyValues.push_back(store_->GetFieldValue(*desc, *record));
@@ -332,6 +345,7 @@ void TZDataset::RefreshRecords() {
   }
   query_->Close();
   locateIndex_.Reset();
+  positions_.Invalidate();
   cache_->ClearRecords(false);
   store_->ClearRecords(false);
   if (Trim(query_->Sql).empty()) throw EDatabaseError("Empty Query");
@@ -339,6 +353,7 @@ void TZDataset::RefreshRecords() {
   curIndex_ = -1;
   FetchAll(false);
   store_->SortRecords();
+  positions_.Invalidate();
   if (!keyNames.empty()) {
     const int found = FindRecordByKeys(keyNames, keyValues, {}, false);
     if (found >= 0) curIndex_ = found;
@@ -352,6 +367,7 @@ void TZDataset::Requery(bool force) {
   query_->Sql = sql;
   query_->Close();
   locateIndex_.Reset();
+  positions_.Invalidate();
   cache_->ClearRecords(false);
   store_->ClearRecords(false);
   query_->Open();
@@ -365,12 +381,12 @@ void TZDataset::Requery(bool force) {
 }
 
 bool TZDataset::RereadRecord(TZRecord& record) {
-  const std::string table = FirstTable();
-  if (table.empty() || !transaction_) return false;
-  const std::string where(Trim(BuildWhereClause(table, record)));
+  const TWritePlan& plan = WritePlan();
+  if (plan.Table.empty() || !transaction_) return false;
+  const std::string where(Trim(BuildWhereClause(record)));
   if (where.empty()) return false;
   TDirQuery& query = *transaction_->QueryHandle();
-  query.Sql = "SELECT * FROM " + QuoteFieldName(table) + " " + where;
+  query.Sql = "SELECT * FROM " + plan.QuotedTable + " " + where;
   query.Open();
   bool changed = false;
   if (query.Active && !query.IsEof()) {

@@ -5,17 +5,20 @@
 //
 // The work is split by subject: query_dataset.cpp (properties, opening, field definitions),
 // query_dataset_records.cpp (fetching, navigation, field data), query_dataset_posting.cpp (posting
-// and the change cache), update_statements.cpp (statement texts and literals) and
-// query_dataset_locate.cpp (locate, lookup, filter, sorting).
+// and the change cache), update_statements.cpp (statement texts and literals),
+// query_dataset_locate.cpp (locate, lookup, filter, sorting) and query_dataset_links.cpp (master
+// and parameter links).
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "mysql/dataset/dataset_options.h"
 #include "mysql/dataset/locate_index.h"
+#include "mysql/dataset/record_positions.h"
 #include "mysql/driver/dir_sql.h"
 #include "mysql/sql/parser/select_parser.h"
 #include "mysql/sql/params.h"
@@ -23,6 +26,7 @@
 #include "mysql/store/expression_parser.h"
 #include "mysql/store/record.h"
 #include "mysql/store/sql_buffer.h"
+#include "platform/data_source.h"
 #include "platform/dataset.h"
 #include "platform/streams.h"
 #include "platform/string_list.h"
@@ -79,6 +83,19 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   const std::string& IndexName() const;
   void SetIndexName(const std::string& value);
 
+  // ---- Links to other datasets ----
+  // The master: this dataset shows the records whose LinkFields equal the master's current values.
+  TDataSource* MasterSource() const { return masterLink_.DataSource(); }
+  void SetMasterSource(TDataSource* value);
+  // "detail=master" pairs separated by "," or ";"; a name alone links equally named fields.
+  const std::string& LinkFields() const { return linkFields_; }
+  void SetLinkFields(const std::string& value);
+  TZLinkOptions LinkOptions = {loAlwaysResync};
+  // Where parameter values come from: each parameter takes the value of the source's equally named
+  // field, and the query runs again when that changes its statement.
+  TDataSource* DataSource() const { return paramLink_.DataSource(); }
+  void SetDataSource(TDataSource* value);
+
   // ---- Operations of the dataset's own ----
   // Runs the SQL text as a statement (macros and parameters substituted); RowsAffected keeps its
   // result until the next open.
@@ -125,14 +142,12 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // The value of a field as a literal for statements: "NULL" for a null value.
   std::string FieldSqlLiteral(const TSqlField& desc, const TZRecord& record);
   TSqlBuffer& Store() { return *store_; }
-  TSqlBuffer& ChangeCache() { return *cache_; }
   // The stored record the cache is writing (while applying) or the current one; null when none.
   TZRecord* CurrentStoredRecord();
   // The change cache's copy of a record (its values before the change), or null.
   TZRecord* CachedCopyOf(const TZRecord& record);
   // The descriptor of one of this dataset's fields, or null.
   const TSqlField* DescriptorOf(const TField& field) const;
-  void BlobFieldChanged(TField& field);
   std::string ToServerEncoding(const std::string& text) const;
   std::string FromServerEncoding(const std::string& text) const;
 
@@ -150,14 +165,27 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TDirQuery* DriverQuery() const { return query_.get(); }
   void SetDriverQuery(std::unique_ptr<TDirQuery> query) { query_ = std::move(query); }
   void SetDatabaseType(TSqlDialect value) { databaseType_ = value; }
-  TSqlParser& Parser() { return *parser_; }
-  // Keeps the locate index current for a record the concrete class has just read.
-  void RecordFetched(TZRecord& record) { locateIndex_.Add(record); }
+  // Keeps the locate index and the positions current for a record the concrete class has just
+  // read into the last visible place.
+  void RecordFetched(TZRecord& record) {
+    locateIndex_.Add(record);
+    positions_.Placed(record.Identifier, store_->Count() - 1);
+  }
   // The value of an SQL expression computed by the server; empty when it fails. A single quoted
   // token is its own value, without asking the server.
   std::string EvaluateSqlExpression(const std::string& expression);
-  // The first table of the statement; empty when there is none.
-  std::string FirstTable() const;
+  // What the statements of an open dataset are built from, worked out once per open.
+  struct TWritePlan {
+    std::string Table;        // the first table of the SELECT; empty: nothing is ever written
+    std::string QuotedTable;
+    std::vector<const TSqlField*> Written;  // the table's columns that are not read-only
+    std::vector<std::string> QuotedWritten;
+    std::vector<const TSqlField*> Keys;     // the best unique key's columns, else every written one
+    std::vector<std::string> QuotedKeys;
+    bool HasUniqueKey = false;
+    const TSqlField* AutoIncrement = nullptr;  // the table's first auto-increment column
+  };
+  const TWritePlan& WritePlan();
   bool WaitCursorWanted() const { return options_.Contains(doHourGlass); }
 
   // ---- The framework's hooks ----
@@ -203,6 +231,12 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer);
   void CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record);
   int ClampIndex(int index) const;
+  // The visible index of the stored record with the identifier, or -1 (hidden or gone).
+  int VisibleIndexOf(int identifier);
+  // As VisibleIndexOf, but a record hidden by the store's filter is brought back into view.
+  int FindStoredRecord(int identifier);
+  // Hides the record at the index when the store's filter refuses it; the current index follows.
+  void RecheckRecordFilter(int index);
   // query_dataset_posting.cpp
   void StoreEditedRecord();
   void InternalAddRecord();
@@ -215,9 +249,10 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void FollowSortOrder(int identifier);
   // update_statements.cpp
   void BuildUpdateStatement(const TZRecord& entry, TZRecord& record);
-  std::string BuildWhereClause(const std::string& table, const TZRecord& record);
-  std::vector<const TSqlField*> SelectKeyFields(const std::string& table, bool keysOnly) const;
-  std::vector<const TSqlField*> WrittenFields(const std::string& table) const;
+  std::string BuildWhereClause(const TZRecord& record);
+  // The columns of the table's best unique index (primary before unique) that are fields; empty
+  // when the table has none.
+  std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;
   std::string FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc);
   bool HasExpressionDefault(const TSqlField& desc) const;
   // query_dataset_locate.cpp
@@ -232,6 +267,31 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void SortStore(bool descending, const std::string& fields);
   void ResyncKeepingCurrent(int identifier);
 
+  // query_dataset_links.cpp
+  // A data link that hands its events to the dataset.
+  class TZLink : public TDataLink {
+   public:
+    std::function<void(TDataEvent event, const TField* field)> OnEvent;
+    void DataEvent(TDataEvent event, const TField* field) override {
+      if (OnEvent) OnEvent(event, field);
+    }
+  };
+  struct TLinkPair {
+    std::string Detail, Master;
+  };
+  void CheckCyclicLink(const TDataSource* source) const;
+  std::vector<TLinkPair> ParseLinkFields() const;
+  void MasterEvent(TDataEvent event);
+  void MasterChanged();
+  std::vector<TVariant> MasterValues() const;
+  // The details of the last synchronised master record take its new values, or are deleted.
+  void CascadeMasterChange(const std::vector<TVariant>& values, bool remove);
+  std::string LinkConditionText();
+  void ApplyLinkCondition();
+  void FillLinkValues(TRecordBuffer& buffer);
+  void ParamSourceEvent(TDataEvent event, const TField* field);
+  void CopyParamsFromDataSource();
+
   std::unique_ptr<TSqlParser> parser_;
   std::unique_ptr<TSqlBuffer> store_;
   std::unique_ptr<TSqlBuffer> cache_;
@@ -241,6 +301,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TParams params_;
   TParams macros_;
   TLocateIndex locateIndex_;
+  TRecordPositions positions_;
 
   TZDatabase* database_ = nullptr;
   TZTransact* transaction_ = nullptr;
@@ -260,4 +321,13 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   bool localFilter_ = false;
   std::string sortText_;
   bool sortByIndexName_ = false;
+  std::optional<TWritePlan> writePlan_;
+
+  TZLink masterLink_;
+  TZLink paramLink_;
+  std::string linkFields_;
+  std::vector<TVariant> masterValues_;  // the master's link values of the last synchronisation
+  std::optional<TBookmark> masterBookmark_;  // the master record of the last synchronisation
+  bool masterValuesKept_ = false;
+  bool masterEditSeen_ = false;
 };

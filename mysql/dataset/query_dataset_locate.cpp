@@ -40,7 +40,7 @@ int TZDataset::FindRecordByKeys(const std::string& keyFields, const std::vector<
     int best = -1;
     if (const std::vector<TZRecord*>* candidates = locateIndex_.Find(key)) {
       for (const TZRecord* candidate : *candidates) {
-        const int index = store_->IndexOfBookmark(candidate->Identifier);
+        const int index = VisibleIndexOf(candidate->Identifier);
         if (index >= 0 && (best < 0 || index < best) && matches(index)) best = index;
       }
     }
@@ -156,7 +156,7 @@ bool TZDataset::FindFilteredRecord(bool restart, bool forward) {
 }
 
 void TZDataset::ResyncKeepingCurrent(int identifier) {
-  const int index = identifier >= 0 ? store_->IndexOfBookmark(identifier) : -1;
+  const int index = identifier >= 0 ? VisibleIndexOf(identifier) : -1;
   curIndex_ = index >= 0 ? index : (store_->Count() > 0 ? 0 : -1);
   if (State() == dsBrowse) Resync();
 }
@@ -204,5 +204,6 @@ void TZDataset::ApplySort() {
   TWaitCursor cursor(WaitCursorWanted());
   const int identifier = CurrentStoredRecord() ? CurrentStoredRecord()->Identifier : -1;
   store_->SortByFields(fields, descending ? TSqlBuffer::DescendingDirection : 1);
+  positions_.Invalidate();
   ResyncKeepingCurrent(identifier);
 }

@@ -26,6 +26,7 @@ class TApplyingScope {
   TApplyingScope(int& index, bool& applying) : index_(index), applying_(applying), saved_(index) { applying_ = true; }
   ~TApplyingScope() { Restore(); }
   void Restore() {
+    if (!applying_) return;
     index_ = saved_;
     applying_ = false;
   }
@@ -58,13 +59,14 @@ void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
     } else if (desc.AutoIncrement == 0 && (!desc.DefaultValue.empty() || (!desc.IsNullable && fillRequired))) {
       // An expression default is the server's to compute when the row is inserted.
       if (HasExpressionDefault(desc)) continue;
-      text = EvaluateSqlExpression(desc.DefaultValue);
+      if (!desc.DefaultValue.empty()) text = EvaluateSqlExpression(desc.DefaultValue);
     } else {
       continue;
     }
     store_->SetFieldText(desc, text, scratch);
     buffer.Values[static_cast<size_t>(i)] = store_->GetFieldValue(desc, scratch);
   }
+  FillLinkValues(buffer);
 }
 
 void TZDataset::PostCurrentRecord() {
@@ -83,21 +85,22 @@ void TZDataset::InternalAddRecord() {
     curIndex_ = store_->Count() - 1;
   } else {
     record = store_->InsertRecord(curIndex_);
+    positions_.Inserted(curIndex_);
   }
+  positions_.Placed(record->Identifier, curIndex_);
   CopyFromBuffer(ActiveBuffer(), *record);
   record->RecordType = ztInserted;
   cache_->CopyRecord(*record, *cache_->AddRecord(), true);
   locateIndex_.Add(*record);
   const int identifier = record->Identifier;
   try {
-    if (store_->FilterItem(curIndex_)) curIndex_ = ClampIndex(curIndex_);
+    RecheckRecordFilter(curIndex_);
     if (!CachedUpdates) WritePendingChanges();
   } catch (...) {
-    locateIndex_.Remove(*record);
     const int entry = cache_->IndexOfBookmark(identifier);
     if (entry >= 0) cache_->RemoveRecord(entry);
-    const int index = store_->FindBookmark(identifier);
-    if (index >= 0) store_->RemoveRecord(index);
+    const int index = FindStoredRecord(identifier);
+    if (index >= 0) RemoveStoredRecord(index);
     throw;
   }
   FollowSortOrder(identifier);
@@ -117,10 +120,10 @@ void TZDataset::StoreEditedRecord() {
   locateIndex_.Update(*record);
   const int identifier = record->Identifier;
   try {
-    if (store_->FilterItem(curIndex_)) curIndex_ = ClampIndex(curIndex_);
+    RecheckRecordFilter(curIndex_);
     if (!CachedUpdates) WritePendingChanges();
   } catch (...) {
-    const int index = store_->FindBookmark(identifier);
+    const int index = FindStoredRecord(identifier);
     if (index >= 0) {
       TZRecord& stored = *store_->RecordAt(index);
       store_->CopyRecord(backup, stored, true);
@@ -159,7 +162,7 @@ void TZDataset::DeleteCurrentRecord() {
   entry->RecordType = ztDeleted;
   if (CachedUpdates) {
     locateIndex_.Remove(*record);
-    if (store_->FilterItem(curIndex_)) curIndex_ = ClampIndex(curIndex_);
+    RecheckRecordFilter(curIndex_);
     return;
   }
   // Written at once: the record stays in view until the server has taken the statement.
@@ -182,11 +185,13 @@ void TZDataset::DeleteCurrentRecord() {
 void TZDataset::RemoveStoredRecord(int index) {
   locateIndex_.Remove(*store_->RecordAt(index));
   store_->RemoveRecord(index);
+  positions_.Removed(index);
 }
 
 void TZDataset::FollowSortOrder(int identifier) {
   if (store_->SortFields().empty()) return;
   store_->SortRecords();
+  positions_.Invalidate();
   const int index = store_->IndexOfBookmark(identifier);
   if (index >= 0) curIndex_ = index;
 }
@@ -248,7 +253,7 @@ void TZDataset::ApplyCachedRecords() {
   for (int i = 0; i < cache_->Count(); ++i) {
     TZRecord& entry = *cache_->RecordAt(i);
     if (entry.RecordType == ztUnmodified) continue;
-    const int index = store_->FindBookmark(entry.Identifier);
+    const int index = FindStoredRecord(entry.Identifier);
     if (index < 0) continue;
     TZRecord& record = *store_->RecordAt(index);
     if (!ApplyCacheEntry(entry, record, index, remembered)) break;
@@ -306,7 +311,7 @@ bool TZDataset::ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, st
       }
       if (dataAction == daRetry) continue;
       if (dataAction == daFail) {
-        if (store_->FilterItem(index)) curIndex_ = ClampIndex(curIndex_);
+        RecheckRecordFilter(index);
         throw EDatabaseError(error.what());
       }
       remembered = error.what();  // abort: the entry counts as written, the walk goes on
@@ -317,8 +322,10 @@ bool TZDataset::ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, st
 
 void TZDataset::ClearChangeMarks() {
   for (int i = 0; i < cache_->Count(); ++i) {
-    const int identifier = cache_->RecordAt(i)->Identifier;
-    const int index = store_->FindBookmark(identifier);
+    // A written entry has left its record unmodified, or removed it from the store.
+    const TZRecord& entry = *cache_->RecordAt(i);
+    if (entry.RecordType == ztUnmodified) continue;
+    const int index = FindStoredRecord(entry.Identifier);
     if (index < 0) continue;
     TZRecord& record = *store_->RecordAt(index);
     if (record.RecordType == ztDeleted) {

@@ -52,6 +52,25 @@ void TZDataset::FetchAll(bool force) {
 
 int TZDataset::ClampIndex(int index) const { return std::min(index, store_->Count() - 1); }
 
+int TZDataset::VisibleIndexOf(int identifier) {
+  const int index = positions_.Find(*store_, identifier);
+  return index >= 0 ? index : store_->IndexOfBookmark(identifier);
+}
+
+int TZDataset::FindStoredRecord(int identifier) {
+  int index = VisibleIndexOf(identifier);
+  if (index >= 0) return index;
+  index = store_->FindBookmark(identifier);
+  if (index >= 0) positions_.Invalidate();  // it came back at the end of the list
+  return index;
+}
+
+void TZDataset::RecheckRecordFilter(int index) {
+  if (!store_->FilterItem(index)) return;
+  positions_.Removed(index);
+  curIndex_ = ClampIndex(curIndex_);
+}
+
 TGetResult TZDataset::ReadRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck) {
   int index = curIndex_;
   TGetResult result = grOK;
@@ -133,8 +152,9 @@ int TZDataset::CountRecords() {
       if (RecordPassesFilter(i)) ++count;
     return count;
   }
-  if (HasUnreadRows()) return static_cast<int>(std::max<int64_t>(query_->RecordCount(), store_->Count()));
-  return store_->Count();
+  // The stored records and the rows not read yet: added and deleted records count as they stand.
+  const int64_t unread = HasUnreadRows() ? query_->RecordCount() - query_->RecNo - 1 : 0;
+  return store_->Count() + static_cast<int>(std::max<int64_t>(unread, 0));
 }
 
 int TZDataset::CurrentRecordNumber() {
@@ -151,22 +171,22 @@ void TZDataset::MoveToRecordNumber(int recNo) {
 // ---- Bookmarks ----
 
 void TZDataset::GoToBookmark(TBookmark bookmark) {
-  const int index = store_->IndexOfBookmark(static_cast<int>(bookmark));
+  const int index = VisibleIndexOf(static_cast<int>(bookmark));
   if (index < 0) throw EDatabaseError("Bookmark not found");
   curIndex_ = index;
 }
 
 bool TZDataset::IsBookmarkValid(TBookmark bookmark) {
   try {
-    return Active() && store_->IndexOfBookmark(static_cast<int>(bookmark)) >= 0;
+    return Active() && VisibleIndexOf(static_cast<int>(bookmark)) >= 0;
   } catch (const std::exception&) {
     return false;
   }
 }
 
 int TZDataset::CompareBookmarkPositions(TBookmark a, TBookmark b) {
-  const int first = store_->IndexOfBookmark(static_cast<int>(a));
-  const int second = store_->IndexOfBookmark(static_cast<int>(b));
+  const int first = VisibleIndexOf(static_cast<int>(a));
+  const int second = VisibleIndexOf(static_cast<int>(b));
   if (first < 0 || second < 0 || first == second) return 0;
   return first < second ? -1 : 1;
 }

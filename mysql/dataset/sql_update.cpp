@@ -76,8 +76,9 @@ void TZSqlUpdate::PrepareSql(TUpdateKind kind) {
   size_t equalsPos = 0;
   bool inWhere = false;
   while (!source.empty()) {
-    if (IsBlank(source[0])) result += ' ';
+    const bool blankBefore = IsBlank(source[0]);
     if (TakeTokenSkipLineEnds(source, token) == tkNone) break;
+    if (blankBefore) result += ' ';  // blanks and line ends before a token: one blank
     if (token == ":" && !source.empty() && source[0] == ':') {
       source.erase(0, 1);  // "::" is the character itself
       result += "::";

@@ -124,17 +124,29 @@ std::string TZDataset::ValueToSqlLiteral(const TVariant& value) {
 
 std::string TZDataset::ParamToSqlText(const TVariant& value) { return ToServerEncoding(ValueToSqlLiteral(value)); }
 
-std::vector<const TSqlField*> TZDataset::WrittenFields(const std::string& table) const {
-  std::vector<const TSqlField*> fields;
+const TZDataset::TWritePlan& TZDataset::WritePlan() {
+  if (writePlan_) return *writePlan_;
+  TWritePlan& plan = writePlan_.emplace();
+  if (parser_->Tables().empty()) return plan;
+  plan.Table = parser_->Tables().front();
+  plan.QuotedTable = QuoteFieldName(plan.Table);
   const TSqlFields& descs = store_->SqlFields();
   for (int i = 0; i < descs.Count(); ++i) {
     const TSqlField* desc = descs.FieldAt(i);
-    if (!desc->ReadOnly && SameText(desc->Table, table)) fields.push_back(desc);
+    if (!SameText(desc->Table, plan.Table)) continue;
+    if (!plan.AutoIncrement && desc->AutoIncrement == 1) plan.AutoIncrement = desc;
+    if (desc->ReadOnly) continue;
+    plan.Written.push_back(desc);
+    plan.QuotedWritten.push_back(QuoteFieldName(desc->ColumnName));
   }
-  return fields;
+  plan.Keys = SelectKeyFields(plan.Table);
+  plan.HasUniqueKey = !plan.Keys.empty();
+  if (!plan.HasUniqueKey) plan.Keys = plan.Written;
+  for (const TSqlField* desc : plan.Keys) plan.QuotedKeys.push_back(QuoteFieldName(desc->ColumnName));
+  return plan;
 }
 
-std::vector<const TSqlField*> TZDataset::SelectKeyFields(const std::string& table, bool keysOnly) const {
+std::vector<const TSqlField*> TZDataset::SelectKeyFields(const std::string& table) const {
   const TSqlIndex* best = nullptr;
   const TSqlIndices& indices = parser_->Indices();
   for (int i = 0; i < indices.Count(); ++i) {
@@ -146,72 +158,73 @@ std::vector<const TSqlField*> TZDataset::SelectKeyFields(const std::string& tabl
   if (best) {
     for (const std::string& column : best->ColumnNames)
       if (const TSqlField* desc = store_->SqlFields().FindByName(table, column)) keys.push_back(desc);
-  } else if (!keysOnly) {
-    keys = WrittenFields(table);
   }
   return keys;
 }
 
-std::string TZDataset::BuildWhereClause(const std::string& table, const TZRecord& record) {
+std::string TZDataset::BuildWhereClause(const TZRecord& record) {
+  const TWritePlan& plan = WritePlan();
   std::string where;
-  for (const TSqlField* desc : SelectKeyFields(table, false)) {
+  for (size_t i = 0; i < plan.Keys.size(); ++i) {
     if (!where.empty()) where += " AND ";
-    where += QuoteFieldName(desc->ColumnName);
-    where += store_->IsFieldNull(*desc, &record) ? " IS NULL" : "=" + FieldSqlLiteral(*desc, record);
+    where += plan.QuotedKeys[i];
+    where += store_->IsFieldNull(*plan.Keys[i], &record) ? " IS NULL" : "=" + FieldSqlLiteral(*plan.Keys[i], record);
   }
   return where.empty() ? where : " WHERE " + where;
 }
 
 void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
-  const std::string table = FirstTable();
-  if (table.empty() || !transaction_) return;
+  const TWritePlan& plan = WritePlan();
+  if (plan.Table.empty() || !transaction_) return;
   // Without a unique key the WHERE part may fit several equal rows: change one of them only.
-  const std::string limit = SelectKeyFields(table, true).empty() ? " LIMIT 1" : "";
+  const char* limit = plan.HasUniqueKey ? "" : " LIMIT 1";
   std::string statement;
   switch (entry.RecordType) {
     case ztModified: {
-      const std::string where = BuildWhereClause(table, entry);
+      const std::string where = BuildWhereClause(entry);
       if (where.empty()) return;
       std::string items;
       const bool trimBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
-      for (const TSqlField* desc : WrittenFields(table)) {
-        std::string now = store_->GetFieldSqlText(*desc, record), before = store_->GetFieldSqlText(*desc, entry);
-        const bool nullNow = store_->IsFieldNull(*desc, &record), nullBefore = store_->IsFieldNull(*desc, &entry);
+      for (size_t i = 0; i < plan.Written.size(); ++i) {
+        const TSqlField& desc = *plan.Written[i];
+        std::string now = store_->GetFieldSqlText(desc, record), before = store_->GetFieldSqlText(desc, entry);
+        const bool nullNow = store_->IsFieldNull(desc, &record), nullBefore = store_->IsFieldNull(desc, &entry);
         if (trimBlanks) {
           now = WithoutTrailingBlanks(now);
           before = WithoutTrailingBlanks(before);
         }
         if (now == before && nullNow == nullBefore) continue;
         if (!items.empty()) items += ", ";
-        items += QuoteFieldName(desc->ColumnName);
-        items += nullNow ? "= NULL" : "= " + FieldSqlLiteral(*desc, record);
+        items += plan.QuotedWritten[i];
+        items += nullNow ? "= NULL" : "= " + FieldSqlLiteral(desc, record);
       }
       if (items.empty()) return;
-      statement = "UPDATE " + QuoteFieldName(table) + " SET " + items + where + limit;
+      statement = "UPDATE " + plan.QuotedTable + " SET " + items + where + limit;
       break;
     }
     case ztInserted: {
       std::string names, values;
       const bool excludeNull = options_.Contains(doInsertExcludeNullIfNeed);
-      for (const TSqlField* desc : WrittenFields(table)) {
-        const bool isNull = store_->IsFieldNull(*desc, &record);
-        if (isNull && HasExpressionDefault(*desc)) continue;  // the server computes it
-        if (isNull && excludeNull && !desc->IsNullable && desc->DefaultValue.empty()) continue;
+      for (size_t i = 0; i < plan.Written.size(); ++i) {
+        const TSqlField& desc = *plan.Written[i];
+        const bool isNull = store_->IsFieldNull(desc, &record);
+        if (isNull && HasExpressionDefault(desc)) continue;  // the server computes it
+        if (isNull && excludeNull && !desc.IsNullable && desc.DefaultValue.empty()) continue;
         if (!names.empty()) {
           names += ", ";
           values += ", ";
         }
-        names += QuoteFieldName(desc->ColumnName);
-        values += FieldSqlLiteral(*desc, record);
+        names += plan.QuotedWritten[i];
+        values += isNull ? "NULL" : FormatSqlLiteral(store_->GetFieldSqlText(desc, record), desc);
       }
       if (names.empty()) return;
-      statement = "INSERT INTO " + QuoteFieldName(table) + " (" + names + ") VALUES (" + values + ")";
+      statement = "INSERT INTO " + plan.QuotedTable + " (" + names + ") VALUES (" + values + ")";
       break;
     }
     case ztDeleted: {
-      const std::string where = BuildWhereClause(table, entry);
+      const std::string where = BuildWhereClause(entry);
       if (where.empty()) return;
-      statement = "DELETE FROM " + QuoteFieldName(table) + where + limit;
+      statement = "DELETE FROM " + plan.QuotedTable + where + limit;
       break;
     }
     default:

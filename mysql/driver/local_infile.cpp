@@ -3,9 +3,11 @@
 #include <errmsg.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "mysql/driver/client_calls.h"
 #include "mysql/sql/mysql_scanner.h"
@@ -68,6 +70,11 @@ int TLocalInfileGuard::Error(void* state, char* message, unsigned int size) {
 }
 
 std::optional<std::string> LocalInfileName(const std::string& statement) {
+  // A statement without the word LOCAL sends no file: most statements need no scanner.
+  auto sameLetter = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; };
+  const std::string_view local = "LOCAL";
+  if (std::search(statement.begin(), statement.end(), local.begin(), local.end(), sameLetter) == statement.end())
+    return std::nullopt;
   TZMySqlScanner scanner;
   scanner.SetText(statement);
   int position = 0, line = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // A list of items that never move in memory once handed out. Items live in slots allocated in blocks
 // of 1024; the visible order (filtered and sorted through callbacks) and the slot order (allocation
-// order, changed only by Move) are two arrays of pointers, so sorting and filtering never copy items.
+// order, changed only by Move) are two double-ended queues of pointers, so sorting and filtering
+// never copy items.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,7 +147,6 @@ class TZItemList {
       RaiseListError("List Capacity Error at %d", capacity);
     if (capacity <= capacity_) return;
     const int blocks = (capacity + BlockSize - 1) / BlockSize;
-    slots_.reserve(static_cast<size_t>(blocks) * BlockSize);
     while (static_cast<int>(blocks_.size()) < blocks) {
       blocks_.push_back(std::make_unique<TZItemSlot<T>[]>(BlockSize));
       TZItemSlot<T>* block = blocks_.back().get();
@@ -201,7 +202,7 @@ class TZItemList {
       if (slots_[i] == slot) return i;
     return -1;
   }
-  static void MoveEntry(std::vector<TZItemSlot<T>*>& list, int from, int to) {
+  static void MoveEntry(std::deque<TZItemSlot<T>*>& list, int from, int to) {
     TZItemSlot<T>* entry = list[from];
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, entry);
@@ -226,8 +227,9 @@ class TZItemList {
   }
 
   std::vector<std::unique_ptr<TZItemSlot<T>[]>> blocks_;
-  std::vector<TZItemSlot<T>*> slots_;  // Capacity entries; the first UsedSlots handed out
-  std::vector<TZItemSlot<T>*> items_;  // the visible items in visible order
+  // Inserting in front of the others (a dataset's Insert) then shifts no entries.
+  std::deque<TZItemSlot<T>*> slots_;  // Capacity entries; the first UsedSlots handed out
+  std::deque<TZItemSlot<T>*> items_;  // the visible items in visible order
   int used_slots_ = 0;
   int capacity_ = 0;
 };

@@ -212,8 +212,20 @@ int TSqlBuffer::IndexOfBookmark(int identifier) {
   };
   if (hasIdentifier(id)) return identifier;
   if (last_offset_ != 0 && hasIdentifier(id + last_offset_)) return static_cast<int>(id + last_offset_);
-  for (int64_t i = std::max<int64_t>(0, id - 4); i <= std::min(id + 4, count - 1); ++i)
-    if (hasIdentifier(i)) return found(i);
+  // Near the identifier, then near where the last search found one (removals shift records a few
+  // places at a time).
+  for (const int64_t centre : {id, id + last_offset_})
+    for (int64_t i = std::max<int64_t>(0, centre - 4); i <= std::min(centre + 4, count - 1); ++i)
+      if (hasIdentifier(i)) return found(i);
+  // Records fetched or appended in order keep their identifiers ascending: a binary search finds
+  // them after removals; other orders fall back to the scan.
+  int64_t low = 0, high = count - 1;
+  while (low <= high) {
+    const int64_t middle = low + (high - low) / 2;
+    const int32_t at = RecordAt(static_cast<int>(middle))->Identifier;
+    if (at == identifier) return found(middle);
+    at < identifier ? low = middle + 1 : high = middle - 1;
+  }
   for (int64_t i = 0; i < count; ++i)
     if (hasIdentifier(i)) return found(i);
   return -1;

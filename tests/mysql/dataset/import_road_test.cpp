@@ -1,0 +1,50 @@
+// The import engine writing into a table query, as the programs do: the destination opened with
+// "select * from <table> limit 0" for insert-all and "select * from <table>" otherwise, commits when
+// the engine asks for them.
+#include <gtest/gtest.h>
+
+#include "import/engine/import_ascii.h"
+#include "tests/import/engine/temp_text_file.h"
+#include "tests/mysql/dataset/dataset_fixture.h"
+
+class ImportRoadTest : public DatasetTest {
+ protected:
+  // Imports the delimited text into t by the mode; answers the number of rows imported.
+  int Import(const std::string& text, TQImportMode mode, TQImportAddType addType) {
+    query.Close();
+    Open(mode == qimInsertAll ? "select * from `t` limit 0" : "select * from `t`");
+    TempTextFile file(text);
+    TQImportASCII import;
+    import.SetFileName(file.Path());
+    import.Delimiter = ',';
+    import.SetMap(TStringList{"id=1", "name=2", "amount=3"});
+    import.SetKeyColumns(TStringList{"id"});
+    import.ImportMode = mode;
+    import.AddType = addType;
+    import.CommitRecCount = 2;
+    import.SetDataSet(&query);
+    import.OnNeedCommit = [this](TQImport*) { transact.Commit(); };
+    import.Execute();
+    return import.ImportedCount();
+  }
+};
+
+TEST_F(ImportRoadTest, EveryModeWritesTheRowsOfItsKind) {
+  for (TQImportAddType addType : {qatAppend, qatInsert}) {
+    Admin("DROP TABLE IF EXISTS t");
+    Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20), amount DECIMAL(12,2))");
+    EXPECT_EQ(Import("1,one,1.50\n2,two,2\n2,dup,3\n3,it's,4.25\n", qimInsertAll, addType), 3);
+    EXPECT_EQ(Rows("t", "id"), "1|one|1.50;2|two|2.00;3|it's|4.25");
+    Import("2,TWO,20\n4,four,4\n", qimUpdate, addType);
+    EXPECT_EQ(Rows("t", "id"), "1|one|1.50;2|TWO|20.00;3|it's|4.25");
+    Import("3,three,3\n5,five,5\n", qimUpdateOrInsert, addType);
+    EXPECT_EQ(Rows("t", "id"), "1|one|1.50;2|TWO|20.00;3|three|3.00;5|five|5.00");
+    Import("1,x,0\n6,six,6\n", qimInsertNew, addType);
+    EXPECT_EQ(Rows("t", "id"), "1|one|1.50;2|TWO|20.00;3|three|3.00;5|five|5.00;6|six|6.00");
+    Import("1,,\n2,,\n9,,\n", qimDelete, addType);
+    EXPECT_EQ(Rows("t", "id"), "3|three|3.00;5|five|5.00;6|six|6.00");
+    Import("3,,\n7,seven,7\n", qimDeleteOrInsert, addType);
+    EXPECT_EQ(Rows("t", "id"), "5|five|5.00;6|six|6.00;7|seven|7.00");
+    query.Close();
+  }
+}

@@ -1,0 +1,236 @@
+// Posting: the INSERT, UPDATE and DELETE statements the dataset sends, the table afterwards, failed
+// posts and the dataset's state after them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/format_settings.h"
+#include "tests/mysql/dataset/dataset_fixture.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const char* const ValuesTable =
+    "CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(30), born DATE, amount DECIMAL(20,2),"
+    " big BIGINT UNSIGNED, data BLOB, note TEXT, flag CHAR(1))";
+
+}  // namespace
+
+TEST_F(DatasetTest, AppendedRecordBecomesOneInsertWithEscapedValues) {
+  Admin(ValuesTable);
+  Open("select * from t limit 0");
+  Sent();
+  query.Append();
+  query.FieldByName("id").SetAsInteger(1);
+  query.FieldByName("name").SetAsString(std::string("it's a \\ \0 z", 12));
+  query.FieldByName("born").SetAsString("2024-02-29");
+  query.FieldByName("amount").SetAsString("123456789012345678.90");
+  query.FieldByName("big").SetAsString("18446744073709551615");
+  query.FieldByName("data").SetAsString(std::string("\x01\x00'\"\\", 5));
+  query.FieldByName("note").SetAsString("line\nnext");
+  query.Post();
+  EXPECT_EQ(Sent(), (std::vector<std::string>{
+                        "INSERT INTO `t` (`id`, `name`, `born`, `amount`, `big`, `data`, `note`, `flag`) VALUES (1, "
+                        "'it\\'s a \\\\ \\0 z', '2024-02-29', 123456789012345678.9, 18446744073709551615, "
+                        "'\x01\\0\\'\\\"\\\\', 'line\\nnext', NULL)"}));
+  EXPECT_EQ(Rows("t"), "1|it's a \\ \0 z|2024-02-29|123456789012345678.90|18446744073709551615|\x01\0'\"\\|line\nnext|NULL"s);
+  EXPECT_EQ(query.State(), dsBrowse);
+  EXPECT_EQ(query.RecordCount(), 1);
+}
+
+TEST_F(DatasetTest, EditAndDeleteUseTheBestKeyWithValuesFromBeforeTheEdit) {
+  struct Case {
+    const char* table;
+    const char* update;
+    const char* remove;
+    const char* rows;
+    const char* remaining;
+  };
+  const Case cases[] = {
+      {"CREATE TABLE t (id INT PRIMARY KEY, code INT UNIQUE, name VARCHAR(10), note VARCHAR(10))",
+       "UPDATE `t` SET `name`= 'b' WHERE `id`=1", "DELETE FROM `t` WHERE `id`=1", "(1, 7, 'a', NULL), (2, 8, 'a', NULL)", "2|8|a|NULL"},
+      {"CREATE TABLE t (id INT, code INT NOT NULL UNIQUE, name VARCHAR(10), note VARCHAR(10))",
+       "UPDATE `t` SET `name`= 'b' WHERE `code`=7", "DELETE FROM `t` WHERE `code`=7", "(1, 7, 'a', NULL), (2, 8, 'a', NULL)", "2|8|a|NULL"},
+      {"CREATE TABLE t (id INT, code INT, name VARCHAR(10), note VARCHAR(10))",
+       "UPDATE `t` SET `name`= 'b' WHERE `id`=1 AND `code`=7 AND `name`='a' AND `note` IS NULL LIMIT 1",
+       "DELETE FROM `t` WHERE `id`=1 AND `code`=7 AND `name`='b' AND `note` IS NULL LIMIT 1",
+       "(1, 7, 'a', NULL), (1, 7, 'a', NULL)", "1|7|a|NULL"},
+  };
+  for (const Case& c : cases) {
+    Admin("DROP TABLE IF EXISTS t");
+    Admin(c.table);
+    Admin(std::string("INSERT INTO t VALUES ") + c.rows);
+    Open("select * from t order by id");
+    Sent();
+    query.Edit();
+    query.FieldByName("name").SetAsString("b");
+    query.Post();
+    EXPECT_EQ(Sent(), std::vector<std::string>{c.update}) << c.table;
+    query.Delete();
+    EXPECT_EQ(Sent(), std::vector<std::string>{c.remove}) << c.table;
+    EXPECT_EQ(query.RecordCount(), 1) << c.table;
+    EXPECT_EQ(Rows("t"), c.remaining) << c.table;
+    query.Close();
+  }
+}
+
+TEST_F(DatasetTest, ChangesThatAreNoChangesSendNothing) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, code CHAR(5), name VARCHAR(10))");
+  Admin("INSERT INTO t VALUES (1, 'ab', 'x')");
+  Open("select * from t");
+  Sent();
+  query.Edit();
+  query.FieldByName("code").SetAsString("ab  ");  // trailing blanks alone
+  query.FieldByName("name").SetAsString("x");
+  query.Post();
+  EXPECT_TRUE(Sent().empty());
+  Open("select id from t where id = 2");  // a SELECT without the written columns
+}
+
+TEST_F(DatasetTest, NullsAndTheExcludeNullOption) {
+  Admin("CREATE TABLE t (id INT NOT NULL, name VARCHAR(10) NOT NULL, note VARCHAR(10))");
+  Open("select * from t limit 0");
+  query.Append();
+  for (int i = 0; i < query.FieldCount(); ++i) query.Fields(i)->Clear();
+  query.Fields(0)->Required = query.Fields(1)->Required = false;
+  Sent();
+  EXPECT_NE(ErrorOf([&] { query.Post(); }), "");
+  EXPECT_EQ(Sent(), std::vector<std::string>{"INSERT INTO `t` (`id`, `name`, `note`) VALUES (NULL, NULL, NULL)"});
+  query.Cancel();
+
+  TZDatasetOptions options = query.Options();
+  options.Include(doInsertExcludeNullIfNeed);
+  query.SetOptions(options);
+  query.Append();
+  query.FieldByName("id").SetAsInteger(4);
+  EXPECT_EQ(ErrorOf([&] { query.Post(); }), "Field 'name' doesn't have a default value");
+  EXPECT_EQ(Sent(), std::vector<std::string>{"INSERT INTO `t` (`id`, `note`) VALUES (4, NULL)"});
+}
+
+TEST_F(DatasetTest, DefaultsOfNewRecords) {
+  Admin(
+      "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, n INT NOT NULL DEFAULT 7, s VARCHAR(20) DEFAULT 'it''s',"
+      " must INT NOT NULL, created TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP, tag VARCHAR(36) DEFAULT uuid())");
+  Open("select * from t limit 0");
+  EXPECT_FALSE(query.FieldByName("created").Required);
+  Sent();
+  query.Append();
+  EXPECT_EQ(query.FieldByName("n").AsInteger(), 7);
+  EXPECT_EQ(query.FieldByName("s").AsString(), "it's");
+  EXPECT_EQ(query.FieldByName("must").AsInteger(), 0);
+  EXPECT_TRUE(query.FieldByName("created").IsNull());
+  EXPECT_TRUE(query.FieldByName("tag").IsNull());
+  EXPECT_TRUE(query.FieldByName("id").IsNull());
+  query.Post();
+  // Nothing was asked of the server for the defaults; the expressions are left to it.
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"INSERT INTO `t` (`id`, `n`, `s`, `must`) VALUES (NULL, 7, 'it\\'s', 0)",
+                                              "SELECT LAST_INSERT_ID()"}));
+  EXPECT_EQ(query.FieldByName("id").AsInteger(), 1);
+  query.Append();
+  query.FieldByName("id").SetAsInteger(40);
+  query.Post();
+  EXPECT_EQ(query.FieldByName("id").AsInteger(), 40);
+  query.Append();
+  query.Post();
+  EXPECT_EQ(query.FieldByName("id").AsInteger(), 41);
+  transact.Commit();
+  EXPECT_EQ(admin->Value("SELECT COUNT(*) FROM `" + database + "`.t WHERE created IS NOT NULL AND LENGTH(tag) = 36"), "3");
+}
+
+TEST_F(DatasetTest, DecimalsUseThePointWhateverTheSeparator) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, amount DECIMAL(10,3), ratio DOUBLE)");
+  Open("select * from t limit 0");
+  const char saved = FormatSettings().DecimalSeparator;
+  FormatSettings().DecimalSeparator = ',';
+  query.Append();
+  query.FieldByName("id").SetAsInteger(1);
+  query.FieldByName("amount").SetAsString("12,5");
+  query.FieldByName("ratio").SetAsString("0,25");
+  Sent();
+  query.Post();
+  FormatSettings().DecimalSeparator = saved;
+  EXPECT_EQ(Sent(), std::vector<std::string>{"INSERT INTO `t` (`id`, `amount`, `ratio`) VALUES (1, 12.5, 0.25)"});
+}
+
+TEST_F(DatasetTest, ExactNumbersSurviveAnEdit) {
+  Admin("CREATE TABLE t (amount DECIMAL(20,2), big BIGINT UNSIGNED, neg BIGINT, note VARCHAR(5))");
+  Admin("INSERT INTO t VALUES (123456789012345678.90, 18446744073709551615, -9223372036854775808, 'a')");
+  Open("select * from t");
+  EXPECT_EQ(query.FieldByName("amount").AsString(), "123456789012345678.9");
+  EXPECT_EQ(query.FieldByName("big").AsString(), "18446744073709551615");
+  Sent();
+  query.Edit();
+  query.FieldByName("note").SetAsString("b");
+  query.Post();
+  EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `note`= 'b' WHERE `amount`=123456789012345678.9 AND "
+                                             "`big`=18446744073709551615 AND `neg`=-9223372036854775808 AND "
+                                             "`note`='a' LIMIT 1"});
+  EXPECT_EQ(Rows("t"), "123456789012345678.90|18446744073709551615|-9223372036854775808|b");
+}
+
+TEST_F(DatasetTest, FailedPostsLeaveTheRecordAsItWas) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(3))");
+  Admin("INSERT INTO t VALUES (1, 'a'), (2, 'b')");
+  Open("select * from t order by id");
+
+  // A rejected INSERT: the new record is gone from the store, the dataset stays in insert state.
+  query.Append();
+  query.FieldByName("id").SetAsInteger(1);
+  EXPECT_EQ(ErrorOf([&] { query.Post(); }), "Duplicate entry '1' for key 'PRIMARY'");
+  EXPECT_EQ(query.State(), dsInsert);
+  EXPECT_EQ(query.Store().Count(), 2);
+  query.Cancel();
+  EXPECT_EQ(query.RecordCount(), 2);
+
+  // A rejected UPDATE: the stored record keeps its values, the dataset stays in edit state.
+  query.First();
+  query.Edit();
+  query.FieldByName("id").SetAsInteger(2);
+  EXPECT_EQ(ErrorOf([&] { query.Post(); }), "Duplicate entry '2' for key 'PRIMARY'");
+  EXPECT_EQ(query.State(), dsEdit);
+  query.Cancel();
+  EXPECT_EQ(query.FieldByName("id").AsInteger(), 1);
+  EXPECT_EQ(query.CurrentUpdateStatus(), 0);
+
+  // An UPDATE that finds no row.
+  transact.ExecuteSql("DELETE FROM t WHERE id = 1");
+  query.Edit();
+  query.FieldByName("name").SetAsString("z");
+  EXPECT_EQ(ErrorOf([&] { query.Post(); }), "Error while posting updates");
+  query.Cancel();
+  EXPECT_EQ(query.FieldByName("name").AsString(), "a");
+
+  // The change cache holds nothing of the failures: the next post writes only its own change.
+  query.Next();
+  Sent();
+  query.Edit();
+  query.FieldByName("name").SetAsString("c");
+  query.Post();
+  EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `name`= 'c' WHERE `id`=2"});
+}
+
+TEST_F(DatasetTest, FailedDeleteShowsTheRecordAgain) {
+  Admin("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB");
+  Admin("CREATE TABLE child (id INT PRIMARY KEY, parent INT, FOREIGN KEY (parent) REFERENCES parent (id)) ENGINE=InnoDB");
+  Admin("INSERT INTO parent VALUES (1), (2)");
+  Admin("INSERT INTO child VALUES (1, 1)");
+  Open("select * from parent order by id");
+  EXPECT_NE(ErrorOf([&] { query.Delete(); }), "");
+  EXPECT_EQ(query.RecordCount(), 2);
+  EXPECT_EQ(query.FieldByName("id").AsInteger(), 1);
+  EXPECT_EQ(query.CurrentUpdateStatus(), 0);
+  query.Next();
+  query.Delete();
+  EXPECT_EQ(query.RecordCount(), 1);
+  EXPECT_EQ(Rows("parent"), "1");
+}
+
+TEST_F(DatasetTest, ReadOnlyQueriesRefuseChanges) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY)");
+  Admin("INSERT INTO t VALUES (1)");
+  query.SetRequestLive(false);
+  Open("select * from t");
+  EXPECT_EQ(ErrorOf([&] { query.Delete(); }), "Cannot modify a read-only dataset");
+  EXPECT_EQ(ErrorOf([&] { query.Append(); }), "Cannot modify a read-only dataset");
+}

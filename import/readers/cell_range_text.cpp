@@ -49,15 +49,7 @@ int NextCellRangeState(int state, char c) {
 // Appends the cells of a straight range; false when it lies in neither one row nor one column.
 bool AddRange(TSetOfCells* set, int col1, int row1, int col2, int row2) {
   if (row1 != row2 && col1 != col2) return false;
-  if (!set) return true;
-  set->Reserve(set->Count() + 1 + std::abs(row1 == row2 ? col2 - col1 : row2 - row1));
-  // Along the row when both ends share it (so equal ends give one cell), else along the column.
-  int colStep = row1 == row2 ? Sign(col2 - col1) : 0;
-  int rowStep = row1 == row2 ? 0 : Sign(row2 - row1);
-  for (int col = col1, row = row1;; col += colStep, row += rowStep) {
-    set->AddCell(TCell(col, row, std::string()));
-    if (col == col2 && row == row2) break;
-  }
+  if (set) set->AddLine(col1, row1, col2, row2);
   return true;
 }
 

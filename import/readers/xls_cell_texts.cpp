@@ -1,0 +1,119 @@
+#include "import/readers/xls_cell_texts.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/date_time_text.h"
+#include "platform/number_text.h"
+#include "platform/string_utils.h"
+
+namespace {
+constexpr int kMaxColumn = 256;  // "IV": no cell-range text names a column beyond it
+constexpr size_t kReservedPerCell = 12;
+constexpr size_t kMaxReserved = size_t{64} << 20;
+}  // namespace
+
+void TXLSCellTexts::Prepare(TSetsOfCells& sets) {
+  Clear();
+  sets_ = &sets;
+  setsOfColumn_.assign(kMaxColumn + 1, {});
+  size_t cells = 0;
+  for (int line = 0; line < sets.Count(); ++line) {
+    const TSetOfCells& set = sets.GetSet(line);
+    refs_.emplace_back(static_cast<size_t>(set.Count()));
+    cells += static_cast<size_t>(set.Count());
+    for (int col = std::max(set.MinCol(), 0); col <= std::min(set.MaxCol(), kMaxColumn); ++col)
+      setsOfColumn_[static_cast<size_t>(col)].push_back(line);
+  }
+  // Room for short texts in every cell at once: growing by copies would touch the memory twice.
+  texts_.reserve(std::min(cells * kReservedPerCell, kMaxReserved));
+  texts_.assign(1, '\0');
+}
+
+void TXLSCellTexts::Clear() {
+  sets_ = nullptr;
+  texts_ = std::string();
+  refs_.clear();
+  setsOfColumn_.clear();
+  sharedRefs_.clear();
+}
+
+std::string_view TXLSCellTexts::TextAt(TRef ref) const {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(texts_.data()) + ref;
+  size_t length = 0;
+  for (int shift = 0;; shift += 7) {
+    unsigned char byte = *p++;
+    length |= size_t{byte & 0x7Fu} << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  return {reinterpret_cast<const char*>(p), length};
+}
+
+// The text is written behind a one-byte length and trimmed in place; a length of 128 or more
+// takes more bytes, which the text moves up for.
+TXLSCellTexts::TRef TXLSCellTexts::Append(const auto& append) {
+  size_t start = texts_.size();
+  texts_ += '\0';
+  append(texts_);
+  std::string_view written(texts_.data() + start + 1, texts_.size() - start - 1);
+  std::string_view text = Trim(written);
+  if (text.empty()) {
+    texts_.resize(start);
+    return 0;
+  }
+  size_t length = text.size();
+  if (text.data() != written.data()) std::memmove(texts_.data() + start + 1, text.data(), length);
+  texts_.resize(start + 1 + length);
+  char prefix[10];
+  size_t bytes = 0;
+  for (size_t rest = length;; rest >>= 7) {
+    prefix[bytes++] = static_cast<char>((rest & 0x7F) | (rest > 0x7F ? 0x80 : 0));
+    if (rest <= 0x7F) break;
+  }
+  texts_[start] = prefix[0];
+  if (bytes > 1) texts_.insert(start + 1, prefix + 1, bytes - 1);
+  return start;
+}
+
+template <class TMake>
+void TXLSCellTexts::Store(int col, int row, TMake make) {
+  if (col + 1 > kMaxColumn) return;
+  bool made = false;
+  TRef ref = 0;
+  for (int line : setsOfColumn_[static_cast<size_t>(col + 1)]) {
+    TSetOfCells& set = sets_->GetSet(line);
+    std::vector<TRef>& refs = refs_[static_cast<size_t>(line)];
+    set.ForEachCellAt(col + 1, row + 1, [&](size_t index) {
+      if (!made) {
+        ref = make();
+        made = true;
+      }
+      refs[static_cast<size_t>(set.GetPlace(static_cast<int>(index)).Number - 1)] = ref;
+    });
+  }
+}
+
+void TXLSCellTexts::NumberCell(int col, int row, double value) {
+  Store(col, row, [&] { return Append([value](std::string& out) { AppendFloatText(out, value); }); });
+}
+
+void TXLSCellTexts::DateCell(int col, int row, TDateTime value) {
+  Store(col, row, [&] { return Append([value](std::string& out) { AppendDateTimeText(out, value); }); });
+}
+
+void TXLSCellTexts::StringCell(int col, int row, const std::string& value) {
+  Store(col, row, [&] { return Append([&value](std::string& out) { out += value; }); });
+}
+
+void TXLSCellTexts::SharedStringCell(int col, int row, uint32_t index, const std::string& value) {
+  if (index >= sharedRefs_.size()) sharedRefs_.resize(static_cast<size_t>(index) + 1, 0);
+  Store(col, row, [&] {
+    TRef& shared = sharedRefs_[index];
+    if (shared == 0) shared = Append([&value](std::string& out) { out += value; });
+    return shared;
+  });
+}
+
+void TXLSCellTexts::BooleanCell(int col, int row, bool value) {
+  Store(col, row, [&] { return Append([value](std::string& out) { out += value ? "true" : "false"; }); });
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The texts of the sheet cells that the map lines' cell sets hold. Each sheet cell's text is made
+// once, trimmed, when the read meets it (with the number and date formats then in force), and every
+// cell of the sets at that position refers to it; a shared string's text is made once for all its
+// cells. Texts are found by a set's cell place in its range text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/readers/set_of_cells.h"
+#include "import/readers/xls_read.h"
+
+class TXLSCellTexts : public TXLSCellSink {
+ public:
+  // Makes room for the cells of the sets (one per map line, each sorted by CompareByColumn),
+  // which must stay in place until Clear.
+  void Prepare(TSetsOfCells& sets);
+  void Clear();
+
+  // The cells of a map line's set.
+  size_t Count(int line) const { return refs_[static_cast<size_t>(line)].size(); }
+  // The text of the index-th cell of a line's set (by place in its range text); empty for a cell
+  // that the sheet does not hold.
+  std::string_view Text(int line, size_t index) const {
+    return TextAt(refs_[static_cast<size_t>(line)][index]);
+  }
+
+  void NumberCell(int col, int row, double value) override;
+  void DateCell(int col, int row, TDateTime value) override;
+  void StringCell(int col, int row, const std::string& value) override;
+  void SharedStringCell(int col, int row, uint32_t index, const std::string& value) override;
+  void BooleanCell(int col, int row, bool value) override;
+
+ private:
+  // Where a text starts in texts_: its length as 7-bit groups (low first, high bit "more"), then
+  // its bytes. Offset 0 holds the empty text.
+  using TRef = uint64_t;
+
+  std::string_view TextAt(TRef ref) const;
+  // Gives every set cell at the position the ref that make answers, called once at the first one.
+  template <class TMake>
+  void Store(int col, int row, TMake make);
+  // Writes a text by append(texts_) and answers its ref.
+  TRef Append(const auto& append);
+
+  TSetsOfCells* sets_ = nullptr;
+  std::string texts_;
+  std::vector<std::vector<TRef>> refs_;           // per map line, by the cell's place in its range text
+  std::vector<std::vector<int>> setsOfColumn_;    // by sheet column from 1: the lines whose sets reach it
+  std::vector<TRef> sharedRefs_;                  // by shared-string index: the text once made, else 0
+};

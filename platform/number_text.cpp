@@ -175,21 +175,22 @@ size_t SplitScientific(const char* text, const char* end, char (&digits)[24], in
   return count;
 }
 
-// The significant digits (no trailing zeros) of "%.15E" and its decimal exponent, for a value that
-// is not negative. The shortest digits that give back the value are quick to find. When they are
-// 15 or fewer they are the answer; when longer, rounding them to 15 gives the rounding of the exact
-// value unless the dropped digits are exactly a half (a shorter text would then lie between the two,
-// and the shortest digits would have been that text). Halves and subnormal values, which carry
-// fewer bits, take the slower exact rounding.
-size_t GeneralDigits(double value, char (&digits)[24], int& exponent) {
+// The digits of "%.15E" (trailing zeros may stay) and its decimal exponent, for a value that is not
+// negative. The shortest digits that give back the value are quick to find. When they are 15 or
+// fewer they are the answer; when longer, rounding them to 15 gives the rounding of the exact value
+// unless the dropped digits are exactly a half (a shorter text would then lie between the two, and
+// the shortest digits would have been that text). Halves and subnormal values, which carry fewer
+// bits, take the slower exact rounding.
+size_t ScientificDigits(double value, char (&digits)[24], int& exponent) {
   char text[40];
   char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
   size_t count = SplitScientific(text, end, digits, exponent);
   bool half = count > 15 && digits[15] == '5' && (count == 16 || (count == 17 && digits[16] == '0'));
   if (half || (value != 0 && !std::isnormal(value))) {
     end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
-    count = SplitScientific(text, end, digits, exponent);
-  } else if (count > 15) {
+    return SplitScientific(text, end, digits, exponent);
+  }
+  if (count > 15) {
     bool carry = digits[15] >= '5';
     count = 15;
     for (size_t i = count; carry && i-- > 0;) {
@@ -201,6 +202,37 @@ size_t GeneralDigits(double value, char (&digits)[24], int& exponent) {
       ++exponent;
     }
   }
+  return count;
+}
+
+// The same digits, quicker, for the short decimals most values of a sheet are (12.5, 0.125), or 0
+// when the value is not one of them. Scaled to 15 whole digits and rounded, such a value gives the
+// digits of its shortest text followed by zeros, when that text has at most 15 digits (the scaling
+// errs by well under a half unit there); those digits are the answer when their decimal value
+// gives back the value, and else no text of at most 15 digits does.
+size_t ShortDecimalDigits(double value, char (&digits)[24], int& exponent) {
+  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  if (!(value >= 1e-4 && value < 1e15)) return 0;
+  int scale = 0;  // value * 10^scale in [1e14, 1e15)
+  while (scale < 19 && value * kPowers[scale] < 1e14) ++scale;
+  double scaled = value * kPowers[scale];
+  if (scaled >= 1e15) return 0;
+  uint64_t whole = static_cast<uint64_t>(std::nearbyint(scaled));
+  while (scale > 0 && whole % 10 == 0) {
+    whole /= 10;
+    --scale;
+  }
+  if (static_cast<double>(whole) / kPowers[scale] != value) return 0;
+  size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+  exponent = static_cast<int>(count) - 1 - scale;
+  return count;
+}
+
+// The significant digits (no trailing zeros) of "%.15E" and its decimal exponent.
+size_t GeneralDigits(double value, char (&digits)[24], int& exponent) {
+  size_t count = ShortDecimalDigits(value, digits, exponent);
+  if (count == 0) count = ScientificDigits(value, digits, exponent);
   while (count > 1 && digits[count - 1] == '0') --count;
   return count;
 }

@@ -205,25 +205,25 @@ size_t ScientificDigits(double value, char (&digits)[24], int& exponent) {
   return count;
 }
 
-// The same digits, quicker, for the short decimals most values of a sheet are (12.5, 0.125), or 0
-// when the value is not one of them. Scaled to 15 whole digits and rounded, such a value gives the
-// digits of its shortest text followed by zeros, when that text has at most 15 digits (the scaling
-// errs by well under a half unit there); those digits are the answer when their decimal value
-// gives back the value, and else no text of at most 15 digits does.
+// The same digits, quicker, for a value from 1e-4 up to 1e15, or 0 when it cannot tell. Scaled to
+// 15 whole digits, the value is off its exact product by at most 1/16 (half a unit in the last place
+// below 2^50); unless its fraction lies near a half, rounding it to a whole number rounds the exact
+// product as well. That rounding is what "%.15E" shows, and it carries the shortest digits followed
+// by zeros when those are 15 or fewer.
 size_t ShortDecimalDigits(double value, char (&digits)[24], int& exponent) {
-  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                   1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
   if (!(value >= 1e-4 && value < 1e15)) return 0;
-  int scale = 0;  // value * 10^scale in [1e14, 1e15)
-  while (scale < 19 && value * kPowers[scale] < 1e14) ++scale;
+  int binaryExponent = std::ilogb(value);
+  int scale = 14 - ((binaryExponent * 78913) >> 18);  // 78913 / 2^18 is just above log10(2)
+  if (scale < 0 || scale > 20) return 0;
   double scaled = value * kPowers[scale];
-  if (scaled >= 1e15) return 0;
-  uint64_t whole = static_cast<uint64_t>(std::nearbyint(scaled));
-  while (scale > 0 && whole % 10 == 0) {
-    whole /= 10;
-    --scale;
-  }
-  if (static_cast<double>(whole) / kPowers[scale] != value) return 0;
+  if (scaled >= 1e15 && scale > 0) scaled = value * kPowers[--scale];
+  if (!(scaled >= 1e14 && scaled < 1e15)) return 0;
+  double rounded = std::nearbyint(scaled);
+  double fraction = scaled - std::floor(scaled);
+  if ((fraction > 0.4 && fraction < 0.6) || rounded >= 1e15) return 0;
+  uint64_t whole = static_cast<uint64_t>(rounded);
   size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
   exponent = static_cast<int>(count) - 1 - scale;
   return count;

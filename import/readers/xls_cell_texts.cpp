@@ -11,6 +11,13 @@ namespace {
 constexpr int kMaxColumn = 256;  // "IV": no cell-range text names a column beyond it
 constexpr size_t kReservedPerCell = 12;
 constexpr size_t kMaxReserved = size_t{64} << 20;
+constexpr size_t kRecentDates = 4096;  // a power of two
+
+size_t DateSlot(TDateTime value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 52) & (kRecentDates - 1);
+}
 }  // namespace
 
 void TXLSCellTexts::Prepare(TSetsOfCells& sets) {
@@ -28,6 +35,7 @@ void TXLSCellTexts::Prepare(TSetsOfCells& sets) {
   // Room for short texts in every cell at once: growing by copies would touch the memory twice.
   texts_.reserve(std::min(cells * kReservedPerCell, kMaxReserved));
   texts_.assign(1, '\0');
+  recentDates_.assign(kRecentDates, TRecentDate());
 }
 
 void TXLSCellTexts::Clear() {
@@ -36,6 +44,8 @@ void TXLSCellTexts::Clear() {
   refs_.clear();
   setsOfColumn_.clear();
   sharedRefs_.clear();
+  booleanRefs_[0] = booleanRefs_[1] = 0;
+  recentDates_.clear();
 }
 
 std::string_view TXLSCellTexts::TextAt(TRef ref) const {
@@ -98,7 +108,15 @@ void TXLSCellTexts::NumberCell(int col, int row, double value) {
 }
 
 void TXLSCellTexts::DateCell(int col, int row, TDateTime value) {
-  Store(col, row, [&] { return Append([value](std::string& out) { AppendDateTimeText(out, value); }); });
+  Store(col, row, [&] {
+    TRecentDate& recent = recentDates_[DateSlot(value)];
+    // Compared by their bits, so that 0.0 and -0.0 keep their own texts.
+    if (recent.Ref == 0 || std::memcmp(&recent.Value, &value, sizeof value) != 0) {
+      recent.Value = value;
+      recent.Ref = Append([value](std::string& out) { AppendDateTimeText(out, value); });
+    }
+    return recent.Ref;
+  });
 }
 
 void TXLSCellTexts::StringCell(int col, int row, const std::string& value) {
@@ -115,5 +133,9 @@ void TXLSCellTexts::SharedStringCell(int col, int row, uint32_t index, const std
 }
 
 void TXLSCellTexts::BooleanCell(int col, int row, bool value) {
-  Store(col, row, [&] { return Append([value](std::string& out) { out += value ? "true" : "false"; }); });
+  Store(col, row, [&] {
+    TRef& made = booleanRefs_[value ? 1 : 0];
+    if (made == 0) made = Append([value](std::string& out) { out += value ? "true" : "false"; });
+    return made;
+  });
 }

@@ -49,4 +49,11 @@ class TXLSCellTexts : public TXLSCellSink {
   std::vector<std::vector<TRef>> refs_;           // per map line, by the cell's place in its range text
   std::vector<std::vector<int>> setsOfColumn_;    // by sheet column from 1: the lines whose sets reach it
   std::vector<TRef> sharedRefs_;                  // by shared-string index: the text once made, else 0
+  TRef booleanRefs_[2] = {};                      // "false" and "true" once made, else 0
+  // Dates repeat down a sheet: the texts of recent ones by their value, placed by a hash of it.
+  struct TRecentDate {
+    TDateTime Value = 0;
+    TRef Ref = 0;  // 0: the slot is empty
+  };
+  std::vector<TRecentDate> recentDates_;
 };

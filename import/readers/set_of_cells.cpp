@@ -143,6 +143,11 @@ TSetOfCells& TSetsOfCells::GetSet(int index) {
   return *sets_[static_cast<size_t>(index)];
 }
 
+const TSetOfCells& TSetsOfCells::GetSet(int index) const {
+  if (index < 0 || index >= Count()) IndexError(index);
+  return *sets_[static_cast<size_t>(index)];
+}
+
 TSetOfCells& TSetsOfCells::InsertSet(int index) {
   if (index < 0 || index > Count()) IndexError(index);
   return **sets_.insert(sets_.begin() + index, std::make_unique<TSetOfCells>());

@@ -81,6 +81,7 @@ class TSetsOfCells {
  public:
   int Count() const { return static_cast<int>(sets_.size()); }
   TSetOfCells& GetSet(int index);  // EListError when out of range
+  const TSetOfCells& GetSet(int index) const;
   TSetOfCells& InsertSet(int index);
   void DeleteSet(int index);
   void Clear();

@@ -20,17 +20,18 @@ size_t DateSlot(TDateTime value) {
 }
 }  // namespace
 
-void TXLSCellTexts::Prepare(TSetsOfCells& sets) {
+void TXLSCellTexts::Prepare(const TSetsOfCells& sets) {
   Clear();
-  sets_ = &sets;
-  setsOfColumn_.assign(kMaxColumn + 1, {});
+  linesOfColumn_.assign(kMaxColumn + 1, {});
   size_t cells = 0;
   for (int line = 0; line < sets.Count(); ++line) {
     const TSetOfCells& set = sets.GetSet(line);
-    refs_.emplace_back(static_cast<size_t>(set.Count()));
+    TLine& entry = lines_.emplace_back();
+    entry.Runs = RunsOf(set);
+    entry.Refs.resize(static_cast<size_t>(set.Count()));
     cells += static_cast<size_t>(set.Count());
     for (int col = std::max(set.MinCol(), 0); col <= std::min(set.MaxCol(), kMaxColumn); ++col)
-      setsOfColumn_[static_cast<size_t>(col)].push_back(line);
+      linesOfColumn_[static_cast<size_t>(col)].push_back(line);
   }
   // Room for short texts in every cell at once: growing by copies would touch the memory twice.
   texts_.reserve(std::min(cells * kReservedPerCell, kMaxReserved));
@@ -39,13 +40,32 @@ void TXLSCellTexts::Prepare(TSetsOfCells& sets) {
 }
 
 void TXLSCellTexts::Clear() {
-  sets_ = nullptr;
   texts_ = std::string();
-  refs_.clear();
-  setsOfColumn_.clear();
+  lines_.clear();
+  linesOfColumn_.clear();
   sharedRefs_.clear();
   booleanRefs_[0] = booleanRefs_[1] = 0;
   recentDates_.clear();
+}
+
+std::vector<TXLSCellTexts::TRun> TXLSCellTexts::RunsOf(const TSetOfCells& set) {
+  std::vector<TRun> runs;
+  for (int i = 0; i < set.Count(); ++i) {
+    const TCellPlace& place = set.GetPlace(i);
+    if (!runs.empty()) {
+      TRun& run = runs.back();
+      int64_t step = int64_t{place.Number} - run.NumberAt(run.LastRow);
+      bool longer = run.LastRow > run.FirstRow;
+      if (place.Col == run.Col && int64_t{place.Row} == int64_t{run.LastRow} + 1 &&
+          (longer ? step == run.NumberStep : step == 1 || step == -1)) {
+        run.LastRow = place.Row;
+        run.NumberStep = static_cast<int>(step);
+        continue;
+      }
+    }
+    runs.push_back(TRun{place.Col, place.Row, place.Row, place.Number, 1});
+  }
+  return runs;
 }
 
 std::string_view TXLSCellTexts::TextAt(TRef ref) const {
@@ -85,21 +105,34 @@ TXLSCellTexts::TRef TXLSCellTexts::Append(const auto& append) {
   return start;
 }
 
+// The runs that hold a position follow each other (a cell named twice lies in two of them).
 template <class TMake>
 void TXLSCellTexts::Store(int col, int row, TMake make) {
   if (col + 1 > kMaxColumn) return;
+  ++col;
+  ++row;
   bool made = false;
   TRef ref = 0;
-  for (int line : setsOfColumn_[static_cast<size_t>(col + 1)]) {
-    TSetOfCells& set = sets_->GetSet(line);
-    std::vector<TRef>& refs = refs_[static_cast<size_t>(line)];
-    set.ForEachCellAt(col + 1, row + 1, [&](size_t index) {
-      if (!made) {
-        ref = make();
-        made = true;
-      }
-      refs[static_cast<size_t>(set.GetPlace(static_cast<int>(index)).Number - 1)] = ref;
-    });
+  for (int index : linesOfColumn_[static_cast<size_t>(col)]) {
+    TLine& line = lines_[static_cast<size_t>(index)];
+    const std::vector<TRun>& runs = line.Runs;
+    size_t r = line.Hint;
+    if (r >= runs.size() || !runs[r].Holds(col, row) || (r > 0 && runs[r - 1].Holds(col, row))) {
+      r = static_cast<size_t>(std::lower_bound(runs.begin(), runs.end(), std::make_pair(col, row),
+                                               [](const TRun& run, const std::pair<int, int>& at) {
+                                                 return run.Col != at.first ? run.Col < at.first
+                                                                            : run.LastRow < at.second;
+                                               }) -
+                              runs.begin());
+      if (r >= runs.size() || !runs[r].Holds(col, row)) continue;
+      line.Hint = r;
+    }
+    if (!made) {
+      ref = make();
+      made = true;
+    }
+    for (; r < runs.size() && runs[r].Holds(col, row); ++r)
+      line.Refs[static_cast<size_t>(runs[r].NumberAt(row) - 1)] = ref;
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The texts of the sheet cells that the map lines' cell sets hold. Each sheet cell's text is made
 // once, trimmed, when the read meets it (with the number and date formats then in force), and every
-// cell of the sets at that position refers to it; a shared string's text is made once for all its
-// cells. Texts are found by a set's cell place in its range text.
+// cell of the sets at that position refers to it; a shared string's or a boolean's text is made once
+// for all its cells. Texts are found by a set's cell place in its range text.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,17 +13,16 @@
 
 class TXLSCellTexts : public TXLSCellSink {
  public:
-  // Makes room for the cells of the sets (one per map line, each sorted by CompareByColumn),
-  // which must stay in place until Clear.
-  void Prepare(TSetsOfCells& sets);
+  // Makes room for the cells of the sets (one per map line, each sorted by CompareByColumn).
+  void Prepare(const TSetsOfCells& sets);
   void Clear();
 
   // The cells of a map line's set.
-  size_t Count(int line) const { return refs_[static_cast<size_t>(line)].size(); }
+  size_t Count(int line) const { return lines_[static_cast<size_t>(line)].Refs.size(); }
   // The text of the index-th cell of a line's set (by place in its range text); empty for a cell
   // that the sheet does not hold.
   std::string_view Text(int line, size_t index) const {
-    return TextAt(refs_[static_cast<size_t>(line)][index]);
+    return TextAt(lines_[static_cast<size_t>(line)].Refs[index]);
   }
 
   void NumberCell(int col, int row, double value) override;
@@ -37,19 +36,36 @@ class TXLSCellTexts : public TXLSCellSink {
   // its bytes. Offset 0 holds the empty text.
   using TRef = uint64_t;
 
+  // Sorted cells of a set that follow each other down one column, their places in the range text
+  // going up or down by one: a cell's place is found from its row without a search.
+  struct TRun {
+    int Col = 0;
+    int FirstRow = 0;
+    int LastRow = 0;
+    int FirstNumber = 0;
+    int NumberStep = 1;
+    bool Holds(int col, int row) const { return Col == col && row >= FirstRow && row <= LastRow; }
+    int NumberAt(int row) const { return FirstNumber + (row - FirstRow) * NumberStep; }
+  };
+  struct TLine {
+    std::vector<TRun> Runs;  // in the set's order
+    size_t Hint = 0;         // the run that held the last cell met: cells come in sheet order
+    std::vector<TRef> Refs;  // by the cell's place in the range text
+  };
+
   std::string_view TextAt(TRef ref) const;
-  // Gives every set cell at the position the ref that make answers, called once at the first one.
+  static std::vector<TRun> RunsOf(const TSetOfCells& set);
+  // Gives every set cell at the position (1-based) the ref that make answers, called at the first one.
   template <class TMake>
   void Store(int col, int row, TMake make);
   // Writes a text by append(texts_) and answers its ref.
   TRef Append(const auto& append);
 
-  TSetsOfCells* sets_ = nullptr;
   std::string texts_;
-  std::vector<std::vector<TRef>> refs_;           // per map line, by the cell's place in its range text
-  std::vector<std::vector<int>> setsOfColumn_;    // by sheet column from 1: the lines whose sets reach it
-  std::vector<TRef> sharedRefs_;                  // by shared-string index: the text once made, else 0
-  TRef booleanRefs_[2] = {};                      // "false" and "true" once made, else 0
+  std::vector<TLine> lines_;                    // per map line
+  std::vector<std::vector<int>> linesOfColumn_;  // by sheet column from 1: the lines whose sets reach it
+  std::vector<TRef> sharedRefs_;                // by shared-string index: the text once made, else 0
+  TRef booleanRefs_[2] = {};                    // "false" and "true" once made, else 0
   // Dates repeat down a sheet: the texts of recent ones by their value, placed by a hash of it.
   struct TRecentDate {
     TDateTime Value = 0;

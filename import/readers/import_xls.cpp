@@ -20,17 +20,17 @@ void TQImportXLS::PrepareImport() {
 }
 
 void TQImportXLS::LoadCells() {
-  sets_.Clear();
   cells_.Clear();
+  std::vector<std::vector<TCellLine>> itemsOfLines;
+  for (int i = 0; i < Map().Count(); ++i)
+    itemsOfLines.push_back(CellLinesOf(Map().ValueFromIndex(i), SkipFirstRows, SkipFirstCols));
+  cells_.Prepare(itemsOfLines);
   maxCount_ = minCount_ = 0;
   for (int i = 0; i < Map().Count(); ++i) {
-    TSetOfCells& set = sets_.InsertSet(i);
-    set.LoadCellRanges(Map().ValueFromIndex(i), SkipFirstRows, SkipFirstCols);
-    if (set.Count() > 0) set.SortCells(CompareByColumn);
-    maxCount_ = i == 0 ? set.Count() : std::max(maxCount_, set.Count());
-    minCount_ = i == 0 ? set.Count() : std::min(minCount_, set.Count());
+    int count = static_cast<int>(cells_.Count(i));
+    maxCount_ = i == 0 ? count : std::max(maxCount_, count);
+    minCount_ = i == 0 ? count : std::min(minCount_, count);
   }
-  cells_.Prepare(sets_);
   TXLSRead reader(FileName());
   reader.SetCellSink(&cells_);
   reader.ReadSheet();
@@ -61,7 +61,6 @@ void TQImportXLS::ReadSourceRow() {
 
 void TQImportXLS::CompleteImport() {
   TQImport::CompleteImport();
-  sets_.Clear();
   cells_.Clear();
   columnLines_.clear();
 }

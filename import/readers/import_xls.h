@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "import/engine/import.h"
-#include "import/readers/set_of_cells.h"
 #include "import/readers/xls_cell_texts.h"
 
 enum TQImportRange { qirMax, qirMin };
@@ -35,8 +34,7 @@ class TQImportXLS : public TQImport {
  private:
   void LoadCells();
 
-  TSetsOfCells sets_;  // one per map line, in map order, sorted by column then row
-  TXLSCellTexts cells_;
+  TXLSCellTexts cells_;  // the cells of every map line's cell ranges, in map order
   std::vector<int> columnLines_;  // the map line of each row-buffer column, -1 for none
   int maxCount_ = 0;
   int minCount_ = 0;

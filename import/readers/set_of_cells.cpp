@@ -7,7 +7,13 @@
 #include "platform/errors.h"
 
 namespace {
+constexpr const char* kCellRangesError = "Found errors in string of cells";
+
 int Sign(int v) { return (v > 0) - (v < 0); }
+
+std::string WithoutSkipped(const std::string& text, int skipRows, int skipCols) {
+  return RemoveSkippedCols(RemoveSkippedRows(text, skipRows), skipCols);
+}
 
 [[noreturn]] void IndexError(int index) {
   throw EListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -92,8 +98,13 @@ void TSetOfCells::SetValue(size_t index, std::string value) {
 }
 
 void TSetOfCells::LoadCellRanges(const std::string& text, int skipRows, int skipCols) {
-  if (!ParseCellRanges(this, RemoveSkippedCols(RemoveSkippedRows(text, skipRows), skipCols)))
-    throw Exception("Found errors in string of cells");
+  if (!ParseCellRanges(this, WithoutSkipped(text, skipRows, skipCols))) throw Exception(kCellRangesError);
+}
+
+std::vector<TCellLine> CellLinesOf(const std::string& text, int skipRows, int skipCols) {
+  std::vector<TCellLine> lines;
+  if (!ParseCellLines(WithoutSkipped(text, skipRows, skipCols), lines)) throw Exception(kCellRangesError);
+  return lines;
 }
 
 void TSetOfCells::SortCells(TCellCompare compare) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "import/readers/cell_range_text.h"
+
 // Where a cell stands: what the orders of SortCells compare.
 struct TCellPlace {
   int Number = 0;  // position in its set when it was added, from 1
@@ -76,6 +78,10 @@ class TSetOfCells {
   // Bounds of every cell added since the last Clear: a position outside them is no member.
   int minCol_ = 0, maxCol_ = -1, minRow_ = 0, maxRow_ = -1;
 };
+
+// The items of a cell-range text once the skipped leading rows and columns are dropped, as
+// LoadCellRanges reads them; a text that is not valid raises "Found errors in string of cells".
+std::vector<TCellLine> CellLinesOf(const std::string& text, int skipRows, int skipCols);
 
 class TSetsOfCells {
  public:

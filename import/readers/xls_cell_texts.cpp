@@ -20,18 +20,25 @@ size_t DateSlot(TDateTime value) {
 }
 }  // namespace
 
-void TXLSCellTexts::Prepare(const TSetsOfCells& sets) {
+void TXLSCellTexts::Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines) {
   Clear();
   linesOfColumn_.assign(kMaxColumn + 1, {});
   size_t cells = 0;
-  for (int line = 0; line < sets.Count(); ++line) {
-    const TSetOfCells& set = sets.GetSet(line);
-    TLine& entry = lines_.emplace_back();
-    entry.Runs = RunsOf(set);
-    entry.Refs.resize(static_cast<size_t>(set.Count()));
-    cells += static_cast<size_t>(set.Count());
-    for (int col = std::max(set.MinCol(), 0); col <= std::min(set.MaxCol(), kMaxColumn); ++col)
-      linesOfColumn_[static_cast<size_t>(col)].push_back(line);
+  for (size_t index = 0; index < itemsOfLines.size(); ++index) {
+    const std::vector<TCellLine>& items = itemsOfLines[index];
+    TLine& line = lines_.emplace_back();
+    line.Runs = RunsOf(items);
+    size_t count = 0;
+    int minCol = kMaxColumn + 1, maxCol = -1;
+    for (const TRun& run : line.Runs) {
+      count += static_cast<size_t>(int64_t{run.LastRow} - run.FirstRow + 1);
+      minCol = std::min(minCol, run.Col);
+      maxCol = std::max(maxCol, run.Col);
+    }
+    line.Refs.resize(count);
+    cells += count;
+    for (int col = std::max(minCol, 0); col <= std::min(maxCol, kMaxColumn); ++col)
+      linesOfColumn_[static_cast<size_t>(col)].push_back(static_cast<int>(index));
   }
   // Room for short texts in every cell at once: growing by copies would touch the memory twice.
   texts_.reserve(std::min(cells * kReservedPerCell, kMaxReserved));
@@ -46,6 +53,37 @@ void TXLSCellTexts::Clear() {
   sharedRefs_.clear();
   booleanRefs_[0] = booleanRefs_[1] = 0;
   recentDates_.clear();
+}
+
+std::vector<TXLSCellTexts::TRun> TXLSCellTexts::RunsOf(const std::vector<TCellLine>& items) {
+  std::vector<TRun> runs;
+  int number = 0;  // the cells' places in the range text so far
+  for (const TCellLine& item : items) {
+    if (item.Row1 == item.Row2) {  // along the row, so that equal ends give one cell
+      int step = (item.Col2 > item.Col1) - (item.Col2 < item.Col1);
+      for (int col = item.Col1;; col += step) {
+        runs.push_back(TRun{col, item.Row1, item.Row1, ++number, 1});
+        if (col == item.Col2) break;
+      }
+    } else {
+      int count = std::abs(item.Row2 - item.Row1) + 1;
+      if (item.Row1 < item.Row2)
+        runs.push_back(TRun{item.Col1, item.Row1, item.Row2, number + 1, 1});
+      else
+        runs.push_back(TRun{item.Col1, item.Row2, item.Row1, number + count, -1});
+      number += count;
+    }
+  }
+  auto before = [](const TRun& a, const TRun& b) { return a.Col != b.Col ? a.Col < b.Col : a.FirstRow < b.FirstRow; };
+  std::sort(runs.begin(), runs.end(), before);
+  for (size_t i = 1; i < runs.size(); ++i) {
+    if (runs[i].Col != runs[i - 1].Col || runs[i].FirstRow > runs[i - 1].LastRow) continue;
+    TSetOfCells set;
+    for (const TCellLine& item : items) set.AddLine(item.Col1, item.Row1, item.Col2, item.Row2);
+    set.SortCells(CompareByColumn);
+    return RunsOf(set);
+  }
+  return runs;
 }
 
 std::vector<TXLSCellTexts::TRun> TXLSCellTexts::RunsOf(const TSetOfCells& set) {

@@ -13,8 +13,8 @@
 
 class TXLSCellTexts : public TXLSCellSink {
  public:
-  // Makes room for the cells of the sets (one per map line, each sorted by CompareByColumn).
-  void Prepare(const TSetsOfCells& sets);
+  // Makes room for the cells of each map line's cell-range items (CellLinesOf).
+  void Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines);
   void Clear();
 
   // The cells of a map line's set.
@@ -54,6 +54,9 @@ class TXLSCellTexts : public TXLSCellSink {
   };
 
   std::string_view TextAt(TRef ref) const;
+  // The runs of the items' cells sorted by CompareByColumn: straight from the items when no two of
+  // them share a cell, else from the sorted cells.
+  static std::vector<TRun> RunsOf(const std::vector<TCellLine>& items);
   static std::vector<TRun> RunsOf(const TSetOfCells& set);
   // Gives every set cell at the position (1-based) the ref that make answers, called at the first one.
   template <class TMake>

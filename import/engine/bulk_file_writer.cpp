@@ -13,18 +13,14 @@ TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
   buffer_.resize(kBlockSize + 4096);
 }
 
-// Writes at out, which has room for the worst case (every byte escaped); answers the end.
+// Writes at out, which has room for the worst case (every byte escaped); answers the end. Values
+// are short: bytes are copied as they are looked at.
 char* TBulkFileWriter::AppendValue(char* out, const std::string& value) const {
   if (quote_ != '\0') *out++ = quote_;
-  const char* data = value.data();
-  size_t start = 0;
-  for (size_t i = 0; i < value.size(); ++i) {
-    char c = data[i];
-    if (!special_[static_cast<unsigned char>(c)]) continue;
-    std::memcpy(out, data + start, i - start);
-    out += i - start;
-    start = i + 1;
-    if (c == '\n' || c == '\r' || c == '\0') {
+  for (char c : value) {
+    if (!special_[static_cast<unsigned char>(c)]) {
+      *out++ = c;
+    } else if (c == '\n' || c == '\r' || c == '\0') {
       *out++ = '\\';
       *out++ = c == '\n' ? 'n' : c == '\r' ? 'r' : '0';
     } else {
@@ -32,8 +28,6 @@ char* TBulkFileWriter::AppendValue(char* out, const std::string& value) const {
       *out++ = c;
     }
   }
-  std::memcpy(out, data + start, value.size() - start);
-  out += value.size() - start;
   if (quote_ != '\0') *out++ = quote_;
   return out;
 }

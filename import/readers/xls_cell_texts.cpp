@@ -1,6 +1,7 @@
 #include "import/readers/xls_cell_texts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/date_time_text.h"

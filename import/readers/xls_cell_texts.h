@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "import/readers/cell_range_text.h"
 #include "import/readers/set_of_cells.h"
 #include "import/readers/xls_read.h"
 

@@ -1,6 +1,5 @@
 #include "platform/date_time_text.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -32,6 +31,9 @@ struct TDecoded {
   TTimeParts time;
 };
 
+// Format letters are ASCII: what the process locale says of other bytes does not matter here.
+char FormatLetterLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 bool HasTime(const TTimeParts& t) { return t.Hour != 0 || t.Minute != 0 || t.Second != 0 || t.MSec != 0; }
 
 void AppendFormatted(std::string& out, std::string_view format, TDateTime value, const TDecoded& parts, int depth) {
@@ -42,7 +44,7 @@ void AppendFormatted(std::string& out, std::string_view format, TDateTime value,
   size_t i = 0;
   while (i < format.size()) {
     char c = format[i];
-    char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char lower = FormatLetterLower(c);
     if (c == '"' || c == '\'') {
       size_t end = format.find(c, i + 1);
       if (end == std::string_view::npos) end = format.size();
@@ -51,9 +53,7 @@ void AppendFormatted(std::string& out, std::string_view format, TDateTime value,
       continue;
     }
     size_t run = 1;
-    while (i + run < format.size() &&
-           std::tolower(static_cast<unsigned char>(format[i + run])) == lower)
-      ++run;
+    while (i + run < format.size() && FormatLetterLower(format[i + run]) == lower) ++run;
     switch (lower) {
       case 'y':
         AppendNumber(out, run <= 2 ? date.Year % 100 : date.Year, run <= 2 ? 2 : 4);
@@ -118,7 +118,7 @@ bool ReadNumber(std::string_view text, size_t& pos, int maxDigits, int& value, i
 std::string DateOrder() {
   std::string order;
   for (char c : FormatSettings().ShortDateFormat) {
-    char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char lower = FormatLetterLower(c);
     if ((lower == 'y' || lower == 'm' || lower == 'd') && order.find(lower) == std::string::npos)
       order += lower;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/errors.h"
 #include "platform/format_settings.h"
@@ -175,21 +176,22 @@ size_t SplitScientific(const char* text, const char* end, char (&digits)[24], in
   return count;
 }
 
-// The significant digits (no trailing zeros) of "%.15E" and its decimal exponent, for a value that
-// is not negative. The shortest digits that give back the value are quick to find. When they are
-// 15 or fewer they are the answer; when longer, rounding them to 15 gives the rounding of the exact
-// value unless the dropped digits are exactly a half (a shorter text would then lie between the two,
-// and the shortest digits would have been that text). Halves and subnormal values, which carry
-// fewer bits, take the slower exact rounding.
-size_t GeneralDigits(double value, char (&digits)[24], int& exponent) {
+// The digits of "%.15E" (trailing zeros may stay) and its decimal exponent, for a value that is not
+// negative. The shortest digits that give back the value are quick to find. When they are 15 or
+// fewer they are the answer; when longer, rounding them to 15 gives the rounding of the exact value
+// unless the dropped digits are exactly a half (a shorter text would then lie between the two, and
+// the shortest digits would have been that text). Halves and subnormal values, which carry fewer
+// bits, take the slower exact rounding.
+size_t ScientificDigits(double value, char (&digits)[24], int& exponent) {
   char text[40];
   char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
   size_t count = SplitScientific(text, end, digits, exponent);
   bool half = count > 15 && digits[15] == '5' && (count == 16 || (count == 17 && digits[16] == '0'));
   if (half || (value != 0 && !std::isnormal(value))) {
     end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 14).ptr;
-    count = SplitScientific(text, end, digits, exponent);
-  } else if (count > 15) {
+    return SplitScientific(text, end, digits, exponent);
+  }
+  if (count > 15) {
     bool carry = digits[15] >= '5';
     count = 15;
     for (size_t i = count; carry && i-- > 0;) {
@@ -201,6 +203,41 @@ size_t GeneralDigits(double value, char (&digits)[24], int& exponent) {
       ++exponent;
     }
   }
+  return count;
+}
+
+// The same digits, quicker, for a value from 1e-4 up to 1e15, or 0 when it cannot tell. Scaled to
+// 15 whole digits, the value is off its exact product by at most 1/16 (half a unit in the last place
+// below 2^50); unless its fraction lies near a half, rounding it to a whole number rounds the exact
+// product as well. That rounding is what "%.15E" shows, and it carries the shortest digits followed
+// by zeros when those are 15 or fewer.
+size_t ShortDecimalDigits(double value, char (&digits)[24], int& exponent) {
+  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                   1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+  if (!(value >= 1e-4 && value < 1e15)) return 0;
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  int binaryExponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // the value is normal here
+  int scale = 14 - ((binaryExponent * 78913) >> 18);  // 78913 / 2^18 is just above log10(2)
+  if (scale < 0 || scale > 20) return 0;
+  double scaled = value * kPowers[scale];
+  if (scaled >= 1e15 && scale > 0) scaled = value * kPowers[--scale];
+  if (!(scaled >= 1e14 && scaled < 1e15)) return 0;
+  // Below 2^50 the whole part converts exactly and the fraction is the exact rest.
+  uint64_t whole = static_cast<uint64_t>(scaled);
+  double fraction = scaled - static_cast<double>(whole);
+  if (fraction > 0.4 && fraction < 0.6) return 0;
+  if (fraction > 0.5 && ++whole == 1000000000000000) return 0;
+  exponent = 14 - scale;  // of the 15 digits of whole
+  while (whole % 10000 == 0) whole /= 10000;  // trailing zeros are no digits of the text
+  while (whole % 10 == 0) whole /= 10;
+  return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, whole).ptr - digits);
+}
+
+// The significant digits (no trailing zeros) of "%.15E" and its decimal exponent.
+size_t GeneralDigits(double value, char (&digits)[24], int& exponent) {
+  size_t count = ShortDecimalDigits(value, digits, exponent);
+  if (count == 0) count = ScientificDigits(value, digits, exponent);
   while (count > 1 && digits[count - 1] == '0') --count;
   return count;
 }
@@ -221,34 +258,48 @@ void AppendFloatText(std::string& out, double value) {
     out += value < 0 ? "-INF" : "INF";
     return;
   }
-  if (std::signbit(value)) out += '-';
+  // The text is put together here and appended once: at most a sign, 15 digits, a point, 4 zeros
+  // after it and an exponent.
+  char text[48];
+  char* p = text;
+  if (std::signbit(value)) *p++ = '-';
   double magnitude = std::fabs(value);
-  char digits[24];
-  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {  // a whole number: its digits exactly
-    char* end = std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(magnitude)).ptr;
-    out.append(digits, end);
+  if (magnitude < 1e15 && static_cast<double>(static_cast<uint64_t>(magnitude)) == magnitude) {
+    // a whole number: its digits exactly
+    p = std::to_chars(p, text + sizeof text, static_cast<uint64_t>(magnitude)).ptr;
+    out.append(text, p);
     return;
   }
+  char digits[24];
   int exponent = 0;
   size_t count = GeneralDigits(magnitude, digits, exponent);
   const char point = FormatSettings().DecimalSeparator;
+  auto put = [&p](const char* from, size_t n) {
+    std::memcpy(p, from, n);
+    p += n;
+  };
   if (exponent < -4 || exponent >= 15) {  // "1.5E-7", "1E20"
-    out += digits[0];
-    if (count > 1) out.append(1, point).append(digits + 1, count - 1);
-    char exponentText[8];
-    out.append(1, 'E').append(exponentText, std::to_chars(exponentText, exponentText + sizeof exponentText, exponent).ptr);
-    return;
+    *p++ = digits[0];
+    if (count > 1) {
+      *p++ = point;
+      put(digits + 1, count - 1);
+    }
+    *p++ = 'E';
+    p = std::to_chars(p, text + sizeof text, exponent).ptr;
+  } else if (exponent < 0) {
+    *p++ = '0';
+    *p++ = point;
+    for (int i = exponent + 1; i < 0; ++i) *p++ = '0';
+    put(digits, count);
+  } else if (size_t whole = static_cast<size_t>(exponent) + 1; count <= whole) {
+    put(digits, count);
+    for (size_t i = count; i < whole; ++i) *p++ = '0';
+  } else {
+    put(digits, whole);
+    *p++ = point;
+    put(digits + whole, count - whole);
   }
-  if (exponent < 0) {
-    out.append("0").append(1, point).append(static_cast<size_t>(-exponent - 1), '0').append(digits, count);
-    return;
-  }
-  size_t whole = static_cast<size_t>(exponent) + 1;
-  if (count <= whole) {
-    out.append(digits, count).append(whole - count, '0');
-    return;
-  }
-  out.append(digits, whole).append(1, point).append(digits + whole, count - whole);
+  out.append(text, p);
 }
 
 bool TryStrToCurr(std::string_view text, int64_t& scaled) {

@@ -10,24 +10,17 @@ TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
     : stream_(stream), delimiter_(delimiter), quote_(quote) {
   for (char c : {'\\', '\n', '\r', '\0'}) special_[static_cast<unsigned char>(c)] = true;
   special_[static_cast<unsigned char>(quote != '\0' ? quote : delimiter)] = true;
-  buffer_.reserve(kBlockSize + 4096);
+  buffer_.resize(kBlockSize + 4096);
 }
 
-// Written straight into room made for the worst case (every byte escaped), then cut to what was used.
-void TBulkFileWriter::AppendValue(const std::string& value) {
-  size_t used = buffer_.size();
-  buffer_.resize(used + 2 * value.size() + 2);
-  char* out = buffer_.data() + used;
+// Writes at out, which has room for the worst case (every byte escaped); answers the end. Values
+// are short: bytes are copied as they are looked at.
+char* TBulkFileWriter::AppendValue(char* out, const std::string& value) const {
   if (quote_ != '\0') *out++ = quote_;
-  const char* data = value.data();
-  size_t start = 0;
-  for (size_t i = 0; i < value.size(); ++i) {
-    char c = data[i];
-    if (!special_[static_cast<unsigned char>(c)]) continue;
-    std::memcpy(out, data + start, i - start);
-    out += i - start;
-    start = i + 1;
-    if (c == '\n' || c == '\r' || c == '\0') {
+  for (char c : value) {
+    if (!special_[static_cast<unsigned char>(c)]) {
+      *out++ = c;
+    } else if (c == '\n' || c == '\r' || c == '\0') {
       *out++ = '\\';
       *out++ = c == '\n' ? 'n' : c == '\r' ? 'r' : '0';
     } else {
@@ -35,23 +28,28 @@ void TBulkFileWriter::AppendValue(const std::string& value) {
       *out++ = c;
     }
   }
-  std::memcpy(out, data + start, value.size() - start);
-  out += value.size() - start;
   if (quote_ != '\0') *out++ = quote_;
-  buffer_.resize(static_cast<size_t>(out - buffer_.data()));
+  return out;
 }
 
+// Room for the whole row's worst case is made once, then the values are written into it.
 void TBulkFileWriter::WriteRow(const TQImportRow& row) {
+  size_t worst = 1;
+  for (int i = 0; i < row.Count(); ++i) worst += 2 * row[i].Value.size() + 3;
+  if (used_ + worst > buffer_.size()) buffer_.resize(used_ + worst);
+  char* begin = buffer_.data();
+  char* out = begin + used_;
   for (int i = 0; i < row.Count(); ++i) {
-    if (i > 0) buffer_ += delimiter_;
-    AppendValue(row[i].Value);
+    if (i > 0) *out++ = delimiter_;
+    out = AppendValue(out, row[i].Value);
   }
-  buffer_ += '\n';
-  if (buffer_.size() >= kBlockSize) Flush();
+  *out++ = '\n';
+  used_ = static_cast<size_t>(out - begin);
+  if (used_ >= kBlockSize) Flush();
 }
 
 void TBulkFileWriter::Flush() {
-  if (buffer_.empty()) return;
-  stream_.Write(buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (used_ == 0) return;
+  stream_.Write(buffer_.data(), used_);
+  used_ = 0;
 }

@@ -20,11 +20,13 @@ class TBulkFileWriter {
   void Flush();
 
  private:
-  void AppendValue(const std::string& value);
+  char* AppendValue(char* out, const std::string& value) const;
 
   TStream& stream_;
   char delimiter_;
   char quote_;
   bool special_[256] = {};  // bytes that AppendValue must escape
+  // Lines are written straight into buffer_, whose size is its capacity; used_ bytes hold lines.
   std::string buffer_;
+  size_t used_ = 0;
 };

@@ -139,6 +139,7 @@ void TQImport::BuildRowBuffer() {
   row_.Clear();
   generators_.Clear();
   plans_.clear();
+  formattedColumns_.clear();
   for (int i = 0; i < map_.Count(); ++i) {
     std::string name(Trim(map_.Names(i)));
     if (streamMode_) {
@@ -171,6 +172,7 @@ void TQImport::BuildRowBuffer() {
     if (format >= 0) {
       plan.Format = &fieldFormats_[format];
       plan.Generator = generators_.Find(name);
+      formattedColumns_.push_back(c);
     }
   }
 }
@@ -201,6 +203,7 @@ void TQImport::CompleteImport() {
     formatsSwapped_ = false;
   }
   plans_.clear();
+  formattedColumns_.clear();
   row_.Clear();
   generators_.Clear();
   if (disabledDataSet_ != nullptr) {
@@ -342,6 +345,10 @@ void TQImport::ApplyFieldFormat(int column) {
     return;
   }
   ::ApplyFieldFormat(*plan.Format, value);
+}
+
+void TQImport::ApplyFieldFormats() {
+  for (int column : formattedColumns_) ApplyFieldFormat(column);
 }
 
 // ---- events ----

@@ -134,6 +134,8 @@ class TQImport : public TComponent {
   // The run's lookups, resolved once by PrepareImport for every row-buffer column.
   int MapLineOfColumn(int column) const { return plans_.at(column).MapLine; }
   void ApplyFieldFormat(int column);
+  // ApplyFieldFormat of every column in order; only the columns that have a format are visited.
+  void ApplyFieldFormats();
   bool DestinationHasField(std::string_view name) const;
 
  private:
@@ -172,6 +174,7 @@ class TQImport : public TComponent {
   TQImportRow row_;
   TQImportGenerators generators_;
   std::vector<TColumnPlan> plans_;
+  std::vector<int> formattedColumns_;  // the columns whose plan has a format, in order
   bool formatsSwapped_ = false;
   TDataSet* disabledDataSet_ = nullptr;
   std::unique_ptr<TStream> errorLogFile_;

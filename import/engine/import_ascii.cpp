@@ -77,7 +77,7 @@ void TQImportASCII::ReadSourceRow() {
     }
     row[c].Value.assign(Trim(value));
   }
-  for (int c = 0; c < row.Count(); ++c) ApplyFieldFormat(c);
+  ApplyFieldFormats();
 }
 
 void TQImportASCII::CloseSource() {

@@ -46,24 +46,11 @@ int NextCellRangeState(int state, char c) {
   return input < 0 ? -1 : kNext[state][input];
 }
 
-// Appends the cells of a straight range; false when it lies in neither one row nor one column.
-bool AddRange(TSetOfCells* set, int col1, int row1, int col2, int row2) {
-  if (row1 != row2 && col1 != col2) return false;
-  if (!set) return true;
-  set->Reserve(set->Count() + 1 + std::abs(row1 == row2 ? col2 - col1 : row2 - row1));
-  // Along the row when both ends share it (so equal ends give one cell), else along the column.
-  int colStep = row1 == row2 ? Sign(col2 - col1) : 0;
-  int rowStep = row1 == row2 ? 0 : Sign(row2 - row1);
-  for (int col = col1, row = row1;; col += colStep, row += rowStep) {
-    set->AddCell(TCell(col, row, std::string()));
-    if (col == col2 && row == row2) break;
-  }
-  return true;
-}
-
-// The cells of the text in order, or false when it is not valid. Texts reach here trimmed, without
-// blanks, in upper case and ending with ";".
-bool ScanCellRanges(const std::string& text, TSetOfCells* set) {
+// Calls line(col1, row1, col2, row2) for each item of the text in order, a cell giving its position
+// twice, or answers false when the text is not valid (also for a range that lies in neither one row
+// nor one column). Texts reach here trimmed, without blanks, in upper case and ending with ";".
+template <class TLine>
+bool ScanCellRanges(const std::string& text, TLine line) {
   int state = 0;
   std::string letters1, digits1, letters2, digits2;
   for (char c : text) {
@@ -72,8 +59,8 @@ bool ScanCellRanges(const std::string& text, TSetOfCells* set) {
       case -1:
         return false;
       case 0: {
-        TCell cell(LettersToColNumber(letters1), TextToRowNumber(digits1), std::string());
-        if (set) set->AddCell(std::move(cell));
+        int col = LettersToColNumber(letters1), row = TextToRowNumber(digits1);
+        line(col, row, col, row);
         break;
       }
       case 1:
@@ -90,11 +77,14 @@ bool ScanCellRanges(const std::string& text, TSetOfCells* set) {
       case 5:
         digits2 += c;
         break;
-      case 6:
-        if (!AddRange(set, LettersToColNumber(letters1), TextToRowNumber(digits1), LettersToColNumber(letters2),
-                      TextToRowNumber(digits2)))
-          return false;
+      case 6: {
+        // The second end's row is read first: when both are too large, its text is the one reported.
+        int row2 = TextToRowNumber(digits2), row1 = TextToRowNumber(digits1);
+        int col1 = LettersToColNumber(letters1), col2 = LettersToColNumber(letters2);
+        if (row1 != row2 && col1 != col2) return false;
+        line(col1, row1, col2, row2);
         break;
+      }
     }
     state = next;
   }
@@ -207,9 +197,19 @@ int TextToRowNumber(const std::string& digits) {
 
 bool ParseCellRanges(TSetOfCells* set, const std::string& text) {
   if (set) set->Clear();
-  std::string normalized = NormalizedText(text);
-  if (ScanCellRanges(normalized, set)) return true;
+  auto addLine = [set](int col1, int row1, int col2, int row2) {
+    if (set) set->AddLine(col1, row1, col2, row2);
+  };
+  if (ScanCellRanges(NormalizedText(text), addLine)) return true;
   if (set) set->Clear();
+  return false;
+}
+
+bool ParseCellLines(const std::string& text, std::vector<TCellLine>& lines) {
+  lines.clear();
+  auto addLine = [&lines](int col1, int row1, int col2, int row2) { lines.push_back({col1, row1, col2, row2}); };
+  if (ScanCellRanges(NormalizedText(text), addLine)) return true;
+  lines.clear();
   return false;
 }
 

@@ -2,6 +2,7 @@
 // Cell-range texts: cells and straight ranges separated by ";", such as A2-A40;C7. Columns are
 // letters "A".."IV" (capped at 256), rows decimal numbers; both count from 1.
 #include <string>
+#include <vector>
 
 class TSetOfCells;
 
@@ -15,6 +16,13 @@ int TextToRowNumber(const std::string& digits);
 // a set is given, empties it and fills it with the cells in text order. False for an invalid text,
 // which leaves the set empty.
 bool ParseCellRanges(TSetOfCells* set, const std::string& text);
+// One item of a text: both ends, which share their column or their row (a cell gives its position
+// twice). Its cells go from the first end to the second.
+struct TCellLine {
+  int Col1, Row1, Col2, Row2;
+};
+// The items of a valid text in order; false for an invalid text, which leaves lines empty.
+bool ParseCellLines(const std::string& text, std::vector<TCellLine>& lines);
 // True when the text is valid and one of its items holds the cell.
 bool CellInRanges(const std::string& text, int col, int row);
 // The text as typed, trimmed; when valid, upper case with neighbouring cells merged into ranges.

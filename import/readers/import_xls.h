@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "import/engine/import.h"
-#include "import/readers/set_of_cells.h"
+#include "import/readers/xls_cell_texts.h"
 
 enum TQImportRange { qirMax, qirMin };
 
@@ -34,16 +34,8 @@ class TQImportXLS : public TQImport {
  private:
   void LoadCells();
 
-  // Where a cell's text stands in texts_; an empty text for a cell the sheet does not hold.
-  struct TCellText {
-    size_t Offset = 0;
-    uint32_t Length = 0;
-  };
-
-  TSetsOfCells sets_;  // one per map line, in map order, sorted by column then row
-  std::string texts_;  // the text of every sheet cell that a set holds, once
-  std::vector<std::vector<TCellText>> cellTexts_;  // per map line, by the cell's place in its range text
-  std::vector<std::vector<int>> setsOfColumn_;     // by sheet column from 1: the sets that reach it
+  TXLSCellTexts cells_;  // the cells of every map line's cell ranges, in map order
+  std::vector<int> columnLines_;  // the map line of each row-buffer column, -1 for none
   int maxCount_ = 0;
   int minCount_ = 0;
   int lastRowIndex_ = -1;

@@ -1,12 +1,19 @@
 #include "import/readers/set_of_cells.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "import/readers/cell_range_text.h"
 #include "platform/errors.h"
 
 namespace {
+constexpr const char* kCellRangesError = "Found errors in string of cells";
+
 int Sign(int v) { return (v > 0) - (v < 0); }
+
+std::string WithoutSkipped(const std::string& text, int skipRows, int skipCols) {
+  return RemoveSkippedCols(RemoveSkippedRows(text, skipRows), skipCols);
+}
 
 [[noreturn]] void IndexError(int index) {
   throw EListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -31,6 +38,26 @@ void TSetOfCells::AddCell(TCell cell) {
   }
   places_.push_back(TCellPlace{Count() + 1, cell.Col, cell.Row});
   if (!values_.empty() || !cell.Value.empty()) SetValue(places_.size() - 1, std::move(cell.Value));
+}
+
+void TSetOfCells::AddLine(int col1, int row1, int col2, int row2) {
+  if (places_.empty()) {
+    minCol_ = maxCol_ = col1;
+    minRow_ = maxRow_ = row1;
+  }
+  minCol_ = std::min({minCol_, col1, col2});
+  maxCol_ = std::max({maxCol_, col1, col2});
+  minRow_ = std::min({minRow_, row1, row2});
+  maxRow_ = std::max({maxRow_, row1, row2});
+  // Along the row when both ends share it (so equal ends give one cell), else along the column.
+  int colStep = row1 == row2 ? Sign(col2 - col1) : 0;
+  int rowStep = row1 == row2 ? 0 : Sign(row2 - row1);
+  Reserve(Count() + 1 + std::abs(row1 == row2 ? col2 - col1 : row2 - row1));
+  for (int col = col1, row = row1;; col += colStep, row += rowStep) {
+    places_.push_back(TCellPlace{Count() + 1, col, row});
+    if (col == col2 && row == row2) break;
+  }
+  if (!values_.empty()) values_.resize(places_.size());
 }
 
 void TSetOfCells::Reserve(int count) {
@@ -71,8 +98,13 @@ void TSetOfCells::SetValue(size_t index, std::string value) {
 }
 
 void TSetOfCells::LoadCellRanges(const std::string& text, int skipRows, int skipCols) {
-  if (!ParseCellRanges(this, RemoveSkippedCols(RemoveSkippedRows(text, skipRows), skipCols)))
-    throw Exception("Found errors in string of cells");
+  if (!ParseCellRanges(this, WithoutSkipped(text, skipRows, skipCols))) throw Exception(kCellRangesError);
+}
+
+std::vector<TCellLine> CellLinesOf(const std::string& text, int skipRows, int skipCols) {
+  std::vector<TCellLine> lines;
+  if (!ParseCellLines(WithoutSkipped(text, skipRows, skipCols), lines)) throw Exception(kCellRangesError);
+  return lines;
 }
 
 void TSetOfCells::SortCells(TCellCompare compare) {
@@ -109,9 +141,7 @@ int TSetOfCells::FindCell(int col, int row) const {
 }
 
 int TSetOfCells::FindFrom(int col, int row) const {
-  if (col < minCol_ || col > maxCol_ || row < minRow_ || row > maxRow_) return -1;
-  auto at = [this, col, row](size_t i) { return i < places_.size() && places_[i].Col == col && places_[i].Row == row; };
-  if (at(hint_) && (hint_ == 0 || !at(hint_ - 1))) return static_cast<int>(hint_);
+  if (IsAt(hint_, col, row) && (hint_ == 0 || !IsAt(hint_ - 1, col, row))) return static_cast<int>(hint_);
   return FindCell(col, row);
 }
 
@@ -120,6 +150,11 @@ void TSetOfCells::StoreValue(int col, int row, const std::string& value) {
 }
 
 TSetOfCells& TSetsOfCells::GetSet(int index) {
+  if (index < 0 || index >= Count()) IndexError(index);
+  return *sets_[static_cast<size_t>(index)];
+}
+
+const TSetOfCells& TSetsOfCells::GetSet(int index) const {
   if (index < 0 || index >= Count()) IndexError(index);
   return *sets_[static_cast<size_t>(index)];
 }

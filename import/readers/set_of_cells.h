@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "import/readers/cell_range_text.h"
+
 // Where a cell stands: what the orders of SortCells compare.
 struct TCellPlace {
   int Number = 0;  // position in its set when it was added, from 1
@@ -29,6 +31,8 @@ class TSetOfCells {
  public:
   int Count() const { return static_cast<int>(places_.size()); }
   void AddCell(TCell cell);
+  // Appends the cells from one end to the other, which share their column or their row.
+  void AddLine(int col1, int row1, int col2, int row2);
   void Reserve(int count);  // room for count cells, growing geometrically
   TCell GetCell(int index) const;  // a copy; EListError when out of range
   const TCellPlace& GetPlace(int index) const;
@@ -51,14 +55,21 @@ class TSetOfCells {
   // Calls visit(index) for each of those cells.
   template <class TVisit>
   void ForEachCellAt(int col, int row, TVisit visit) {
-    int found = FindFrom(col, row);
-    if (found < 0) return;
-    size_t i = static_cast<size_t>(found);
-    for (; i < places_.size() && places_[i].Col == col && places_[i].Row == row; ++i) visit(i);
+    size_t i = hint_;
+    if (!IsAt(i, col, row) || (i > 0 && IsAt(i - 1, col, row))) {
+      int found = FindCell(col, row);
+      if (found < 0) return;
+      i = static_cast<size_t>(found);
+    }
+    for (; IsAt(i, col, row); ++i) visit(i);
     hint_ = i;
   }
 
  private:
+  bool IsAt(size_t i, int col, int row) const {
+    return i < places_.size() && places_[i].Col == col && places_[i].Row == row;
+  }
+
   void SetValue(size_t index, std::string value);
 
   std::vector<TCellPlace> places_;
@@ -68,10 +79,15 @@ class TSetOfCells {
   int minCol_ = 0, maxCol_ = -1, minRow_ = 0, maxRow_ = -1;
 };
 
+// The items of a cell-range text once the skipped leading rows and columns are dropped, as
+// LoadCellRanges reads them; a text that is not valid raises "Found errors in string of cells".
+std::vector<TCellLine> CellLinesOf(const std::string& text, int skipRows, int skipCols);
+
 class TSetsOfCells {
  public:
   int Count() const { return static_cast<int>(sets_.size()); }
   TSetOfCells& GetSet(int index);  // EListError when out of range
+  const TSetOfCells& GetSet(int index) const;
   TSetOfCells& InsertSet(int index);
   void DeleteSet(int index);
   void Clear();

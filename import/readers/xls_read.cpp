@@ -131,7 +131,10 @@ void TXLSRead::ReadRecords() {
       case kLabelSst: {
         uint32_t index = r.U32(6);
         if (index >= sharedStrings_.size()) IndexError(index);
-        StringCell(r.U16(2), r.U16(0), sharedStrings_[index]);
+        if (sink_)
+          sink_->SharedStringCell(r.U16(2), r.U16(0), index, sharedStrings_[index]);
+        else
+          StringCell(r.U16(2), r.U16(0), sharedStrings_[index]);
         break;
       }
       case kBoolErr:
@@ -153,10 +156,10 @@ void TXLSRead::ReadRecords() {
         }
         break;
       case kInteger2:
-        if (OnNumberCell) OnNumberCell(this, r.U8(2), r.U16(0), r.U16(7));
+        PlainNumberCell(r.U8(2), r.U16(0), r.U16(7));
         break;
       case kNumber2:
-        if (OnNumberCell) OnNumberCell(this, r.U8(2), r.U16(0), r.F64(7));
+        PlainNumberCell(r.U8(2), r.U16(0), r.F64(7));
         break;
       case kLabel2:
         StringCell(r.U8(2), r.U16(0), r.String(7, 1));
@@ -240,17 +243,31 @@ bool TXLSRead::IsDateXF(int xf) {
 }
 
 void TXLSRead::NumberCell(int col, int row, int xf, double value) {
-  if (OnDateCell && IsDateXF(xf)) {
-    OnDateCell(this, col, row, date1904_ ? value + kDays1904 : value);
+  if ((sink_ || OnDateCell) && IsDateXF(xf)) {
+    TDateTime date = date1904_ ? value + kDays1904 : value;
+    sink_ ? sink_->DateCell(col, row, date) : OnDateCell(this, col, row, date);
     return;
   }
-  if (OnNumberCell) OnNumberCell(this, col, row, value);
+  PlainNumberCell(col, row, value);
+}
+
+void TXLSRead::PlainNumberCell(int col, int row, double value) {
+  if (sink_)
+    sink_->NumberCell(col, row, value);
+  else if (OnNumberCell)
+    OnNumberCell(this, col, row, value);
 }
 
 void TXLSRead::StringCell(int col, int row, const std::string& value) {
-  if (OnStringCell) OnStringCell(this, col, row, value);
+  if (sink_)
+    sink_->StringCell(col, row, value);
+  else if (OnStringCell)
+    OnStringCell(this, col, row, value);
 }
 
 void TXLSRead::BooleanCell(int col, int row, bool value) {
-  if (OnBooleanCell) OnBooleanCell(this, col, row, value);
+  if (sink_)
+    sink_->BooleanCell(col, row, value);
+  else if (OnBooleanCell)
+    OnBooleanCell(this, col, row, value);
 }

@@ -12,6 +12,18 @@
 #include "import/readers/compound_file.h"
 #include "platform/date_time.h"
 
+// Takes the cells of a read in place of the events: one call per cell, and shared-string cells
+// come with their index, so that a receiver can keep what it makes of each shared string once.
+class TXLSCellSink {
+ public:
+  virtual ~TXLSCellSink() = default;
+  virtual void NumberCell(int col, int row, double value) = 0;
+  virtual void DateCell(int col, int row, TDateTime value) = 0;
+  virtual void StringCell(int col, int row, const std::string& value) = 0;
+  virtual void SharedStringCell(int col, int row, uint32_t index, const std::string& value) = 0;
+  virtual void BooleanCell(int col, int row, bool value) = 0;
+};
+
 class TXLSRead {
  public:
   using TNumberCellEvent = std::function<void(TXLSRead* sender, int col, int row, double value)>;
@@ -46,17 +58,21 @@ class TXLSRead {
   // When unbound, date cells go to OnNumberCell with their serial number as stored.
   TDateCellEvent OnDateCell;
   TBooleanCellEvent OnBooleanCell;
+  // When set (borrowed), every cell goes to the sink and none to the events.
+  void SetCellSink(TXLSCellSink* sink) { sink_ = sink; }
 
  private:
   void ReadRecords();
   void ReadSharedStrings();
   void ReadFormula();
   void NumberCell(int col, int row, int xf, double value);
+  void PlainNumberCell(int col, int row, double value);  // a number that no cell format can make a date
   void StringCell(int col, int row, const std::string& value);
   void BooleanCell(int col, int row, bool value);
   bool IsDateXF(int xf);
 
   std::string fileName_;
+  TXLSCellSink* sink_ = nullptr;
   TCompoundFile file_;
   TBiffRecords records_{file_};
   uint8_t biffVersion_ = 0;

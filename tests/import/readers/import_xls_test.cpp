@@ -73,10 +73,28 @@ TEST(ImportXLS, RowsFollowTheCellSets) {
       {"row limit", {"name=A2-A10", "price=C2-C5;D7"}, qirMax, 0, 0, 3, {"a2|2", "a3|3", "a4|4"}},
       {"a cell in two fields", {"one=C3", "two=C2-C3"}, qirMax, 0, 0, 0, {"3|2", "|3"}},
       {"cells in text order", {"back=A4-A2;A4"}, qirMax, 0, 0, 0, {"a4", "a3", "a2", "a4"}},
+      {"upward range", {"up=A5-A3", "down=C3-C5"}, qirMax, 0, 0, 0, {"a5|3", "a4|4", "a3|5"}},
+      {"overlapping ranges", {"o=A2-A5;A4-A6;A3"}, qirMax, 0, 0, 0, {"a2", "a3", "a4", "a5", "a4", "a5", "a6", "a3"}},
+      {"row and column ranges", {"r=A3-C3;C4-C2;A2"}, qirMax, 0, 0, 0, {"a3", "2003-01-01", "3", "4", "3", "2", "a2"}},
       {"dates, numbers, booleans", {"d=B3-B4", "n=E2", "b=F2"}, qirMax, 0, 0, 0, {"2003-01-01|1234.5|true", "2003-01-01 12:00:00||"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ImportRows(path, c.map, c.range, c.skipRows, c.skipCols, c.recCount), c.rows) << c.what;
+}
+
+// Shared strings are trimmed, also where a long one needs more than one length byte, and every
+// cell of a string gets its text whichever of them a set names first.
+TEST(ImportXLS, SharedStringsKeepTheirTexts) {
+  TScratchDir dir;
+  std::string longText = std::string(150, 'x') + " " + std::string(150, 'y');
+  auto item = [](const std::string& text) { return U16(static_cast<int>(text.size())) + U8(0) + text; };
+  std::string sst = Record(0x00FC, U32(2) + U32(2) + item("  padded\t ") + item(" " + longText + "  "));
+  auto labelSst = [](int row, int col, uint32_t index) { return Record(0x00FD, Cell(row, col, 0) + U32(index)); };
+  std::string cells = labelSst(0, 0, 0) + labelSst(0, 1, 1) + labelSst(1, 0, 1) + labelSst(2, 0, 0) + labelSst(2, 1, 0) +
+                      BoolErr(3, 0, 1, 0) + BoolErr(3, 1, 1, 0);
+  std::string path = dir.Write("sst.xls", CompoundFile(Workbook(Xf(0) + sst, cells)));
+  EXPECT_EQ(ImportRows(path, {"a=A2-A4", "b=B1;B3-B4"}),
+            (std::vector<std::string>{longText + "|" + longText, "padded|padded", "true|true"}));
 }
 
 TEST(ImportXLS, CellTextsUseTheRunsFormats) {

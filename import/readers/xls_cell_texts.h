@@ -1,0 +1,79 @@
+#pragma once
+// The texts of the sheet cells that the map lines' cell sets hold. Each sheet cell's text is made
+// once, trimmed, when the read meets it (with the number and date formats then in force), and every
+// cell of the sets at that position refers to it; a shared string's or a boolean's text is made once
+// for all its cells. Texts are found by a set's cell place in its range text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/readers/cell_range_text.h"
+#include "import/readers/set_of_cells.h"
+#include "import/readers/xls_read.h"
+
+class TXLSCellTexts : public TXLSCellSink {
+ public:
+  // Makes room for the cells of each map line's cell-range items (CellLinesOf).
+  void Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines);
+  void Clear();
+
+  // The cells of a map line's set.
+  size_t Count(int line) const { return lines_[static_cast<size_t>(line)].Refs.size(); }
+  // The text of the index-th cell of a line's set (by place in its range text); empty for a cell
+  // that the sheet does not hold.
+  std::string_view Text(int line, size_t index) const {
+    return TextAt(lines_[static_cast<size_t>(line)].Refs[index]);
+  }
+
+  void NumberCell(int col, int row, double value) override;
+  void DateCell(int col, int row, TDateTime value) override;
+  void StringCell(int col, int row, const std::string& value) override;
+  void SharedStringCell(int col, int row, uint32_t index, const std::string& value) override;
+  void BooleanCell(int col, int row, bool value) override;
+
+ private:
+  // Where a text starts in texts_: its length as 7-bit groups (low first, high bit "more"), then
+  // its bytes. Offset 0 holds the empty text.
+  using TRef = uint64_t;
+
+  // Sorted cells of a set that follow each other down one column, their places in the range text
+  // going up or down by one: a cell's place is found from its row without a search.
+  struct TRun {
+    int Col = 0;
+    int FirstRow = 0;
+    int LastRow = 0;
+    int FirstNumber = 0;
+    int NumberStep = 1;
+    bool Holds(int col, int row) const { return Col == col && row >= FirstRow && row <= LastRow; }
+    int NumberAt(int row) const { return FirstNumber + (row - FirstRow) * NumberStep; }
+  };
+  struct TLine {
+    std::vector<TRun> Runs;  // in the set's order
+    size_t Hint = 0;         // the run that held the last cell met: cells come in sheet order
+    std::vector<TRef> Refs;  // by the cell's place in the range text
+  };
+
+  std::string_view TextAt(TRef ref) const;
+  // The runs of the items' cells sorted by CompareByColumn: straight from the items when no two of
+  // them share a cell, else from the sorted cells.
+  static std::vector<TRun> RunsOf(const std::vector<TCellLine>& items);
+  static std::vector<TRun> RunsOf(const TSetOfCells& set);
+  // Gives every set cell at the position (1-based) the ref that make answers, called at the first one.
+  template <class TMake>
+  void Store(int col, int row, TMake make);
+  // Writes a text by append(texts_) and answers its ref.
+  TRef Append(const auto& append);
+
+  std::string texts_;
+  std::vector<TLine> lines_;                    // per map line
+  std::vector<std::vector<int>> linesOfColumn_;  // by sheet column from 1: the lines whose sets reach it
+  std::vector<TRef> sharedRefs_;                // by shared-string index: the text once made, else 0
+  TRef booleanRefs_[2] = {};                    // "false" and "true" once made, else 0
+  // Dates repeat down a sheet: the texts of recent ones by their value, placed by a hash of it.
+  struct TRecentDate {
+    TDateTime Value = 0;
+    TRef Ref = 0;  // 0: the slot is empty
+  };
+  std::vector<TRecentDate> recentDates_;
+};

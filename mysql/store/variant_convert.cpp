@@ -6,13 +6,10 @@
 
 #include "mysql/sql/sql_numbers.h"
 #include "platform/date_time_text.h"
-#include "platform/format_settings.h"
 #include "platform/string_utils.h"
 #include "platform/variant_convert.h"
 
 namespace {
-
-std::string NumberSeparators() { return std::string(".") + FormatSettings().DecimalSeparator; }
 
 // Plain text of a decimal without trailing fraction zeros; "-0" becomes "0".
 std::string WithoutTrailingZeros(std::string text) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -60,4 +61,24 @@ inline void WriteTemplate(const std::string& path, const std::string& source, co
 
 inline void RunKelvadoc(const std::string& home, const std::string& templatePath) {
   Shell("HOME=" + home + " " + KV_KELVADOC + " " + templatePath + " > /dev/null");
+}
+
+// An empty working folder `name` in the temporary folder, with kelvadoc's data folder below home/.
+inline std::filesystem::path FreshBenchDir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "home/.zarn/.kelvado");
+  return dir;
+}
+
+// Prints both timings and their ratio (followed by `ratioNote`), then drops the bench database and
+// the working folder.
+inline void ReportAndCleanUp(long rows, double kelvadoc, const char* peerName, double peer, const char* ratioNote,
+                             const std::filesystem::path& dir) {
+  std::printf("rows                 %ld\n", rows);
+  std::printf("%-21s%.2f s  %.0f rows/s\n", "kelvadoc", kelvadoc, rows / kelvadoc);
+  std::printf("%-21s%.2f s  %.0f rows/s\n", peerName, peer, rows / peer);
+  std::printf("ratio                %.2f%s\n", kelvadoc / peer, ratioNote);
+  Shell(Client() + " -e \"DROP DATABASE kv_bench\"");
+  std::filesystem::remove_all(dir);
 }

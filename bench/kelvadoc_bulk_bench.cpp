@@ -35,9 +35,7 @@ void Generate(const std::string& source, const std::string& peer, long rows) {
 int main(int argc, char** argv) {
   long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
   std::string cnf = Env("KV_TEST_CNF");
-  auto dir = std::filesystem::temp_directory_path() / "kv_kelvadoc_bench";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir / "home/.zarn/.kelvado");
+  auto dir = FreshBenchDir("kv_kelvadoc_bench");
   std::string source = (dir / "rows.csv").string(), peer = (dir / "bench_peer.txt").string();
   Generate(source, peer, rows);
 
@@ -53,10 +51,5 @@ int main(int argc, char** argv) {
   });
   CheckRowCounts(rows);
 
-  std::printf("rows                 %ld\n", rows);
-  std::printf("kelvadoc             %.2f s  %.0f rows/s\n", kelvadoc, rows / kelvadoc);
-  std::printf("mariadb-import       %.2f s  %.0f rows/s\n", mariadbImport, rows / mariadbImport);
-  std::printf("ratio                %.2f (goal: at most 1.2)\n", kelvadoc / mariadbImport);
-  Shell(Client() + " -e \"DROP DATABASE kv_bench\"");
-  std::filesystem::remove_all(dir);
+  ReportAndCleanUp(rows, kelvadoc, "mariadb-import", mariadbImport, " (goal: at most 1.2)", dir);
 }

@@ -53,9 +53,7 @@ void ClientLoop(long rows) {
 
 int main(int argc, char** argv) {
   long rows = argc > 1 ? std::atol(argv[1]) : 100000;
-  auto dir = std::filesystem::temp_directory_path() / "kv_kelvadoc_rows_bench";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir / "home/.zarn/.kelvado");
+  auto dir = FreshBenchDir("kv_kelvadoc_rows_bench");
   std::string source = (dir / "rows.csv").string();
   {
     std::ofstream csv(source, std::ios::binary);
@@ -70,10 +68,5 @@ int main(int argc, char** argv) {
   double loop = Timed([&] { ClientLoop(rows); });
   CheckRowCounts(rows);
 
-  std::printf("rows                 %ld\n", rows);
-  std::printf("kelvadoc             %.2f s  %.0f rows/s\n", kelvadoc, rows / kelvadoc);
-  std::printf("client loop          %.2f s  %.0f rows/s\n", loop, rows / loop);
-  std::printf("ratio                %.2f\n", kelvadoc / loop);
-  Shell(Client() + " -e \"DROP DATABASE kv_bench\"");
-  std::filesystem::remove_all(dir);
+  ReportAndCleanUp(rows, kelvadoc, "client loop", loop, "", dir);
 }

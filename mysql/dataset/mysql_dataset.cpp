@@ -10,6 +10,13 @@ namespace {
 
 constexpr int TimestampTypeCode = 7;
 
+// The text of a column in SQL form: a TIMESTAMP column in its compact digits form is expanded.
+std::string ExpandedTimestampText(TDirQuery& query, int column, const std::string& text) {
+  if (query.FieldTypeCode(column) == TimestampTypeCode && text.find('-') == std::string::npos)
+    return ExpandCompactTimestamp(text);
+  return text;
+}
+
 // Walks the rows of a catalogue statement's result and closes it at the end.
 template <typename Row>
 void ForEachRow(TDirQuery& query, Row row) {
@@ -184,13 +191,9 @@ void TZCustomMySqlDataset::ReadColumns(TZRecord& record) {
       case ftLargeint:
         store.SetFieldText(desc, std::string(value, length), record);
         break;
-      case ftDateTime: {
-        std::string text(value, length);
-        if (query.FieldTypeCode(column) == TimestampTypeCode && text.find('-') == std::string::npos)
-          text = ExpandCompactTimestamp(text);
-        store.SetFieldText(desc, text, record);
+      case ftDateTime:
+        store.SetFieldText(desc, ExpandedTimestampText(query, column, std::string(value, length)), record);
         break;
-      }
       case ftBlob:
         store.SetFieldValue(desc, TVariant::String(std::string(value, length)), record);
         break;
@@ -206,9 +209,7 @@ void TZCustomMySqlDataset::ReadColumns(TZRecord& record) {
 std::string TZCustomMySqlDataset::ConvertFieldText(const std::string& text, TDirQuery& query, int column) {
   auto* mysqlQuery = dynamic_cast<TDirMySqlQuery*>(&query);
   if (!mysqlQuery || !mysqlQuery->Result() || column < 0 || column >= query.FieldCount()) return text;
-  if (query.FieldTypeCode(column) == TimestampTypeCode && text.find('-') == std::string::npos)
-    return ExpandCompactTimestamp(text);
-  return text;
+  return ExpandedTimestampText(query, column, text);
 }
 
 // ---- After a write ----

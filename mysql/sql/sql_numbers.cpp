@@ -44,6 +44,8 @@ bool TryParseDecimal(std::string_view text, std::string_view separators, std::st
   return true;
 }
 
+std::string NumberSeparators() { return std::string(".") + FormatSettings().DecimalSeparator; }
+
 double SqlStrToFloat(const std::string& text) { return SqlStrToFloatDef(text, 0); }
 
 double SqlStrToFloatDef(const std::string& text, double def) {

@@ -11,6 +11,8 @@ bool TryParseInt64(std::string_view text, int64_t& value);
 bool TryParseUInt64(std::string_view text, uint64_t& value);
 // A plain or exponent number whose decimal separator is any character of separators.
 bool TryParseFloat(std::string_view text, std::string_view separators, double& value);
+// The separators a value's number text may use: "." and the process's decimal separator.
+std::string NumberSeparators();
 // A plain decimal number (no exponent) as exact text with ".": sign only when negative, leading
 // zeros of the integral part removed, every fraction digit kept ("+007,50" gives "7.50").
 bool TryParseDecimal(std::string_view text, std::string_view separators, std::string& exact);

@@ -20,9 +20,6 @@ std::string WithSeparator(std::string text, char separator) {
   return text;
 }
 
-// Separators a number text may use: "." and the process's one.
-std::string NumberSeparators() { return std::string(".") + ProcessSeparator(); }
-
 // A whole number of any integer kind as text; the integer of a fraction rounds half to even.
 std::optional<std::string> IntegerText(const TVariant& value) {
   switch (value.Type()) {

@@ -3,17 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <string_view>
 
 #include "mysql/sql/sql_numbers.h"
 #include "platform/date_time_text.h"
-#include "platform/format_settings.h"
-#include "platform/number_text.h"
 #include "platform/string_utils.h"
+#include "platform/variant_convert.h"
 
 namespace {
-
-std::string NumberSeparators() { return std::string(".") + FormatSettings().DecimalSeparator; }
 
 // Plain text of a decimal without trailing fraction zeros; "-0" becomes "0".
 std::string WithoutTrailingZeros(std::string text) {
@@ -38,35 +34,20 @@ bool RoundToInt64(double value, int64_t& result) {
 
 bool TryVarToText(const TVariant& value, std::string& text) {
   switch (value.Type()) {
-    case varString:
-      text = value.AsStringRaw();
-      return true;
-    case varBoolean:
-      text = value.AsBooleanRaw() ? "True" : "False";
-      return true;
-    case varDate:
-      text = DateTimeToStr(value.AsDoubleRaw());
-      return true;
-    case varDouble:
-      if (!std::isfinite(value.AsDoubleRaw())) return false;
-      text = FloatToStr(value.AsDoubleRaw());
-      return true;
-    case varCurrency:
-      text = CurrToStr(value.AsInt64Raw());
-      return true;
-    case varInteger:
-    case varInt64:
-    case varUInt64:
-    case varDecimal: {
-      if (!TryVarToDecimal(value, text)) return false;
-      const size_t point = text.find('.');
-      if (point != std::string::npos) text[point] = FormatSettings().DecimalSeparator;
-      return true;
-    }
     case varNull:
       return false;
+    case varDouble:
+      if (!std::isfinite(value.AsDoubleRaw())) return false;
+      break;
+    case varDecimal:
+      // Without trailing fraction zeros, as the store keeps decimals.
+      text = VariantToText(TVariant::Decimal(WithoutTrailingZeros(value.AsStringRaw())));
+      return true;
+    default:
+      break;
   }
-  return false;
+  text = VariantToText(value);
+  return true;
 }
 
 bool TryVarToInt64(const TVariant& value, int64_t& result) {
@@ -120,30 +101,15 @@ bool TryVarToUInt64(const TVariant& value, uint64_t& result) {
 
 bool TryVarToDouble(const TVariant& value, double& result) {
   switch (value.Type()) {
-    case varInteger:
-    case varInt64:
-      result = static_cast<double>(value.AsInt64Raw());
-      return true;
-    case varUInt64:
-      result = static_cast<double>(value.AsUInt64Raw());
-      return true;
-    case varCurrency:
-      result = static_cast<double>(value.AsInt64Raw()) / 10000;
-      return true;
-    case varDouble:
-    case varDate:
-      result = value.AsDoubleRaw();
-      return std::isfinite(result);
-    case varBoolean:
-      result = value.AsBooleanRaw() ? 1 : 0;
-      return true;
+    case varNull:
+      return false;
     case varDecimal:
     case varString:
       return TryParseFloat(value.AsStringRaw(), NumberSeparators(), result);
-    case varNull:
-      return false;
+    default:
+      result = VariantToDouble(value);
+      return std::isfinite(result);
   }
-  return false;
 }
 
 bool TryVarToBoolean(const TVariant& value, bool& result) {

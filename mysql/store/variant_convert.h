@@ -6,6 +6,10 @@
 // Texts of numbers and dates follow the process-wide settings (numbers also read "."); doubles are
 // written with 15 significant digits, exact kinds with every digit. Booleans count as 1 and 0, and
 // read "True" and "False" in any case; fractions become integers rounded half to even.
+//
+// Texts and doubles of values that convert are the field reads of platform/variant_convert.h, except
+// that decimals lose trailing fraction zeros and number texts also read "."; the integer, boolean,
+// date and decimal forms differ from the field reads on purpose (rounding, accepted texts, digits).
 #include <cstdint>
 #include <string>
 

@@ -1,39 +1,20 @@
 #pragma once
 // A table query on the import's shared transaction against the test server, with every statement
 // the driver sends collected in order.
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "mysql/components/mysql_database.h"
 #include "mysql/components/mysql_transact.h"
 #include "mysql/dataset/mysql_dataset.h"
 #include "mysql/driver/sql_monitor.h"
-#include "tests/mysql/driver/server_fixture.h"
+#include "tests/support/components_server_fixture.h"
 
-// The message of the exception the action raises; empty when it raises none.
-inline std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
-}
-
-class DatasetTest : public ServerTest {
+class DatasetTest : public ComponentsServerTest {
  protected:
   void SetUp() override {
-    ServerTest::SetUp();
+    ComponentsServerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    db.SetHost("localhost");
-    db.Port = server.Socket;
-    db.SetDatabase(database);
-    db.Login = server.User;
-    db.Password = server.Password;
-    transact.AutoCommit = false;
-    transact.SetTransactSafe(true);
-    transact.SetDatabase(&db);
+    MakeShared(transact);
     query.SetDatabase(&db);
     query.SetTransaction(&transact);
     query.SetRequestLive(true);
@@ -46,7 +27,7 @@ class DatasetTest : public ServerTest {
     transact.DeleteMonitor(&monitor);
     query.Close();
     transact.Disconnect();  // its open transaction would hold the tables the clean-up drops
-    ServerTest::TearDown();
+    ComponentsServerTest::TearDown();
   }
 
   // Runs a statement in the test database through the administrator's connection.
@@ -87,7 +68,6 @@ class DatasetTest : public ServerTest {
     return statements;
   }
 
-  TZMySqlDatabase db;
   TZMySqlTransact transact;
   TZMySqlQuery query;
   TZMonitor monitor;

@@ -1,5 +1,5 @@
 #pragma once
-// The DBF source of the import component. A map line's source spec is the name of a table field
+// The DBF source of the import component. A map line's source part is the name of a table field
 // (any letter case). Every record is read whole, mapped or not, to stay in step with the file.
 #include <memory>
 #include <vector>

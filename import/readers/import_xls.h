@@ -1,5 +1,5 @@
 #pragma once
-// The MS Excel source of the import component. A map line's source spec is a cell-range text: the
+// The MS Excel source of the import component. A map line's source part is a cell-range text: the
 // cells whose values form that field's column. The first worksheet is read once before the rows;
 // row N of the import takes the N-th cell of every field's set.
 #include <cstdint>

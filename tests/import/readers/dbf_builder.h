@@ -15,7 +15,7 @@ struct TDbfField {
 inline std::string Le16(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 inline std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
 
-struct TTableSpec {
+struct TTableLayout {
   uint8_t version = 0x03;
   std::vector<TDbfField> fields;
   std::vector<std::string> records;  // deletion byte and field bytes
@@ -25,16 +25,16 @@ struct TTableSpec {
   bool endMarker = true;
 };
 
-inline std::string DbfTable(const TTableSpec& spec) {
+inline std::string DbfTable(const TTableLayout& layout) {
   int sum = 1;
-  for (const auto& f : spec.fields) sum += f.length;
-  int headerLength = 32 + 32 * static_cast<int>(spec.fields.size()) + 1 + spec.headerSlack;
-  std::string out(1, static_cast<char>(spec.version));
+  for (const auto& f : layout.fields) sum += f.length;
+  int headerLength = 32 + 32 * static_cast<int>(layout.fields.size()) + 1 + layout.headerSlack;
+  std::string out(1, static_cast<char>(layout.version));
   out += std::string(3, '\x01');
-  out += Le32(static_cast<uint32_t>(spec.recordCount < 0 ? spec.records.size() : spec.recordCount));
-  out += Le16(headerLength) + Le16(spec.recordLength < 0 ? sum : spec.recordLength);
+  out += Le32(static_cast<uint32_t>(layout.recordCount < 0 ? layout.records.size() : layout.recordCount));
+  out += Le16(headerLength) + Le16(layout.recordLength < 0 ? sum : layout.recordLength);
   out += std::string(20, '\0');
-  for (const auto& f : spec.fields) {
+  for (const auto& f : layout.fields) {
     std::string d(32, '\0');
     d.replace(0, f.name.size(), f.name);
     d[11] = f.type;
@@ -42,9 +42,9 @@ inline std::string DbfTable(const TTableSpec& spec) {
     out += d;
   }
   out += '\x0D';
-  out += std::string(static_cast<size_t>(spec.headerSlack), '\0');
-  for (const auto& r : spec.records) out += r;
-  if (spec.endMarker) out += '\x1A';
+  out += std::string(static_cast<size_t>(layout.headerSlack), '\0');
+  for (const auto& r : layout.records) out += r;
+  if (layout.endMarker) out += '\x1A';
   return out;
 }
 

@@ -115,7 +115,7 @@ TEST(DBFRead, EmptyFileHasNoFieldsAndNoRecords) {
 TEST(DBFRead, ReadsOnlyTheRecordsTheFileHolds) {
   struct Case {
     const char* what;
-    TTableSpec spec;
+    TTableLayout layout;
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
@@ -133,9 +133,9 @@ TEST(DBFRead, ReadsOnlyTheRecordsTheFileHolds) {
   };
   TScratchDir dir;
   for (const auto& c : cases) {
-    TDBFRead table(dir.Write("t.dbf", DbfTable(c.spec)));
+    TDBFRead table(dir.Write("t.dbf", DbfTable(c.layout)));
     EXPECT_EQ(ReadAll(table), c.expected) << c.what;
-    EXPECT_EQ(table.FieldCount(), static_cast<int>(c.spec.fields.size())) << c.what;
+    EXPECT_EQ(table.FieldCount(), static_cast<int>(c.layout.fields.size())) << c.what;
   }
 }
 
@@ -167,9 +167,9 @@ std::string Block(std::string text, size_t size) {
 
 // The memo texts of one-field tables whose records hold the given block numbers.
 std::vector<std::string> Memos(const TScratchDir& dir, uint8_t version, const std::vector<std::string>& blocks) {
-  TTableSpec spec{.version = version, .fields = {{"notes", 'M', 10}}, .records = {}};
-  for (const auto& b : blocks) spec.records.push_back(" " + std::string(10 - b.size(), ' ') + b);
-  TDBFRead table(dir.Write("m.dbf", DbfTable(spec)));
+  TTableLayout layout{.version = version, .fields = {{"notes", 'M', 10}}, .records = {}};
+  for (const auto& b : blocks) layout.records.push_back(" " + std::string(10 - b.size(), ' ') + b);
+  TDBFRead table(dir.Write("m.dbf", DbfTable(layout)));
   std::vector<std::string> memos;
   while (!table.EndOfTable()) memos.emplace_back(table.ReadFieldValue(0));
   return memos;

@@ -7,7 +7,7 @@
 #include "import/engine/import.h"
 #include "platform/streams.h"
 
-// Sets the map from "field=spec" lines.
+// Sets the map from "field=source" lines.
 inline void SetMapLines(TQImport& import, const std::vector<std::string>& lines) {
   import.Map().Clear();
   for (const auto& line : lines) import.Map().Add(line);

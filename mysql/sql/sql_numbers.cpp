@@ -21,10 +21,6 @@ bool WithPointSeparator(std::string_view text, std::string_view separators, std:
 
 }  // namespace
 
-bool TryParseInt64(std::string_view text, int64_t& value) { return TryStrToInt64(text, value); }
-
-bool TryParseUInt64(std::string_view text, uint64_t& value) { return TryStrToUInt64(text, value); }
-
 bool TryParseFloat(std::string_view text, std::string_view separators, double& value) {
   std::string plain;
   TDecimalNumber number;

@@ -160,8 +160,12 @@ TEST(NumberText, StrictIntegerTexts) {
   EXPECT_TRUE(TryStrToInt64("+42", v));
   EXPECT_FALSE(TryStrToInt64("4.2", v));
   EXPECT_FALSE(TryStrToInt64("++4", v));
+  EXPECT_FALSE(TryStrToInt64("+-5", v));
   EXPECT_FALSE(TryStrToInt64("9223372036854775808", v));
+  EXPECT_TRUE(TryStrToInt64("-9223372036854775808", v));
+  EXPECT_EQ(v, INT64_MIN);
   EXPECT_TRUE(TryStrToUInt64("18446744073709551615", u));
+  EXPECT_EQ(u, UINT64_MAX);
   EXPECT_FALSE(TryStrToUInt64("-1", u));
   EXPECT_THROW(StrToInt64("x"), EConvertError);
 }

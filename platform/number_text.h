@@ -43,3 +43,5 @@ void AppendFloatText(std::string& out, double value);  // FloatToStr's text, app
 // Currency: value * 10000 in 64 bits, texts with the process-wide decimal separator.
 bool TryStrToCurr(std::string_view text, int64_t& scaled);
 std::string CurrToStr(int64_t scaled);  // "12.5", "-3"
+// The same text with the given separator: exact, without trailing fraction zeros ("." for SQL).
+std::string CurrToStr(int64_t scaled, char decimalSeparator);

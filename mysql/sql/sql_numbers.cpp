@@ -80,10 +80,3 @@ std::string FloatToMoneyText(double value) {
   if (exponent > point + 3) text.erase(point + 3, exponent - point - 3);
   return text;
 }
-
-std::string CurrencyToText(int64_t scaled, char separator) {
-  std::string text = CurrToStr(scaled);
-  const size_t point = text.find(FormatSettings().DecimalSeparator);
-  if (point != std::string::npos) text[point] = separator;
-  return text;
-}

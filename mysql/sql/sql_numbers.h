@@ -29,5 +29,3 @@ int64_t TextToCurrencyDef(const std::string& text, int64_t def);
 std::string FloatToSqlStr(double value);
 // FloatToSqlStr cut two digits after the ".".
 std::string FloatToMoneyText(double value);
-// A currency value as exact text with the given separator, without trailing fraction zeros.
-std::string CurrencyToText(int64_t scaled, char separator);

@@ -65,7 +65,7 @@ std::optional<std::string> IntegerText(const TVariant& value) {
 std::optional<std::string> NumberText(const TVariant& value) {
   switch (value.Type()) {
     case varDouble: return FloatToSqlStr(value.AsDoubleRaw());
-    case varCurrency: return CurrencyToText(value.AsInt64Raw(), '.');
+    case varCurrency: return CurrToStr(value.AsInt64Raw(), '.');
     case varDecimal: return value.AsStringRaw();
     case varDate: return FloatToSqlStr(value.AsDoubleRaw());
     case varString: {

@@ -155,7 +155,7 @@ bool TryVarToDecimal(const TVariant& value, std::string& text) {
       text = value.AsBooleanRaw() ? "1" : "0";
       return true;
     case varCurrency:
-      text = CurrencyToText(value.AsInt64Raw(), '.');
+      text = CurrToStr(value.AsInt64Raw(), '.');
       return true;
     case varDecimal:
       text = WithoutTrailingZeros(value.AsStringRaw());

@@ -112,6 +112,9 @@ TEST(NumberText, CurrencyRoundsToFourPlaces) {
   }
   int64_t scaled;
   EXPECT_FALSE(TryStrToCurr("922337203685478", scaled));
+  EXPECT_EQ(CurrToStr(-12345, ','), "-1,2345");
+  EXPECT_EQ(CurrToStr(INT64_MIN, '.'), "-922337203685477.5808");
+  EXPECT_EQ(CurrToStr(15000, '.'), "1.5");
 }
 
 TEST(NumberText, FloatsFollowTheProcessDecimalSeparator) {

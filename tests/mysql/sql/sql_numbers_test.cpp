@@ -83,10 +83,6 @@ TEST(SqlNumbers, ExactTexts) {
   }
   std::string exact;
   for (const char* bad : {"", "1e5", "1.2.3", ".", "-", "1 2"}) EXPECT_FALSE(TryParseDecimal(bad, ".,", exact)) << bad;
-
-  EXPECT_EQ(CurrencyToText(-12345, ','), "-1,2345");
-  EXPECT_EQ(CurrencyToText(INT64_MIN, '.'), "-922337203685477.5808");
-  EXPECT_EQ(CurrencyToText(15000, '.'), "1.5");
 }
 
 }  // namespace

@@ -145,8 +145,8 @@ std::string ExpandCompactTimestamp(const std::string& text) {
 }
 
 std::string PadNumber(int16_t number, int width) {
-  std::string text = std::to_string(number);
-  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), '0');
+  std::string text;
+  AppendPaddedNumber(text, number, width);
   return text;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/date_time_text.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "platform/errors.h"
 #include "platform/format_settings.h"
+#include "platform/number_text.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -16,13 +16,6 @@ const char* const kLongMonthNames[] = {"January", "February", "March",     "Apri
 const char* const kShortDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 const char* const kLongDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
-
-void AppendNumber(std::string& out, int value, int width) {
-  char digits[16];
-  size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-  if (count < static_cast<size_t>(width)) out.append(static_cast<size_t>(width) - count, '0');
-  out.append(digits, count);
-}
 
 // The value taken apart once for all the letters of a format and of the formats it names.
 struct TDecoded {
@@ -56,29 +49,29 @@ void AppendFormatted(std::string& out, std::string_view format, TDateTime value,
     while (i + run < format.size() && FormatLetterLower(format[i + run]) == lower) ++run;
     switch (lower) {
       case 'y':
-        AppendNumber(out, run <= 2 ? date.Year % 100 : date.Year, run <= 2 ? 2 : 4);
+        AppendPaddedNumber(out, run <= 2 ? date.Year % 100 : date.Year, run <= 2 ? 2 : 4);
         break;
       case 'm':
-        if (run <= 2) AppendNumber(out, date.Month, static_cast<int>(run));
+        if (run <= 2) AppendPaddedNumber(out, date.Month, static_cast<int>(run));
         else out += (run == 3 ? kShortMonthNames : kLongMonthNames)[date.Month - 1];
         break;
       case 'd':
-        if (run <= 2) AppendNumber(out, date.Day, static_cast<int>(run));
+        if (run <= 2) AppendPaddedNumber(out, date.Day, static_cast<int>(run));
         else if (run == 3) out += kShortDayNames[DayOfWeek(value) - 1];
         else if (run == 4) out += kLongDayNames[DayOfWeek(value) - 1];
         else AppendFormatted(out, run == 5 ? fs.ShortDateFormat : fs.LongDateFormat, value, parts, depth + 1);
         break;
       case 'h':
-        AppendNumber(out, time.Hour, run >= 2 ? 2 : 1);
+        AppendPaddedNumber(out, time.Hour, run >= 2 ? 2 : 1);
         break;
       case 'n':
-        AppendNumber(out, time.Minute, run >= 2 ? 2 : 1);
+        AppendPaddedNumber(out, time.Minute, run >= 2 ? 2 : 1);
         break;
       case 's':
-        AppendNumber(out, time.Second, run >= 2 ? 2 : 1);
+        AppendPaddedNumber(out, time.Second, run >= 2 ? 2 : 1);
         break;
       case 'z':
-        AppendNumber(out, time.MSec, run >= 3 ? 3 : 1);
+        AppendPaddedNumber(out, time.MSec, run >= 3 ? 3 : 1);
         break;
       case 'c':
         AppendFormatted(out, fs.ShortDateFormat, value, parts, depth + 1);

@@ -308,7 +308,9 @@ bool TryStrToCurr(std::string_view text, int64_t& scaled) {
          RoundToCurrency(number, scaled);
 }
 
-std::string CurrToStr(int64_t scaled) {
+std::string CurrToStr(int64_t scaled) { return CurrToStr(scaled, FormatSettings().DecimalSeparator); }
+
+std::string CurrToStr(int64_t scaled, char decimalSeparator) {
   uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
   std::string text = (scaled < 0 ? "-" : "") + std::to_string(magnitude / 10000);
   unsigned fraction = static_cast<unsigned>(magnitude % 10000);
@@ -317,7 +319,7 @@ std::string CurrToStr(int64_t scaled) {
     std::snprintf(digits, sizeof digits, "%04u", fraction);
     std::string f = digits;
     while (f.back() == '0') f.pop_back();
-    text += FormatSettings().DecimalSeparator + f;
+    text += decimalSeparator + f;
   }
   return text;
 }

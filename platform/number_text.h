@@ -2,6 +2,7 @@
 // Number texts by the process-wide settings: parsing and formatting of integers, floating-point,
 // currency and exact decimal values. Integers and decimals never pass through a double, so every
 // 64-bit value and every digit of a decimal text survives.
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,17 @@ double StrToFloat(std::string_view text);  // EConvertError
 std::string FloatToStr(double value);
 void AppendFloatText(std::string& out, double value);  // FloatToStr's text, appended to out
 
+// The decimal digits of value with "0" put in front up to width characters ("007"). Inline: date
+// texts write several per value.
+inline void AppendPaddedNumber(std::string& out, int value, int width) {
+  char digits[16];
+  size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (static_cast<int>(count) < width) out.append(static_cast<size_t>(width) - count, '0');
+  out.append(digits, count);
+}
+
 // Currency: value * 10000 in 64 bits, texts with the process-wide decimal separator.
 bool TryStrToCurr(std::string_view text, int64_t& scaled);
 std::string CurrToStr(int64_t scaled);  // "12.5", "-3"
+// The same text with the given separator: exact, without trailing fraction zeros ("." for SQL).
+std::string CurrToStr(int64_t scaled, char decimalSeparator);

@@ -5,6 +5,7 @@
 #include "mysql/sql/sql_dates.h"
 #include "mysql/sql/sql_numbers.h"
 #include "platform/format_settings.h"
+#include "platform/number_text.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -98,7 +99,7 @@ std::string TZDataset::ValueToSqlLiteral(const TVariant& value) {
     case varDouble:
       return FloatToSqlStr(value.AsDoubleRaw());
     case varCurrency:
-      return CurrencyToText(value.AsInt64Raw(), '.');
+      return CurrToStr(value.AsInt64Raw(), '.');
     case varDecimal:
       return IsNumberText(value.AsStringRaw()) ? value.AsStringRaw() : "NULL";
     case varDate:

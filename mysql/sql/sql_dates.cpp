@@ -4,6 +4,7 @@
 
 #include "mysql/sql/sql_numbers.h"
 #include "platform/date_time_text.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string Copy(const std::string& text, size_t position, size_t count) {
 
 int FieldOrDefault(const std::string& text, size_t position, size_t count, int def) {
   int64_t value;
-  return TryParseInt64(Copy(text, position, count), value) && value >= INT32_MIN && value <= INT32_MAX
+  return TryStrToInt64(Copy(text, position, count), value) && value >= INT32_MIN && value <= INT32_MAX
              ? static_cast<int>(value)
              : def;
 }
@@ -144,8 +145,8 @@ std::string ExpandCompactTimestamp(const std::string& text) {
 }
 
 std::string PadNumber(int16_t number, int width) {
-  std::string text = std::to_string(number);
-  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), '0');
+  std::string text;
+  AppendPaddedNumber(text, number, width);
   return text;
 }
 

@@ -21,10 +21,6 @@ bool WithPointSeparator(std::string_view text, std::string_view separators, std:
 
 }  // namespace
 
-bool TryParseInt64(std::string_view text, int64_t& value) { return TryStrToInt64(text, value); }
-
-bool TryParseUInt64(std::string_view text, uint64_t& value) { return TryStrToUInt64(text, value); }
-
 bool TryParseFloat(std::string_view text, std::string_view separators, double& value) {
   std::string plain;
   TDecimalNumber number;
@@ -82,12 +78,5 @@ std::string FloatToMoneyText(double value) {
   if (point == std::string::npos) return text;
   const size_t exponent = std::min(text.find('e'), text.size());
   if (exponent > point + 3) text.erase(point + 3, exponent - point - 3);
-  return text;
-}
-
-std::string CurrencyToText(int64_t scaled, char separator) {
-  std::string text = CurrToStr(scaled);
-  const size_t point = text.find(FormatSettings().DecimalSeparator);
-  if (point != std::string::npos) text[point] = separator;
   return text;
 }

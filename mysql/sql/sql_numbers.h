@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-// Whole numbers: blanks around, an optional sign, decimal digits; false on anything else or overflow.
-bool TryParseInt64(std::string_view text, int64_t& value);
-bool TryParseUInt64(std::string_view text, uint64_t& value);
 // A plain or exponent number whose decimal separator is any character of separators.
 bool TryParseFloat(std::string_view text, std::string_view separators, double& value);
 // The separators a value's number text may use: "." and the process's decimal separator.
@@ -32,5 +29,3 @@ int64_t TextToCurrencyDef(const std::string& text, int64_t def);
 std::string FloatToSqlStr(double value);
 // FloatToSqlStr cut two digits after the ".".
 std::string FloatToMoneyText(double value);
-// A currency value as exact text with the given separator, without trailing fraction zeros.
-std::string CurrencyToText(int64_t scaled, char separator);

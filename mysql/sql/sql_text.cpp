@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "mysql/sql/sql_numbers.h"
 #include "mysql/sql/tokenizer.h"
+#include "platform/number_text.h"
 #include "platform/string_utils.h"
 
 bool TextEquals(const std::string& a, const std::string& b) { return SameText(a, b); }
@@ -33,7 +33,7 @@ int DecimalsOfType(const std::string& typeText) {
   std::string text = typeText, piece;
   for (int i = 0; i < 3; ++i) TakePiece(text, "() ,.", piece);
   int64_t decimals;
-  return TryParseInt64(piece, decimals) && decimals >= 0 && decimals <= INT32_MAX ? static_cast<int>(decimals)
+  return TryStrToInt64(piece, decimals) && decimals >= 0 && decimals <= INT32_MAX ? static_cast<int>(decimals)
                                                                                  : 4;
 }
 

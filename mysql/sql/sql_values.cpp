@@ -9,6 +9,7 @@
 #include "mysql/sql/sql_numbers.h"
 #include "mysql/sql/sql_text.h"
 #include "platform/format_settings.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ std::optional<std::string> IntegerText(const TVariant& value) {
     case varString: {
       int64_t i;
       uint64_t u;
-      if (TryParseInt64(value.AsStringRaw(), i)) return std::to_string(i);
-      if (TryParseUInt64(value.AsStringRaw(), u)) return std::to_string(u);
+      if (TryStrToInt64(value.AsStringRaw(), i)) return std::to_string(i);
+      if (TryStrToUInt64(value.AsStringRaw(), u)) return std::to_string(u);
       break;
     }
     default: break;
@@ -64,7 +65,7 @@ std::optional<std::string> IntegerText(const TVariant& value) {
 std::optional<std::string> NumberText(const TVariant& value) {
   switch (value.Type()) {
     case varDouble: return FloatToSqlStr(value.AsDoubleRaw());
-    case varCurrency: return CurrencyToText(value.AsInt64Raw(), '.');
+    case varCurrency: return CurrToStr(value.AsInt64Raw(), '.');
     case varDecimal: return value.AsStringRaw();
     case varDate: return FloatToSqlStr(value.AsDoubleRaw());
     case varString: {
@@ -143,11 +144,11 @@ TVariant SqlTextToValue(const std::string& text, TFieldType fieldType, TSqlDiale
     case ftLargeint: {
       int64_t i;
       uint64_t u;
-      if (TryParseInt64(text, i)) {
+      if (TryStrToInt64(text, i)) {
         const bool small = (fieldType == ftSmallint || fieldType == ftInteger) && i >= INT32_MIN && i <= INT32_MAX;
         return small ? TVariant::Integer(static_cast<int32_t>(i)) : TVariant::Int64(i);
       }
-      if (TryParseUInt64(text, u)) return TVariant::UInt64(u);
+      if (TryStrToUInt64(text, u)) return TVariant::UInt64(u);
       return fieldType == ftSmallint || fieldType == ftInteger ? TVariant::Integer(0) : TVariant::Int64(0);
     }
     case ftFloat:

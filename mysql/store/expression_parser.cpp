@@ -8,6 +8,7 @@
 #include "mysql/store/evaluator_errors.h"
 #include "mysql/store/parser_functions.h"
 #include "mysql/store/parser_values.h"
+#include "platform/number_text.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -153,7 +154,7 @@ void TZParser::ParseOperand(TTokenType type, const std::string& token, std::stri
     }
     case ttInteger: {
       int64_t value;
-      if (!TryParseInt64(token, value) || value < INT32_MIN || value > INT32_MAX)
+      if (!TryStrToInt64(token, value) || value < INT32_MIN || value > INT32_MAX)
         throw EConvertError("'" + token + "' is not a valid integer value");
       Append(TVariant::Integer(static_cast<int32_t>(value)), pkInteger);
       return;

@@ -6,6 +6,7 @@
 
 #include "mysql/sql/sql_numbers.h"
 #include "platform/date_time_text.h"
+#include "platform/number_text.h"
 #include "platform/string_utils.h"
 #include "platform/variant_convert.h"
 
@@ -65,12 +66,12 @@ bool TryVarToInt64(const TVariant& value, int64_t& result) {
       result = value.AsBooleanRaw() ? 1 : 0;
       return true;
     case varString:
-      if (TryParseInt64(value.AsStringRaw(), result)) return true;
+      if (TryStrToInt64(value.AsStringRaw(), result)) return true;
       break;
     case varDecimal: {
       // A whole decimal keeps every digit; only a fraction goes through a double.
       const std::string& text = value.AsStringRaw();
-      if (text.find('.') == std::string::npos) return TryParseInt64(text, result);
+      if (text.find('.') == std::string::npos) return TryStrToInt64(text, result);
       break;
     }
     case varNull:
@@ -89,7 +90,7 @@ bool TryVarToUInt64(const TVariant& value, uint64_t& result) {
       return true;
     case varString:
     case varDecimal:
-      return TryParseUInt64(value.AsStringRaw(), result);
+      return TryStrToUInt64(value.AsStringRaw(), result);
     default: {
       int64_t signedValue;
       if (!TryVarToInt64(value, signedValue) || signedValue < 0) return false;
@@ -154,7 +155,7 @@ bool TryVarToDecimal(const TVariant& value, std::string& text) {
       text = value.AsBooleanRaw() ? "1" : "0";
       return true;
     case varCurrency:
-      text = CurrencyToText(value.AsInt64Raw(), '.');
+      text = CurrToStr(value.AsInt64Raw(), '.');
       return true;
     case varDecimal:
       text = WithoutTrailingZeros(value.AsStringRaw());

@@ -112,6 +112,9 @@ TEST(NumberText, CurrencyRoundsToFourPlaces) {
   }
   int64_t scaled;
   EXPECT_FALSE(TryStrToCurr("922337203685478", scaled));
+  EXPECT_EQ(CurrToStr(-12345, ','), "-1,2345");
+  EXPECT_EQ(CurrToStr(INT64_MIN, '.'), "-922337203685477.5808");
+  EXPECT_EQ(CurrToStr(15000, '.'), "1.5");
 }
 
 TEST(NumberText, FloatsFollowTheProcessDecimalSeparator) {
@@ -160,8 +163,12 @@ TEST(NumberText, StrictIntegerTexts) {
   EXPECT_TRUE(TryStrToInt64("+42", v));
   EXPECT_FALSE(TryStrToInt64("4.2", v));
   EXPECT_FALSE(TryStrToInt64("++4", v));
+  EXPECT_FALSE(TryStrToInt64("+-5", v));
   EXPECT_FALSE(TryStrToInt64("9223372036854775808", v));
+  EXPECT_TRUE(TryStrToInt64("-9223372036854775808", v));
+  EXPECT_EQ(v, INT64_MIN);
   EXPECT_TRUE(TryStrToUInt64("18446744073709551615", u));
+  EXPECT_EQ(u, UINT64_MAX);
   EXPECT_FALSE(TryStrToUInt64("-1", u));
   EXPECT_THROW(StrToInt64("x"), EConvertError);
 }

@@ -83,20 +83,6 @@ TEST(SqlNumbers, ExactTexts) {
   }
   std::string exact;
   for (const char* bad : {"", "1e5", "1.2.3", ".", "-", "1 2"}) EXPECT_FALSE(TryParseDecimal(bad, ".,", exact)) << bad;
-
-  EXPECT_EQ(CurrencyToText(-12345, ','), "-1,2345");
-  EXPECT_EQ(CurrencyToText(INT64_MIN, '.'), "-922337203685477.5808");
-  EXPECT_EQ(CurrencyToText(15000, '.'), "1.5");
-
-  int64_t i;
-  uint64_t u;
-  EXPECT_TRUE(TryParseInt64("-9223372036854775808", i));
-  EXPECT_EQ(i, INT64_MIN);
-  EXPECT_FALSE(TryParseInt64("9223372036854775808", i));
-  EXPECT_FALSE(TryParseInt64("+-5", i));
-  EXPECT_TRUE(TryParseUInt64("18446744073709551615", u));
-  EXPECT_EQ(u, UINT64_MAX);
-  EXPECT_FALSE(TryParseUInt64("-1", u));
 }
 
 }  // namespace

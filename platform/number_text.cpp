@@ -117,13 +117,14 @@ std::string DecimalToPlainText(const TDecimalNumber& number) {
   return text;
 }
 
-double DecimalToDouble(const TDecimalNumber& number) {
-  if (number.Digits.empty()) return 0.0;
+bool TryDecimalToDouble(const TDecimalNumber& number, double& value) {
+  value = 0.0;
+  if (number.Digits.empty()) return true;
   std::string text = (number.Negative ? "-0." : "0.") + number.Digits + "e" +
                      std::to_string(number.PointPosition);
-  double value = 0.0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // Out of range with the point at or before the first digit is an underflow: the value reads as 0.
+  return ec != std::errc::result_out_of_range || number.PointPosition <= 0;
 }
 
 bool TryStrToInt64(std::string_view text, int64_t& value) {
@@ -153,8 +154,7 @@ int64_t StrToInt64(std::string_view text) {
 bool TryStrToFloat(std::string_view text, double& value) {
   TDecimalNumber number;
   if (!TryParseDecimal(text, FormatSettings().DecimalSeparator, number)) return false;
-  value = DecimalToDouble(number);
-  return true;
+  return TryDecimalToDouble(number, value);
 }
 
 double StrToFloat(std::string_view text) {

@@ -26,7 +26,8 @@ bool TruncateToUInt64(const TDecimalNumber& number, uint64_t& value);
 bool RoundToCurrency(const TDecimalNumber& number, int64_t& scaled);
 // Plain text with "." ("-1234.50"): every written digit kept, no exponent.
 std::string DecimalToPlainText(const TDecimalNumber& number);
-double DecimalToDouble(const TDecimalNumber& number);
+// The nearest double; false when the value is too large for one (a value too small reads as 0).
+bool TryDecimalToDouble(const TDecimalNumber& number, double& value);
 
 // Strict integer texts: blanks, a sign and digits only.
 bool TryStrToInt64(std::string_view text, int64_t& value);

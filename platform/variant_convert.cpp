@@ -82,7 +82,11 @@ double VariantToDouble(const TVariant& v) {
     case varCurrency:
       return static_cast<double>(v.AsInt64Raw()) / 10000.0;
     case varDecimal:
-      return DecimalToDouble(ParseDecimalText(v.AsStringRaw()));
+    {
+      double value;
+      if (!TryDecimalToDouble(ParseDecimalText(v.AsStringRaw()), value)) ThrowInvalid(v.AsStringRaw(), "floating point");
+      return value;
+    }
     case varBoolean:
       return v.AsBooleanRaw() ? 1 : 0;
     case varString:

@@ -92,8 +92,13 @@ bool StoreFloat(TField& field, std::string_view text, const TQImportFormats& for
   TDecimalNumber number;
   if (!TryParseDecimal(prepared, formats.DecimalSeparator, number)) return false;
   // A decimal field takes every digit; a float field the nearest double.
-  if (field.DataType() == ftBCD) field.SetAsVariant(TVariant::Decimal(DecimalToPlainText(number)));
-  else field.SetAsFloat(DecimalToDouble(number));
+  if (field.DataType() == ftBCD) {
+    field.SetAsVariant(TVariant::Decimal(DecimalToPlainText(number)));
+    return true;
+  }
+  double value;
+  if (!TryDecimalToDouble(number, value)) return false;
+  field.SetAsFloat(value);
   return true;
 }
 

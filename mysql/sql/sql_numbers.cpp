@@ -25,9 +25,7 @@ bool TryParseFloat(std::string_view text, std::string_view separators, double& v
   std::string plain;
   TDecimalNumber number;
   if (!WithPointSeparator(text, separators, plain) || !TryParseDecimal(plain, '.', number)) return false;
-  value = DecimalToDouble(number);
-  // A number of 0.1 or more that comes out as 0 did not fit a double.
-  return value != 0 || number.Digits.empty() || number.PointPosition <= 0;
+  return TryDecimalToDouble(number, value);
 }
 
 bool TryParseDecimal(std::string_view text, std::string_view separators, std::string& exact) {

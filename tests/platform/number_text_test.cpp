@@ -155,6 +155,24 @@ TEST(NumberText, FloatsFollowTheProcessDecimalSeparator) {
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text);
 }
 
+TEST(NumberText, FloatTextsOutsideTheDoubleRange) {
+  struct Case {
+    const char* text;
+    bool fits;
+    double value;
+  };
+  // Too large does not fit (it must not read as 0); too small reads as 0.
+  const Case cases[] = {{"1e350", false, 0}, {"-1e350", false, 0}, {"1e308", true, 1e308},
+                        {"1e-400", true, 0},  {"0.5e-330", true, 0}};
+  for (const auto& c : cases) {
+    double value = -1;
+    EXPECT_EQ(TryStrToFloat(c.text, value), c.fits) << c.text;
+    if (c.fits) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
 TEST(NumberText, StrictIntegerTexts) {
   int64_t v;
   uint64_t u;

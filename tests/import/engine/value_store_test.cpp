@@ -63,6 +63,7 @@ TEST(ValueStore, ConvertsByFieldCategory) {
       {"float with comma separator", ftFloat, "1.5", european, old, TVariant::Double(1.5), true},
       {"float first point becomes the separator", ftFloat, "1.234,5", european, old, old, false},
       {"float with thousands", ftFloat, "1,234.5", {}, old, TVariant::Double(1234.5), true},
+      {"float beyond the double range stays", ftFloat, "1e350", {}, TVariant::Double(2), TVariant::Double(2), false},
       {"decimal keeps every digit", ftBCD, "12,345,678,901,234,567,890.0123456789", {}, old,
        TVariant::Decimal("12345678901234567890.0123456789"), true},
       {"currency", ftCurrency, "1,234.56789", {}, old, TVariant::Currency(12345679), true},

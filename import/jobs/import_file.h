@@ -75,7 +75,7 @@ class TkvImportFiles {
   void Clear() { items_.clear(); }
 
   // Appends the files of a template and the databases they name ("Unknown import type" for a type
-  // outside 0-3, after the file was added).
+  // outside 0-3, "Unknown import mode" for a mode outside 0-5, after the file was added).
   void ReadTemplate(const TIniFile& ini);
   // Writes every file's sections (not the connection and not the scripts).
   void WriteTemplate(TIniFile& ini) const;

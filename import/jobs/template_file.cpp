@@ -160,6 +160,12 @@ void ReadFieldFormats(const TIniFile& ini, const std::string& base, TQImportFiel
   }
 }
 
+// A mode outside the known ones would apply no row yet report the file as imported.
+TQImportMode ImportModeOf(int value) {
+  if (value < qimInsertAll || value > qimDeleteOrInsert) throw Exception("Unknown import mode");
+  return static_cast<TQImportMode>(value);
+}
+
 void ReadImportOptions(const TIniFile& ini, const std::string& section, TkvImportFile& file) {
   TQImport& importer = file.Importer();
   importer.CommitAfterDone = ini.ReadBool(section, "CommitAfterDone", importer.CommitAfterDone);
@@ -168,7 +174,7 @@ void ReadImportOptions(const TIniFile& ini, const std::string& section, TkvImpor
   file.EnableSQLLog = ini.ReadBool(section, "EnableSQLLog", false);
   file.SQLLogFileName = ini.ReadString(section, "SQLLogFileName", file.DefaultSQLLogName());
   file.ImportKind = static_cast<unsigned char>(ini.ReadInteger(section, "ImportKind", 0));
-  importer.ImportMode = static_cast<TQImportMode>(ini.ReadInteger(section, "ImportMode", 0));
+  importer.ImportMode = ImportModeOf(ini.ReadInteger(section, "ImportMode", 0));
   importer.AddType = static_cast<TQImportAddType>(ini.ReadInteger(section, "ImportAddType", 1));
   file.DuplicateSolution = static_cast<unsigned char>(ini.ReadInteger(section, "DuplicateSolution", 0));
   file.TempCSV = ini.ReadString(section, "TempCSV", file.DefaultTempCSVName());

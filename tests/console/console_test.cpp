@@ -234,6 +234,8 @@ TEST_F(Console, FailuresOutsideTheRunGiveStatusOne) {
   };
   const Case cases[] = {
       {"unknown import type", "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=7\n"},
+      {"unknown import mode", "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=3\n"
+                              "[FILE_00_IMPORT_OPTIONS]\nImportMode=77\n"},
       {"SQL log that cannot be created",
        "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=3\n"
        "[FILE_00_IMPORT_OPTIONS]\nEnableSQLLog=1\nSQLLogFileName=nodir/../log.sql\n"},

@@ -128,6 +128,32 @@ TEST(Template, ImportTypesByTheirLowEightBitsAndUnknownOnesStopTheRead) {
   EXPECT_NE(dynamic_cast<TQImportDBF*>(&job.Files.GetItem(1).Importer()), nullptr);
 }
 
+// A mode that no row application knows would import nothing and still report success.
+TEST(Template, ImportModesOutsideTheKnownOnesStopTheRead) {
+  struct Case {
+    std::string Mode;
+    bool Known;
+  };
+  const Case cases[] = {{"0", true}, {"5", true}, {"6", false}, {"-1", false}, {"77", false}, {"0x100", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    TTempDir dir;
+    TJob job;
+    std::string text = FileSection(0, "db", 3) + "[FILE_00_IMPORT_OPTIONS]\nImportMode=" + c.Mode + "\n";
+    if (c.Known) {
+      job.Read(IniOf(dir, text));
+      EXPECT_EQ(job.Text(0).ImportMode, std::stoi(c.Mode));
+      continue;
+    }
+    try {
+      job.Read(IniOf(dir, text));
+      ADD_FAILURE() << "read";
+    } catch (const Exception& error) {
+      EXPECT_STREQ(error.what(), "Unknown import mode");
+    }
+  }
+}
+
 TEST(Template, DefaultNamesKeepFilesInTheDataDirectory) {
   TJob job;
   job.Databases.Add().Name = "shop";

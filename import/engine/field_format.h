@@ -3,7 +3,7 @@
 // replacements, quotation and character case of one destination field's values.
 #include <string>
 #include <string_view>
-#include <vector>
+#include <deque>
 
 #include "import/engine/import_formats.h"
 #include "platform/string_list.h"
@@ -39,7 +39,7 @@ class TQImportFieldFormats {
   void Clear() { items_.clear(); }
 
  private:
-  std::vector<TQImportFieldFormat> items_;
+  std::deque<TQImportFieldFormat> items_;  // adding keeps the items already added in place
 };
 
 // Applies a format to a column's value: null to default, constant, replacements, quotation and

@@ -62,6 +62,15 @@ TEST(FieldFormat, SaysNothingOnlyAtItsDefaults) {
   EXPECT_EQ(formats.IndexByName("name"), -1);
 }
 
+TEST(FieldFormat, AddingKeepsEarlierItemsInPlace) {
+  TQImportFieldFormats formats;
+  TQImportFieldFormat& first = formats.Add();
+  first.FieldName = "first";
+  for (int i = 0; i < 100; ++i) formats.Add().FieldName = "more";
+  EXPECT_EQ(&first, &formats[0]);
+  EXPECT_EQ(first.FieldName, "first");
+}
+
 TEST(RowBuffer, SetsValuesByMapName) {
   TQImportRow row;
   row.Add(" id ", 0);

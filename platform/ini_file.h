@@ -48,6 +48,7 @@ class TIniFile {
   void UpdateFile() const;
 
  private:
+  void WriteInPlace(const std::string& path, const std::string& text) const;
   struct TEntry {
     std::string Key;
     std::string Value;

@@ -1,9 +1,16 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "platform/errors.h"
+#include "platform/streams.h"
 
 #include "tests/import/jobs/temp_dir.h"
 
@@ -78,6 +85,51 @@ TEST(IniFile, OwnerOnlyFilesAreWritten0600AlsoOverAnExistingFile) {
   struct stat info;
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(IniFile, RewritingKeepsLinksAndModes) {
+  TTempDir dir;
+  std::string real = dir.Write("real.itm", "[A]\nb=1\n");
+  ::chmod(real.c_str(), 0640);
+  std::string link = dir.File("link.itm");
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  TIniFile ini(link);
+  ini.WriteString("A", "b", "2");
+  ini.UpdateFile();
+  struct stat info;
+  ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(::stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(dir.Read("real.itm"), "[A]\nb=2\n\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 2);  // no leftovers
+}
+
+// A write that fails half way (here: a file size limit, as a full disk would) leaves the old file whole.
+TEST(IniFile, AFailedRewriteLeavesTheOldFile) {
+  TTempDir dir;
+  std::string path = dir.Write("t.itm", "[A]\nb=1\n");
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    TIniFile ini(path);
+    ini.WriteString("A", "b", std::string(1000, 'x'));
+    try {
+      ini.UpdateFile();
+    } catch (const EWriteError&) {
+      ::_exit(0);
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not reported";
+  EXPECT_EQ(dir.Read("t.itm"), "[A]\nb=1\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 1);  // no leftovers
 }
 
 TEST(IniFile, AFileThatCannotBeCreatedRaises) {

@@ -6,7 +6,7 @@
 #include "mysql/components/mysql_database.h"
 #include "mysql/components/mysql_transact.h"
 #include "mysql/dataset/mysql_dataset.h"
-#include "mysql/driver/mysql_dir_connect.h"
+#include "mysql/driver/mysql_dir_transact.h"
 #include "mysql/driver/server_version.h"
 #include "platform/errors.h"
 
@@ -178,4 +178,7 @@ std::string QuoteName(const std::string& name) {
   return quoted + '`';
 }
 
-std::string ConnectionCharset() { return Objects().Database->MySqlHandle()->Charset; }
+std::string ConnectionCharset() {
+  TDirMySqlTransact* handle = Objects().Transaction->MySqlTransactHandle();
+  return handle ? handle->CharacterSet() : "";
+}

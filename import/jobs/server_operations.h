@@ -54,5 +54,5 @@ bool UseBackQuotes();        // false from CreateConnection until a connect deci
 // A table or column name as it goes into a statement: between backticks, inner backticks doubled,
 // when UseBackQuotes; else unchanged.
 std::string QuoteName(const std::string& name);
-// The character set of the shared connection, as named to the server.
+// The character set of the shared connection as the server took it; empty when not connected.
 std::string ConnectionCharset();

@@ -46,7 +46,7 @@ class Console : public ServerTest {
     if (IsSkipped() || HasFatalFailure()) return;
     other = database.substr(0, 60) + "_two";
     admin->Exec("DROP DATABASE IF EXISTS `" + other + "`");
-    admin->Exec("CREATE DATABASE `" + other + "` DEFAULT CHARACTER SET latin1");
+    admin->Exec("CREATE DATABASE `" + other + "` DEFAULT CHARACTER SET utf8mb4");
   }
   void TearDown() override {
     if (admin && !other.empty()) admin->Exec("DROP DATABASE IF EXISTS `" + other + "`");

@@ -80,7 +80,7 @@ TEST_F(Console, AFailedFileSaysWhich) {
 TEST_F(Console, FailedRowsNameTheirPlace) {
   std::string fixtures = KV_FIXTURES;
   admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, name VARCHAR(40)) ENGINE=InnoDB");
-  admin->Exec("CREATE TABLE `" + database + "`.d (name VARCHAR(40) PRIMARY KEY, qty INT) ENGINE=InnoDB");
+  admin->Exec("CREATE TABLE `" + database + "`.d (qty INT PRIMARY KEY) ENGINE=InnoDB");
   std::string csv = Write("a.csv", "id,name\n1,a\n2,b\n\n3,c\n");
   struct Case {
     std::string Name;
@@ -91,8 +91,8 @@ TEST_F(Console, FailedRowsNameTheirPlace) {
   const Case cases[] = {
       {"text line", FileSections(database, "t", csv, 3, "[FILE_00_CSV]\nSkipRows=1\n[FILE_00_MAP]\nid=1\nname=2\n"),
        "INSERT INTO t VALUES (3, 'x')", "line 5"},
-      {"DBF record", FileSections(database, "d", fixtures + "/readers/lo_dbase.dbf", 1, "[FILE_00_MAP]\nname=NAME\nqty=QTY\n"),
-       "INSERT INTO d VALUES ('empty', 1)", "record 3"},
+      {"DBF record", FileSections(database, "d", fixtures + "/readers/lo_dbase.dbf", 1, "[FILE_00_MAP]\nqty=QTY\n"),
+       "INSERT INTO d VALUES (0)", "record 3"},
       {"sheet row", FileSections(database, "t", fixtures + "/readers/xlwt_basic.xls", 0, "[FILE_00_MAP]\nid=A2-A5\n"),
        "INSERT INTO t VALUES (2, 'x')", "row 3"},
   };

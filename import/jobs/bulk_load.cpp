@@ -42,8 +42,17 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
 void RunBulkLoad(TkvImportFile& file) {
   if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
   const std::string path = DataFilePath(file.TempCSV);
+  // The rows may be private: the file is made afresh for its owner alone, never reusing another's.
+  ::unlink(path.c_str());
+  struct TRemover {
+    const std::string& Path;
+    bool Wanted;
+    ~TRemover() {
+      if (Wanted) ::unlink(Path.c_str());
+    }
+  } remover{path, file.DeleteTempCSV};
   {
-    TFileStream stream(path, fmCreate);
+    TFileStream stream(path, fmCreate, 0600);
     file.Importer().ExecuteToStream(&stream, '|', '"');
   }
   TkvImportDatabase* database = file.GetDatabase();
@@ -53,5 +62,4 @@ void RunBulkLoad(TkvImportFile& file) {
                                                  file.Importer().Map(), ConnectionCharset()));
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.
   ServerTransaction()->Commit();
-  if (file.DeleteTempCSV && ::access(path.c_str(), F_OK) == 0) ::unlink(path.c_str());
 }

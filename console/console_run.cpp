@@ -141,7 +141,10 @@ TExitStatus DoImport(TJob& job) {
           Format("%s.%s", database ? database->Name.c_str() : "", file.TableName.c_str()) + "...");
     try {
       if (file.ImportKind == ikUniversal) clean = ImportRowByRow(file, job.Events) && clean;
-      else RunBulkLoad(file);
+      else {
+        RunBulkLoad(file);
+        clean = job.Events.ErrorCount == 0 && clean;  // rows left out of the bulk file
+      }
     } catch (const std::exception&) {
       Print("Import failed.");
       Print();

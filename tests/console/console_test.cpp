@@ -308,3 +308,47 @@ TEST_F(Console, AllRowsFailingAndFilesOfTwoDatabases) {
   EXPECT_EQ(run.Status, 5);
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + other + "`.u"), "2");
 }
+
+// Text arrives exactly in utf8mb4 and latin1 columns on both roads, even when the client option files
+// name latin1; a character that a latin1 column cannot hold fails its row instead of landing as "?".
+TEST_F(Console, UnicodeTextOnBothRoads) {
+  std::ofstream(home + "/.my.cnf") << "[client]\ndefault-character-set=latin1\n";
+  const std::string csv = Write("u.csv",
+                                "1,Z\u00fcrich \u00e9,Z\u00fcrich \u00e9\n"
+                                "2,\u0395\u03bb\u03bb\u03ac\u03b4\u03b1,x\n"
+                                "3,\u041c\u043e\u0441\u043a\u0432\u0430,x\n"
+                                "4,\u6771\u4eac,x\n"
+                                "5,\U0001F600,x\n"
+                                "6,\u20ac \u0152,\u20ac \u0152\n"
+                                "7,a,\u0395\u03bb\u03bb\u03ac\u03b4\u03b1\n"
+                                "8,b,\U0001F600\n");
+  auto hex = [](const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string result;
+    for (unsigned char c : text) result += {digits[c >> 4], digits[c & 15]};
+    return result;
+  };
+  const std::string x = hex("x");
+  const std::string stored = "1:" + hex("Z\u00fcrich \u00e9") + ":5AFC7269636820E9;" +              // latin1 bytes
+                             "2:" + hex("\u0395\u03bb\u03bb\u03ac\u03b4\u03b1") + ":" + x + ";" +
+                             "3:" + hex("\u041c\u043e\u0441\u043a\u0432\u0430") + ":" + x + ";" +
+                             "4:" + hex("\u6771\u4eac") + ":" + x + ";" + "5:" + hex("\U0001F600") + ":" + x + ";" +
+                             "6:" + hex("\u20ac \u0152") + ":80208C";                             // Windows-1252 bytes
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "row by row" : "bulk");
+    admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
+    admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, u VARCHAR(20) CHARACTER SET utf8mb4, "
+                "l VARCHAR(20) CHARACTER SET latin1) ENGINE=InnoDB");
+    Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv +
+                       "\nImportType=3\n[FILE_00_MAP]\nid=1\nu=2\nl=3\n[FILE_00_IMPORT_OPTIONS]\nImportKind=" +
+                       std::to_string(kind) + "\n");
+    TRun run = Run({"t.itm"});
+    const std::string printed = kind == 0 ? "Inserted rows - 6\nError count - 2\nImport finished with errors.\n\n" : "";
+    EXPECT_EQ(run.Output, Banner + "Connecting to " + server.Host + "...\nConnection successful.\n\n"
+                          "Importing file " + csv + " to " + database + ".t...\n" + printed);
+    EXPECT_EQ(run.Status, 5);
+    EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT_WS(':', id, HEX(u), HEX(l)) ORDER BY id SEPARATOR ';') FROM `" +
+                   database + "`.t"),
+              stored);
+  }
+}

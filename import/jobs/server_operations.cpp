@@ -159,15 +159,22 @@ void GetColumnCharsets(const std::string& database, const std::string& table, TS
   }
 }
 
-void ExecuteScript(const std::string& database, const TStringList& lines) {
+void ExecuteScript(const std::string& database, const TStringList& lines, std::string* failedStatement) {
   auto batch = std::make_unique<TZBatchSql>();
   auto transaction = std::make_unique<TZMySqlTransact>();
   transaction->AutoCommit = true;
   transaction->SetDatabase(Objects().Database.get());
+  std::string running;
+  transaction->OnBeforeBatchExec = [&running](TZTransact*, std::string& statement) { running = statement; };
   batch->SetTransaction(transaction.get());
-  SelectDatabase(database);
-  batch->Sql = lines;
-  batch->ExecuteBatch();
+  try {
+    SelectDatabase(database);
+    batch->Sql = lines;
+    batch->ExecuteBatch();
+  } catch (...) {
+    if (failedStatement) *failedStatement = running;
+    throw;
+  }
 }
 
 int64_t ExecuteCommand(const std::string& database, const std::string& statement) {

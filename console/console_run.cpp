@@ -179,7 +179,11 @@ TExitStatus DoImport(TJob& job) {
     job.Events.StartFile(file.Importer().FileName());
     try {
       if (file.ImportKind == ikUniversal) clean = ImportRowByRow(file, job.Events) && clean;
-      else RunBulkLoad(file);
+      else {
+        RunBulkLoad(file);
+        job.Events.FailedRows.Finish();
+        clean = job.Events.ErrorCount == 0 && clean;  // rows left out of the bulk file
+      }
     } catch (const std::exception& error) {
       job.Events.FailedRows.Finish();
       RollBackQuietly();

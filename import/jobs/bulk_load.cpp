@@ -42,6 +42,12 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
 void RunBulkLoad(TkvImportFile& file) {
   if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
   const std::string path = DataFilePath(file.TempCSV);
+  TkvImportDatabase* database = file.GetDatabase();
+  const std::string databaseName = database ? database->Name : "";
+  // Connects to the database as well, whose connection the statement names the character set of.
+  TStringList charsets;
+  GetColumnCharsets(databaseName, file.TableName, charsets);
+  file.Importer().SetColumnCharsets(charsets);
   // The rows may be private: the file is made afresh for its owner alone, never reusing another's.
   ::unlink(path.c_str());
   struct TRemover {
@@ -55,9 +61,6 @@ void RunBulkLoad(TkvImportFile& file) {
     TFileStream stream(path, fmCreate, 0600);
     file.Importer().ExecuteToStream(&stream, '|', '"');
   }
-  TkvImportDatabase* database = file.GetDatabase();
-  const std::string databaseName = database ? database->Name : "";
-  SelectDatabase(databaseName);  // the statement names the character set of the connection it runs on
   ExecuteCommand(databaseName, LoadDataStatement(path, file.DuplicateSolution, file.TableName,
                                                  file.Importer().Map(), ConnectionCharset()));
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.

@@ -75,6 +75,16 @@ TColumnCharset::~TColumnCharset() {
   if (converter_) iconv_close(static_cast<iconv_t>(converter_));
 }
 
+std::string TColumnCharset::Shown(std::string_view text) {
+  std::string shown;
+  for (size_t pos = 0; pos < text.size();) {
+    const char32_t c = NextUtf8Char(text, pos);
+    if (c >= InvalidUtf8Byte) shown += Format("\\x%02X", static_cast<unsigned>(c - InvalidUtf8Byte));
+    else AppendUtf8Char(shown, c);
+  }
+  return shown;
+}
+
 std::string TColumnCharset::Misfit(std::string_view text) const {
   if (IsAscii(text)) return "";
   for (size_t pos = 0; pos < text.size();) {

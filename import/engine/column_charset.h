@@ -15,6 +15,8 @@ class TColumnCharset {
   TColumnCharset& operator=(const TColumnCharset&) = delete;
 
   const std::string& Name() const { return name_; }
+  // The text as a message shows it: bytes that are not UTF-8 written as \xNN.
+  static std::string Shown(std::string_view text);
   // Empty when the column holds every character of the UTF-8 text; else why it does not, naming the
   // first character it lacks (or the first byte that is not UTF-8).
   std::string Misfit(std::string_view text) const;

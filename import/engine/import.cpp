@@ -260,7 +260,8 @@ std::string TQImport::CharsetMisfit() const {
     if (!rowCharsets_[i]) continue;
     const TQImportCol& col = row_[static_cast<int>(i)];
     if (std::string reason = rowCharsets_[i]->Misfit(col.Value); !reason.empty())
-      return Format("Column %s cannot hold the value \"%s\": %s", col.Name.c_str(), col.Value.c_str(), reason.c_str());
+      return Format("Column %s cannot hold the value \"%s\": %s", col.Name.c_str(),
+                    TColumnCharset::Shown(col.Value).c_str(), reason.c_str());
   }
   return "";
 }

@@ -39,3 +39,7 @@ TEST(ColumnCharset, HoldsOnlyTheCharactersOfItsSet) {
     EXPECT_EQ(charset.Misfit(c.text), c.misfit) << c.charset << ": " << c.text;
   }
 }
+
+TEST(ColumnCharset, ShowsBytesThatAreNoUtf8InHex) {
+  EXPECT_EQ(TColumnCharset::Shown("M\xFCller \u00e9\xC3"), "M\\xFCller \u00e9\\xC3");
+}

@@ -245,6 +245,11 @@ int TQImport::ApplyRow() {
   }
 }
 
+int TQImport::FailRow(const std::exception& error) {
+  FireImportError(error);
+  return 1;
+}
+
 int TQImport::CountRow(int result) {
   int count = errors_.Count() + importedCount_;
   if (!streamMode_ && CommitRecCount > 0 && count % CommitRecCount == 0) FireNeedCommit();

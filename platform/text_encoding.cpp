@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr int kCut = -1;  // a sequence that is valid so far but runs past the end
@@ -61,6 +65,77 @@ size_t ScanUtf8(std::string_view text, int& stop) {
   }
   return i;
 }
+
+#if defined(__x86_64__)
+// UTF-8 validation 32 bytes at a time (after Keiser and Lemire, "Validating UTF-8 in less than one
+// instruction per byte"): three table lookups by nibble classify every pair of neighbouring bytes,
+// and a fourth test checks the third and fourth bytes of long sequences. Needs AVX2.
+constexpr unsigned char kTooShort = 1 << 0, kTooLong = 1 << 1, kOverlong3 = 1 << 2, kTooLarge = 1 << 3,
+                        kSurrogate = 1 << 4, kOverlong2 = 1 << 5, kTooLarge1000 = 1 << 6, kOverlong4 = 1 << 6,
+                        kTwoConts = 1 << 7, kCarry = kTooShort | kTooLong | kTwoConts,
+                        kLarge = kCarry | kTooLarge | kTooLarge1000, kCont = kTooLong | kOverlong2 | kTwoConts;
+// By the high nibble of the first byte of a pair, its low nibble, and the second byte's high nibble.
+alignas(16) constexpr unsigned char kByte1High[16] = {
+    kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,  // ASCII
+    kTwoConts, kTwoConts, kTwoConts, kTwoConts,                                        // continuation
+    kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+alignas(16) constexpr unsigned char kByte1Low[16] = {
+    kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry, kCarry | kTooLarge, kLarge,
+    kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge};
+alignas(16) constexpr unsigned char kByte2High[16] = {
+    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+    kCont | kOverlong3 | kTooLarge1000 | kOverlong4, kCont | kOverlong3 | kTooLarge, kCont | kSurrogate | kTooLarge,
+    kCont | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort};
+// A lead byte in the last three places of a block still wants continuation bytes.
+alignas(32) constexpr unsigned char kMaxComplete[32] = {
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+
+__attribute__((target("avx2"))) bool IsValidUtf8Avx2(const unsigned char* p, size_t n) {
+  // The same 16-byte table in both lanes.
+  const __m256i byte1High = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kByte1High)));
+  const __m256i byte1Low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kByte1Low)));
+  const __m256i byte2High = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kByte2High)));
+  const __m256i maxComplete = _mm256_load_si256(reinterpret_cast<const __m256i*>(kMaxComplete));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  __m256i error = _mm256_setzero_si256(), previous = _mm256_setzero_si256(), incomplete = _mm256_setzero_si256();
+  alignas(32) unsigned char tail[32] = {};  // NUL padding is ASCII: a cut sequence shows as too short
+  for (size_t i = 0; i < n; i += 32) {
+    __m256i input;
+    if (i + 32 <= n) {
+      input = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    } else {
+      std::memcpy(tail, p + i, n - i);
+      input = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+    }
+    if (_mm256_movemask_epi8(input) == 0) {
+      error = _mm256_or_si256(error, incomplete);
+      incomplete = _mm256_setzero_si256();
+      previous = input;
+      continue;
+    }
+    // The 32 bytes before each byte's place: the previous block's high half, then this block's low half.
+    const __m256i before = _mm256_permute2x128_si256(previous, input, 0x21);
+    const __m256i prev1 = _mm256_alignr_epi8(input, before, 15);
+    const __m256i special = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
+                         _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, nibble))),
+        _mm256_shuffle_epi8(byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble)));
+    const __m256i third = _mm256_subs_epu8(_mm256_alignr_epi8(input, before, 14), _mm256_set1_epi8(0xE0 - 0x80));
+    const __m256i fourth = _mm256_subs_epu8(_mm256_alignr_epi8(input, before, 13), _mm256_set1_epi8(0xF0 - 0x80));
+    const __m256i must23 =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+    error = _mm256_or_si256(error, _mm256_xor_si256(must23, special));
+    incomplete = _mm256_subs_epu8(input, maxComplete);
+    previous = input;
+  }
+  error = _mm256_or_si256(error, incomplete);
+  return _mm256_testz_si256(error, error) != 0;
+}
+
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
 
 void AppendCodePoint(uint32_t c, std::string& out) {
   if (c < 0x80) {
@@ -122,7 +197,12 @@ size_t ValidUtf8Length(std::string_view text) {
   return ScanUtf8(text, stop);
 }
 
-bool IsValidUtf8(std::string_view text) { return ValidUtf8Length(text) == text.size(); }
+bool IsValidUtf8(std::string_view text) {
+#if defined(__x86_64__)
+  if (kHasAvx2) return IsValidUtf8Avx2(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+#endif
+  return ValidUtf8Length(text) == text.size();
+}
 
 bool IsValidUtf8Start(std::string_view text) {
   int stop;

@@ -46,11 +46,11 @@ bool TTextFileReader::Decode(std::string_view bytes, bool final) {
     }
   }
   std::string_view window = bytes;
-  windowClean_ = true;
+  bool clean = true;  // every byte sequence of the window is valid
   if (state_ == TState::Decided) {
     switch (encoding_) {
       case TTextEncoding::Utf8:
-        windowClean_ = IsAscii(bytes);
+        clean = false;
         break;
       case TTextEncoding::Windows1252:
         decoded_.clear();
@@ -63,7 +63,7 @@ bool TTextFileReader::Decode(std::string_view bytes, bool final) {
         size_t used = AppendUtf16AsUtf8(bytes, encoding_ == TTextEncoding::Utf16BE, final, decoded_);
         pending_.assign(bytes.substr(used));
         window = decoded_;
-        windowClean_ = IsAscii(decoded_);
+        clean = IsAscii(decoded_);
         break;
       }
     }
@@ -71,6 +71,16 @@ bool TTextFileReader::Decode(std::string_view bytes, bool final) {
   window_ = window.data();
   end_ = window.size();
   windowHasCr_ = std::memchr(window_, '\r', end_) != nullptr;
+  // The window's lines are checked at once, up to its last line end; a line that runs on into the
+  // next window is checked whole when it is complete.
+  checkedEnd_ = end_;
+  if (!clean) {
+    const void* lf = memrchr(window_, '\n', end_);
+    const void* cr = windowHasCr_ ? memrchr(window_, '\r', end_) : nullptr;
+    const char* last = std::max(static_cast<const char*>(lf), static_cast<const char*>(cr));
+    size_t lines = last ? static_cast<size_t>(last - window_) + 1 : 0;
+    checkedEnd_ = IsValidUtf8(window.substr(0, lines)) ? lines : 0;
+  }
   return end_ > 0;
 }
 
@@ -84,7 +94,7 @@ bool TTextFileReader::ReadLine(std::string& line) {
 bool TTextFileReader::AppendLine(std::string& text) {
   if (Eof()) return false;
   const size_t lineStart = text.size();
-  bool check = false;  // a part of the line came from a window that may hold invalid bytes
+  bool check = false;  // a part of the line lies outside the windows' checked text
   ++lineNumber_;
   lineEnd_ = {};
   for (;;) {
@@ -98,7 +108,7 @@ bool TTextFileReader::AppendLine(std::string& text) {
     const size_t take = stop ? static_cast<size_t>(stop - begin) : available;
     MakeRoom(text, take);
     text.append(begin, take);
-    check = check || !windowClean_;
+    check = check || start_ + take > checkedEnd_;
     start_ += take;
     if (stop) {
       ++start_;

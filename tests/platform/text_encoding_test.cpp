@@ -35,6 +35,27 @@ TEST(TextEncoding, Utf8Validity) {
   EXPECT_FALSE(IsAscii("0123456789abcdef\x80"));
 }
 
+// The fast check of whole texts agrees with the byte-by-byte walk on texts built from the bytes
+// where the rules change, valid sequences among them, at every length around the 16-byte steps.
+TEST(TextEncoding, FastUtf8CheckAgreesWithTheWalk) {
+  const char* pieces[] = {"a", "\x7F", "\x80", "\x8F", "\x90", "\x9F", "\xA0", "\xBF", "\xC0", "\xC1", "\xC2",
+                          "\xDF", "\xE0", "\xE1", "\xED", "\xEF", "\xF0", "\xF3", "\xF4", "\xF5", "\xFF",
+                          "\u00e9", "\u6771", "\U0001F600", "\U0010FFFF", "\uD7FF", "\uE000"};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7FFF; };
+  int valid = 0;
+  for (int i = 0; i < 100000; ++i) {
+    std::string text;
+    const size_t count = next() % 24;
+    for (size_t k = 0; k < count; ++k) text += pieces[next() % std::size(pieces)];
+    if (next() % 2) text = std::string(next() % 20, 'x') + text;
+    const bool walk = ValidUtf8Length(text) == text.size();
+    valid += walk;
+    ASSERT_EQ(IsValidUtf8(text), walk) << ::testing::PrintToString(text);
+  }
+  EXPECT_GT(valid, 1000);  // the valid side was tried too
+}
+
 // The five bytes that Windows-1252 leaves unassigned decode to the C1 controls of their number.
 TEST(TextEncoding, Windows1252) {
   std::string out;

@@ -38,6 +38,7 @@ void TQImportASCII::ValidateSettings() {
 void TQImportASCII::OpenSource() {
   reader_ = std::make_unique<TTextFileReader>(FileName());
   skippedLines_ = 0;
+  rowStartLine_ = 0;
   fields_.clear();
   entries_.assign(Row().Count(), TMapEntry());
   for (int c = 0; c < Row().Count(); ++c) {
@@ -98,6 +99,7 @@ void TQImportASCII::CheckLineEncoding() {
 void TQImportASCII::ReadSourceRow() {
   TQImportRow& row = Row();
   row.ClearValues();
+  row.Place = TRowPlace{rpLine, rowStartLine_};
   if (!rowFailure_.empty()) return;  // ProcessRow fails it: nothing of it is stored
   const bool delimited = Delimiter != '\0';
   const std::string_view line = line_;

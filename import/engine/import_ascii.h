@@ -45,7 +45,9 @@ class TQImportASCII : public TQImport {
   std::unique_ptr<TTextFileReader> reader_;
   std::string line_;                 // the row's text: one line, more when a quoted value holds line ends
   std::vector<std::string> fields_;  // of delimited text
-  int64_t rowStartLine_ = 0;         // the line (from 1) where the row in line_ starts
+  // The line (from 1, header lines counted) where the row in line_ starts: what a failed row's place
+  // names.
+  int64_t rowStartLine_ = 0;
   std::string rowFailure_;           // why the row in line_ fails; empty when it does not
   int skippedLines_ = 0;
   std::vector<TMapEntry> entries_;  // per row-buffer column

@@ -1,6 +1,7 @@
 // Throughput and peak memory of the bulk export of delimited text: a generated file of N rows of
-// 10 short fields goes through TQImportASCII::ExecuteToStream into a bulk-load file. The peer is a
-// plain copy of the same file line by line, the floor that reading and writing alone cost.
+// 10 short fields (4 numbers, 2 dates, 4 texts) goes through TQImportASCII::ExecuteToStream into a
+// bulk-load file. The peer is a plain copy of the same file line by line, the floor that reading and
+// writing alone cost.
 //
 //   import_stream_bench [rows] [directory]     (defaults: 1000000 rows, the temporary directory)
 // Run one size per process: peak RSS is the process's high-water mark.
@@ -25,9 +26,10 @@ void GenerateSource(const std::string& path, long rows) {
   char line[256];
   for (long i = 0; i < rows; ++i) {
     int n = std::snprintf(line, sizeof line,
-                          "%ld,item%ld,\"Smith, J.\",%ld.%02ld,2024-%02ld-%02ld,%s,%ld,x%ld,\"say \"\"hi\"\"\",%ld\n",
-                          i, i % 1000, i % 100000, i % 100, i % 12 + 1, i % 28 + 1, i % 2 ? "true" : "false",
-                          -i, i % 7, i * 31);
+                          "%ld,item%ld,\"Smith, J.\",%ld.%02ld,2024-%02ld-%02ld,2023-%02ld-%02ld %02ld:%02ld:00,%ld,"
+                          "x%ld,\"say \"\"hi\"\"\",%ld\n",
+                          i, i % 1000, i % 100000, i % 100, i % 12 + 1, i % 28 + 1, i % 12 + 1, i % 27 + 1, i % 24,
+                          i % 60, -i, i % 7, i * 31);
     block.append(line, n);
     if (block.size() > (1 << 20)) {
       out.Write(block);

@@ -12,6 +12,7 @@
 #include "console/kelvado_events.h"
 #include "import/jobs/bulk_load.h"
 #include "import/jobs/data_directory.h"
+#include "import/jobs/destination_table.h"
 #include "import/jobs/import_file.h"
 #include "import/jobs/server_operations.h"
 #include "mysql/dataset/mysql_dataset.h"
@@ -115,9 +116,8 @@ std::unique_ptr<TFileStream> OpenSQLLog(TkvImportFile& file, std::set<std::strin
 
 // Imports one file row by row; answers whether no row failed.
 bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
-  TkvImportDatabase* database = file.GetDatabase();
   TQImport& importer = file.Importer();
-  importer.SetDataSet(OpenTable(database ? database->Name : "", file.TableName, importer.ImportMode == qimInsertAll));
+  importer.SetDataSet(OpenDestination(file, importer.ImportMode == qimInsertAll));
   importer.Execute();
   if (events.InsertedCount > 0) Print(Format("Inserted rows - %d", events.InsertedCount));
   if (events.UpdatedCount > 0) Print(Format("Updated rows - %d", events.UpdatedCount));

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "import/jobs/data_directory.h"
+#include "import/jobs/destination_table.h"
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_transact.h"
 #include "mysql/sql/sql_literals.h"
@@ -42,6 +43,7 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
 void RunBulkLoad(TkvImportFile& file) {
   if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
   const std::string path = DataFilePath(file.TempCSV);
+  OpenDestination(file, true);  // the columns that the values are converted for
   {
     TFileStream stream(path, fmCreate);
     file.Importer().ExecuteToStream(&stream, '|', '"');

@@ -121,6 +121,7 @@ void TQImport::PrepareImport() {
   lastAction_ = raNone;
   importedCount_ = 0;
   errors_.Clear();
+  lastError_.clear();
   canceled_ = false;
   formats_.SaveProcessFormats();
   formats_.ApplyProcessFormats();
@@ -442,8 +443,10 @@ void TQImport::FireImportRecord() {
 }
 
 void TQImport::FireImportError(const std::exception& error) {
+  std::string place = row_.Place.Text();
+  lastError_ = place.empty() ? error.what() : place + ": " + error.what();
   if (ErrorLog) {
-    std::string line = Format("%s - %s", NowText().c_str(), error.what());
+    std::string line = NowText() + " - " + lastError_;
     errors_.Add(line);
     if (errorLogFile_) WriteErrorLog(line + "\n");
   }

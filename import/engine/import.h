@@ -97,7 +97,11 @@ class TQImport : public TComponent {
   // Asks the running import to stop before its next row.
   void Cancel() { canceled_ = true; }
 
-  const TStringList& Errors() const { return errors_; }  // one line per failed row while ErrorLog
+  // One line per failed row while ErrorLog: the date and time, " - ", then LastError's text.
+  const TStringList& Errors() const { return errors_; }
+  // The last failed row of the run: its place in the source (when the source names one), ": " and
+  // the failure's message. Empty before the first failure of a run.
+  const std::string& LastError() const { return lastError_; }
   int ImportedCount() const { return importedCount_; }
   TRowAction LastAction() const { return lastAction_; }
   bool Canceled() const { return canceled_; }
@@ -181,6 +185,7 @@ class TQImport : public TComponent {
 
   bool streamMode_ = false;
   TStringList errors_;
+  std::string lastError_;
   int importedCount_ = 0;
   TRowAction lastAction_ = raNone;
   bool canceled_ = false;

@@ -49,9 +49,10 @@ void RunBulkLoad(TkvImportFile& file) {
     file.Importer().ExecuteToStream(&stream, '|', '"');
   }
   TkvImportDatabase* database = file.GetDatabase();
-  ExecuteCommand(database ? database->Name : "",
-                 LoadDataStatement(path, file.DuplicateSolution, file.TableName, file.Importer().Map(),
-                                   ConnectionCharset()));
+  const std::string databaseName = database ? database->Name : "";
+  SelectDatabase(databaseName);  // the statement names the character set of the connection it runs on
+  ExecuteCommand(databaseName, LoadDataStatement(path, file.DuplicateSolution, file.TableName,
+                                                 file.Importer().Map(), ConnectionCharset()));
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.
   ServerTransaction()->Commit();
   if (file.DeleteTempCSV && ::access(path.c_str(), F_OK) == 0) ::unlink(path.c_str());

@@ -6,7 +6,7 @@
 #include "mysql/components/mysql_database.h"
 #include "mysql/components/mysql_transact.h"
 #include "mysql/dataset/mysql_dataset.h"
-#include "mysql/driver/mysql_dir_connect.h"
+#include "mysql/driver/mysql_dir_transact.h"
 #include "mysql/driver/server_version.h"
 #include "platform/errors.h"
 
@@ -141,15 +141,22 @@ void GetFieldNames(const std::string& database, const std::string& table, TStrin
   for (int i = 0; i < query.FieldCount(); ++i) list.Add(query.Fields(i)->FieldName());
 }
 
-void ExecuteScript(const std::string& database, const TStringList& lines) {
+void ExecuteScript(const std::string& database, const TStringList& lines, std::string* failedStatement) {
   auto batch = std::make_unique<TZBatchSql>();
   auto transaction = std::make_unique<TZMySqlTransact>();
   transaction->AutoCommit = true;
   transaction->SetDatabase(Objects().Database.get());
+  std::string running;
+  transaction->OnBeforeBatchExec = [&running](TZTransact*, std::string& statement) { running = statement; };
   batch->SetTransaction(transaction.get());
-  SelectDatabase(database);
-  batch->Sql = lines;
-  batch->ExecuteBatch();
+  try {
+    SelectDatabase(database);
+    batch->Sql = lines;
+    batch->ExecuteBatch();
+  } catch (...) {
+    if (failedStatement) *failedStatement = running;
+    throw;
+  }
 }
 
 int64_t ExecuteCommand(const std::string& database, const std::string& statement) {
@@ -171,4 +178,7 @@ std::string QuoteName(const std::string& name) {
   return quoted + '`';
 }
 
-std::string ConnectionCharset() { return Objects().Database->MySqlHandle()->Charset; }
+std::string ConnectionCharset() {
+  TDirMySqlTransact* handle = Objects().Transaction->MySqlTransactHandle();
+  return handle ? handle->CharacterSet() : "";
+}

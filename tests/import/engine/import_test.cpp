@@ -186,7 +186,8 @@ TEST_F(ImportTest, FailedRowsAreListedAndTheRunGoesOn) {
   EXPECT_EQ(import.Errors().Count(), 2);
   EXPECT_EQ(import.ImportedCount(), 1);
 
-  EXPECT_NE(lastError.find(" - Duplicate entry for key id"), std::string::npos);
+  EXPECT_NE(lastError.find(" - line 3: Duplicate entry for key id"), std::string::npos);  // with its place
+  EXPECT_EQ(import.LastError(), "line 3: Duplicate entry for key id");
   EXPECT_EQ(table.State(), dsBrowse);  // the failed append was cancelled
   EXPECT_EQ(Rows(), (std::vector<std::string>{"3|Cid|NULL", "1|Ann|NULL", "2|Bob|NULL"}));
 
@@ -357,7 +358,7 @@ TEST_F(ImportTest, ErrorLogFile) {
   std::string first = ReadFile(path);
   EXPECT_EQ(first, stamp + " - Import process started\n\n" + import.Errors()[0] + "\n" + import.Errors()[1] +
                                 "\n\n" + stamp + " - Import process finished\n2 error(s) found\n\n");
-  EXPECT_EQ(import.Errors()[0], stamp + " - Duplicate entry for key id");
+  EXPECT_EQ(import.Errors()[0], stamp + " - line 1: Duplicate entry for key id");
 
   import.RewriteErrorLogFile = false;  // appends
   EXPECT_EQ(RunImport("4,Dan\n"), "");

@@ -151,6 +151,20 @@ bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
   return events.ErrorCount == 0;
 }
 
+// Loads one file in bulk and says on standard error what the server counted and its first warnings;
+// answers whether no row failed and the server changed no value on its way in.
+bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
+  const TBulkLoadReport report = RunBulkLoad(file);
+  events.FailedRows.Finish();
+  const std::string& name = file.Importer().FileName();
+  PrintError(Format("%s: records %lld, deleted %lld, skipped %lld, warnings %lld", name.c_str(),
+                    static_cast<long long>(report.Records), static_cast<long long>(report.Deleted),
+                    static_cast<long long>(report.Skipped), static_cast<long long>(report.Warnings)));
+  for (const TServerWarning& warning : report.FirstWarnings)
+    PrintError(Format("%s: %s %d: %s", name.c_str(), warning.Level.c_str(), warning.Code, warning.Message.c_str()));
+  return events.ErrorCount == 0 && !report.ValuesChanged();
+}
+
 // A failed file leaves nothing of it uncommitted behind; a connection that is gone has nothing left.
 void RollBackQuietly() {
   try {
@@ -179,7 +193,7 @@ TExitStatus DoImport(TJob& job) {
     job.Events.StartFile(file.Importer().FileName());
     try {
       if (file.ImportKind == ikUniversal) clean = ImportRowByRow(file, job.Events) && clean;
-      else RunBulkLoad(file);
+      else clean = ImportInBulk(file, job.Events) && clean;
     } catch (const std::exception& error) {
       job.Events.FailedRows.Finish();
       RollBackQuietly();

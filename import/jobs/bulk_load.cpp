@@ -11,6 +11,7 @@
 #include "mysql/components/mysql_transact.h"
 #include "mysql/sql/sql_literals.h"
 #include "platform/errors.h"
+#include "platform/number_text.h"
 #include "platform/streams.h"
 #include "platform/string_utils.h"
 
@@ -40,7 +41,22 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
   return statement + ")";
 }
 
-void RunBulkLoad(TkvImportFile& file) {
+TBulkLoadReport ParseLoadInfo(const std::string& info) {
+  TBulkLoadReport report;
+  const std::pair<const char*, int64_t*> counts[] = {
+      {"Records:", &report.Records}, {"Deleted:", &report.Deleted}, {"Skipped:", &report.Skipped},
+      {"Warnings:", &report.Warnings}};
+  for (const auto& [label, count] : counts) {
+    const size_t at = info.find(label);
+    if (at == std::string::npos) continue;
+    std::string_view rest = std::string_view(info).substr(at + std::char_traits<char>::length(label));
+    rest = TrimLeft(rest);
+    TryStrToInt64(rest.substr(0, rest.find(' ')), *count);
+  }
+  return report;
+}
+
+TBulkLoadReport RunBulkLoad(TkvImportFile& file) {
   if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
   const std::string path = DataFilePath(file.TempCSV);
   OpenDestination(file, true);  // the columns that the values are converted for
@@ -53,7 +69,10 @@ void RunBulkLoad(TkvImportFile& file) {
   SelectDatabase(databaseName);  // the statement names the character set of the connection it runs on
   ExecuteCommand(databaseName, LoadDataStatement(path, file.DuplicateSolution, file.TableName,
                                                  file.Importer().Map(), ConnectionCharset()));
+  TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());
+  report.FirstWarnings = ServerTransaction()->LastWarnings();
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.
   ServerTransaction()->Commit();
   if (file.DeleteTempCSV && ::access(path.c_str(), F_OK) == 0) ::unlink(path.c_str());
+  return report;
 }

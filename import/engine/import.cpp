@@ -362,6 +362,10 @@ bool TQImport::ConvertRow(std::string& failure) {
     TBulkValue& value = converted_[static_cast<size_t>(c)];
     value.Null = false;
     defaulted_[static_cast<size_t>(c)] = false;
+    if (!col.Problem.empty()) {  // the source could not give the value
+      failure = ColumnFailure(col.Name, col.Problem);
+      return false;
+    }
     if (!column) {
       value.Text = col.Value;
       continue;

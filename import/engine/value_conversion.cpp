@@ -247,10 +247,6 @@ TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view t
 
 TConversion ConvertValue(const TDestinationColumn& column, const TQImportCol& col, const TQImportFormats& formats,
                          std::string& out) {
-  if (!col.Problem.empty()) {
-    out = col.Problem;
-    return TConversion::Failed;
-  }
   const std::string_view trimmed = Trim(col.Value);
   if (IsNullWord(trimmed, formats)) return TConversion::Null;
   switch (column.Kind) {

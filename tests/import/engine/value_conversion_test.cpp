@@ -36,13 +36,12 @@ TQImportFormats Formats(bool european) {
   return formats;
 }
 
-Outcome Convert(const TDestinationColumn& column, const char* text, bool european = false, bool problem = false) {
+Outcome Convert(const TDestinationColumn& column, const char* text, bool european = false) {
   TQImportFormats formats = Formats(european);
   formats.SaveProcessFormats();
   formats.ApplyProcessFormats();
   TQImportCol col;
   col.Value = text;
-  if (problem) col.Problem = text;
   std::string out;
   TConversion kind = ConvertValue(column, col, formats, out);
   formats.RestoreProcessFormats();
@@ -145,11 +144,6 @@ TEST(ValueConversion, TextTakesTheRunsQuotationUnlessAsIs) {
     EXPECT_EQ(ConvertValue(Column("text"), col, formats, out), TConversion::Value);
     EXPECT_EQ(out, c.expected) << c.text;
   }
-}
-
-TEST(ValueConversion, ADamagedSourceValueFailsWhateverTheColumn) {
-  EXPECT_EQ(Convert(Column("varchar(50)"), "'20231345' is not a date", false, true),
-            Failed("'20231345' is not a date"));
 }
 
 TEST(ValueConversion, MessagesQuoteTheValueOnOneShortLine) {

@@ -31,7 +31,6 @@ struct TDestinationColumn {
   int Precision = 0;                     // Decimal, Float: digits in all; 0: not declared
   int Scale = -1;                        // Decimal, Float: digits after the point; -1: not declared
   bool SinglePrecision = false;          // Float: FLOAT rather than DOUBLE
-  std::string Charset;                   // the column's character set when known, else empty
 };
 
 using TDestinationColumns = std::vector<TDestinationColumn>;

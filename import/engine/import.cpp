@@ -142,10 +142,13 @@ void TQImport::BuildRowBuffer() {
   generators_.Clear();
   plans_.clear();
   formattedColumns_.clear();
+  rowCharsets_.clear();
   for (int i = 0; i < map_.Count(); ++i) {
     std::string name(Trim(map_.Names(i)));
     if (streamMode_) {
       row_.Add(name, -1);
+      const int line = columnCharsets_.IndexOfName(name);
+      rowCharsets_.push_back(line < 0 ? nullptr : std::make_unique<TColumnCharset>(columnCharsets_.ValueFromIndex(line)));
     } else if (TField* field = dataSet_->FindField(name)) {
       row_.Add(name, field->Index());
     }
@@ -252,6 +255,10 @@ int TQImport::ApplyRow() {
       FireImportError(EQImportError(failure));
       return 1;
     }
+    if (const std::string misfit = CharsetMisfit(); !misfit.empty()) {
+      FireImportError(EQImportError(misfit));
+      return 1;
+    }
     // Outside the failed-row handling: a bulk file that misses a row must end the run.
     writer_->WriteRow(converted_);
   }
@@ -269,6 +276,17 @@ int TQImport::ApplyRow() {
     FireImportError(error);
     return 1;
   }
+}
+
+std::string TQImport::CharsetMisfit() const {
+  for (size_t i = 0; i < rowCharsets_.size(); ++i) {
+    if (!rowCharsets_[i]) continue;
+    const TQImportCol& col = row_[static_cast<int>(i)];
+    if (std::string reason = rowCharsets_[i]->Misfit(col.Value); !reason.empty())
+      return Format("Column %s cannot hold the value \"%s\": %s", col.Name.c_str(),
+                    TColumnCharset::Shown(col.Value).c_str(), reason.c_str());
+  }
+  return "";
 }
 
 int TQImport::CountRow(int result) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "import/engine/bulk_file_writer.h"
+#include "import/engine/column_charset.h"
 #include "import/engine/destination_column.h"
 #include "import/engine/field_format.h"
 #include "import/engine/import_error.h"
@@ -71,6 +72,10 @@ class TQImport : public TComponent {
   TQImportFormats& Formats() { return formats_; }
   const TQImportFormats& Formats() const { return formats_; }
   void SetFormats(const TQImportFormats& formats) { formats_ = formats; }
+  // Bulk runs: the destination columns' character sets, lines "column=character set". A row with a
+  // value whose column cannot hold one of its characters fails instead of reaching the bulk file.
+  const TStringList& ColumnCharsets() const { return columnCharsets_; }
+  void SetColumnCharsets(const TStringList& charsets) { columnCharsets_ = charsets; }
   TQImportFieldFormats& FieldFormats() { return fieldFormats_; }
   const TQImportFieldFormats& FieldFormats() const { return fieldFormats_; }
   void SetFieldFormats(const TQImportFieldFormats& fieldFormats) { fieldFormats_ = fieldFormats; }
@@ -163,6 +168,8 @@ class TQImport : public TComponent {
   // Converts every column of the row into converted_; false with the failure's message when a value
   // does not convert or fit.
   bool ConvertRow(std::string& failure);
+  // Why a column of the row cannot hold its value in a bulk run; empty when every column can.
+  std::string CharsetMisfit() const;
   void ApplyRowToDataSet();
   bool LocateKey();
   void BeginNewRecord();
@@ -182,6 +189,7 @@ class TQImport : public TComponent {
   TQImportFormats formats_;
   TQImportFieldFormats fieldFormats_;
   TDestinationColumns destinationColumns_;
+  TStringList columnCharsets_;
 
   bool streamMode_ = false;
   TStringList errors_;
@@ -193,6 +201,7 @@ class TQImport : public TComponent {
   TQImportGenerators generators_;
   std::vector<TColumnPlan> plans_;
   std::vector<int> formattedColumns_;  // the columns whose plan has a format, in order
+  std::vector<std::unique_ptr<TColumnCharset>> rowCharsets_;  // per row-buffer column in bulk runs
   bool formatsSwapped_ = false;
   TDataSet* disabledDataSet_ = nullptr;
   std::unique_ptr<TStream> errorLogFile_;

@@ -59,14 +59,17 @@ TBulkLoadReport ParseLoadInfo(const std::string& info) {
 TBulkLoadReport RunBulkLoad(TkvImportFile& file) {
   if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
   const std::string path = DataFilePath(file.TempCSV);
+  TkvImportDatabase* database = file.GetDatabase();
+  const std::string databaseName = database ? database->Name : "";
   OpenDestination(file, true);  // the columns that the values are converted for
+  // Connects to the database as well, whose connection the statement names the character set of.
+  TStringList charsets;
+  GetColumnCharsets(databaseName, file.TableName, charsets);
+  file.Importer().SetColumnCharsets(charsets);
   {
     TFileStream stream(path, fmCreate);
     file.Importer().ExecuteToStream(&stream, '|', '"');
   }
-  TkvImportDatabase* database = file.GetDatabase();
-  const std::string databaseName = database ? database->Name : "";
-  SelectDatabase(databaseName);  // the statement names the character set of the connection it runs on
   ExecuteCommand(databaseName, LoadDataStatement(path, file.DuplicateSolution, file.TableName,
                                                  file.Importer().Map(), ConnectionCharset()));
   TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());

@@ -141,6 +141,24 @@ void GetFieldNames(const std::string& database, const std::string& table, TStrin
   for (int i = 0; i < query.FieldCount(); ++i) list.Add(query.Fields(i)->FieldName());
 }
 
+void GetColumnCharsets(const std::string& database, const std::string& table, TStringList& list) {
+  SelectDatabase(database);
+  TZMySqlQuery& query = *Objects().CommandQuery;
+  OpenQuery(query, "SHOW FULL COLUMNS FROM " + QuoteName(table));
+  struct TCloser {
+    TZMySqlQuery& Query;
+    ~TCloser() { Query.Close(); }
+  } closer{query};
+  list.Clear();
+  for (query.First(); !query.Eof(); query.Next()) {
+    TField& collation = query.FieldByName("Collation");
+    if (collation.IsNull()) continue;  // not a text column
+    // A collation's name begins with its character set's: "latin1_swedish_ci", "utf8mb4_bin".
+    const std::string name = collation.AsString();
+    list.Add(query.FieldByName("Field").AsString() + "=" + name.substr(0, name.find('_')));
+  }
+}
+
 void ExecuteScript(const std::string& database, const TStringList& lines, std::string* failedStatement) {
   auto batch = std::make_unique<TZBatchSql>();
   auto transaction = std::make_unique<TZMySqlTransact>();

@@ -49,6 +49,9 @@ void GetDatabaseNames(TStringList& list);
 void GetTableNames(TStringList& list);
 void GetFieldNames(const std::string& database, const std::string& table, TStringList& list);
 
+// The character sets of a table's text columns as lines "column=character set", replacing `list`.
+void GetColumnCharsets(const std::string& database, const std::string& table, TStringList& list);
+
 int64_t GetServerVersion();  // 0 when not connected
 bool UseBackQuotes();        // false from CreateConnection until a connect decides it
 // A table or column name as it goes into a statement: between backticks, inner backticks doubled,

@@ -28,7 +28,7 @@ struct TBulkLoadReport {
 // The counts of a LOAD DATA statement's info text ("Records: 3  Deleted: 0  Skipped: 1  Warnings: 2").
 TBulkLoadReport ParseLoadInfo(const std::string& info);
 
-// Writes the file, loads it and commits the load; deletes the file afterwards when DeleteTempCSV is
-// set and the load succeeded. Answers what the server said of the load. Every failure raises; a file
-// whose load failed stays. Rows whose values fail go into no file: the importer reports them.
+// Writes the file (owner-only), loads it and commits the load; deletes the file afterwards, also
+// after a failure, when DeleteTempCSV is set. Answers what the server said of the load. Every failure
+// raises. Rows whose values fail go into no file: the importer reports them.
 TBulkLoadReport RunBulkLoad(TkvImportFile& file);

@@ -251,14 +251,8 @@ bool TQImport::CancelRequested() {
 int TQImport::ApplyRow() {
   if (streamMode_) {
     std::string failure;
-    if (!ConvertRow(failure)) {
-      FireImportError(EQImportError(failure));
-      return 1;
-    }
-    if (const std::string misfit = CharsetMisfit(); !misfit.empty()) {
-      FireImportError(EQImportError(misfit));
-      return 1;
-    }
+    if (!ConvertRow(failure)) return FailRow(EQImportError(failure));
+    if (const std::string misfit = CharsetMisfit(); !misfit.empty()) return FailRow(EQImportError(misfit));
     // Outside the failed-row handling: a bulk file that misses a row must end the run.
     writer_->WriteRow(converted_);
   }
@@ -276,6 +270,11 @@ int TQImport::ApplyRow() {
     FireImportError(error);
     return 1;
   }
+}
+
+int TQImport::FailRow(const std::exception& error) {
+  FireImportError(error);
+  return 1;
 }
 
 std::string TQImport::CharsetMisfit() const {

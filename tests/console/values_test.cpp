@@ -184,3 +184,22 @@ TEST_F(Console, TheServersWarningsAfterABulkLoad) {
     EXPECT_EQ(run.Status, c.Status);
   }
 }
+
+// A NULL for a NOT NULL column whose default is an expression takes the expression's value on both
+// roads: the bulk load asks the server for it as an INSERT that leaves the column out would.
+TEST_F(Console, DefaultExpressionsOnBothRoads) {
+  const std::string db = "`" + database + "`.";
+  std::string csv = Write("a.csv", "1,Null,\n2,x,2024-01-02 03:04:05\n");
+  for (const char* name : {"r", "b"}) {
+    admin->Exec("CREATE TABLE " + db + name +
+                " (id INT PRIMARY KEY, tag VARCHAR(10) NOT NULL DEFAULT (CONCAT('t', 'g')),"
+                " made DATETIME NOT NULL DEFAULT '2000-01-01 00:00:00')");
+    Write("t.itm", Connection(server.Password) + FileSections(database, name, csv, 3,
+                                                              "[FILE_00_MAP]\nid=1\ntag=2\nmade=3\n", name[0] == 'b'));
+    TRun run = Run({"t.itm"});
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    EXPECT_EQ(Rows(std::string("SELECT GROUP_CONCAT(CONCAT_WS('|', id, tag, made) ORDER BY id) FROM ") + db + name),
+              "1|tg|2000-01-01 00:00:00,2|x|2024-01-02 03:04:05")
+        << name;
+  }
+}

@@ -1,13 +1,24 @@
 #pragma once
 // A sequential reader of a DBF table: header, field descriptors, records and their memo texts.
-// Every value leaves it as the field's bytes (memo fields: the memo text).
+// Every value leaves it as the field's text (memo fields: the memo text) in UTF-8, decoded from the
+// code page that the header's language-driver byte names (windows-1252 as the server's latin1 when
+// it names none).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "import/readers/dbf_memo.h"
 #include "import/readers/file_reader.h"
+#include "platform/code_page_decoder.h"
+#include "platform/errors.h"
+
+// A field whose bytes are no text in the table's code page; the message names record and field.
+class EDBFTextError : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 struct TDescriptor {
   std::string Name;  // upper case, at most 10 characters
@@ -37,7 +48,8 @@ class TDBFRead {
   static std::string ErrorText(int code);
 
   // Opens the table and reads its header and field descriptors; throws Exception with the error
-  // text when it cannot. An empty file is no error: it has no fields and no records.
+  // text when it cannot (also when the table's code page cannot be decoded here). An empty file is
+  // no error: it has no fields and no records.
   explicit TDBFRead(const std::string& fileName);
 
   // The file opened: fileName with its extension made ".dbf" (see TableFileName).
@@ -48,6 +60,8 @@ class TDBFRead {
   bool Ready() const { return ready_; }
   int LastError() const { return lastError_; }
   uint8_t Version() const { return version_; }
+  uint8_t LanguageDriver() const { return languageDriver_; }
+  int CodePage() const { return decoder_->CodePage(); }
   int64_t RecordCount() const { return recordCount_; }
   int FieldCount() const { return hasDescriptors_ ? static_cast<int>(fields_.size()) : -1; }
   std::string FieldName(int index) const;
@@ -55,7 +69,8 @@ class TDBFRead {
   int FieldLength(int index) const;
 
   // The value of the next field of the current record; field 0 moves to the next record. Must be
-  // called for the fields in descriptor order. The view is valid until the next call.
+  // called for the fields in descriptor order. The view is valid until the next call. A value that
+  // is no text in the table's code page raises EDBFTextError; the next call goes on as usual.
   std::string_view ReadFieldValue(int index);
   // The deletion flag and the number (from 1) of the record that ReadFieldValue(0) last began.
   bool Deleted() const { return deleted_; }
@@ -68,6 +83,7 @@ class TDBFRead {
  private:
   [[noreturn]] void Fail(int code);
   void ReadDescriptors(uint16_t headerLength);
+  std::string_view Decoded(std::string_view bytes, const TDescriptor& field);
 
   std::string fileName_;
   TFileReader file_;
@@ -76,6 +92,8 @@ class TDBFRead {
   bool hasDescriptors_ = false;
   int lastError_ = 0;
   uint8_t version_ = 0;
+  uint8_t languageDriver_ = 0;
+  std::unique_ptr<TCodePageDecoder> decoder_ = std::make_unique<TCodePageDecoder>();
   int64_t recordCount_ = 0;
   std::vector<TDescriptor> fields_;
   int recordLength_ = 0;
@@ -85,5 +103,7 @@ class TDBFRead {
   bool deleted_ = false;
   std::string record_;      // the current record after its deletion byte
   size_t recordBytes_ = 0;  // how many of them the file held
+  bool recordIsAscii_ = true;
   std::string memoText_;
+  std::string decoded_;
 };

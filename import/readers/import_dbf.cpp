@@ -47,9 +47,16 @@ bool TQImportDBF::HasMoreRows() { return !reader_->EndOfTable(); }
 void TQImportDBF::ReadSourceRow() {
   TQImportRow& row = Row();
   row.ClearValues();
+  textFailure_.clear();
   for (size_t f = 0; f < fieldColumns_.size(); ++f) {
-    std::string_view value = Trim(reader_->ReadFieldValue(static_cast<int>(f)));
     int column = fieldColumns_[f];
+    std::string_view value;
+    try {
+      value = Trim(reader_->ReadFieldValue(static_cast<int>(f)));
+    } catch (const EDBFTextError& error) {  // every field is still read, to stay in step
+      if (column >= 0 && textFailure_.empty()) textFailure_ = error.what();
+      continue;
+    }
     if (column < 0) continue;
     if (reader_->FieldType(static_cast<int>(f)) == 'D' && !value.empty())
       row[column].Value = DateFieldText(value);
@@ -64,6 +71,10 @@ void TQImportDBF::ReadSourceRow() {
 int TQImportDBF::ProcessRow() {
   if (CancelRequested()) return CountRow(2);
   if (reader_->RecordNumber() <= SkipFirstRows || (SkipDeleted && reader_->Deleted())) return CountRow(1);
+  if (!textFailure_.empty()) {  // on both roads: nothing of the record is written
+    FireImportError(EQImportError(textFailure_));
+    return CountRow(1);
+  }
   return CountRow(ApplyRow());
 }
 

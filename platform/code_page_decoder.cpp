@@ -2,7 +2,8 @@
 
 #include <iconv.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -64,13 +65,12 @@ bool Convert(iconv_t converter, const char* in, size_t inLength, char* out, size
 
 }  // namespace
 
-// The UTF-8 form of every byte above 0x7F; a length of 0 marks a byte that is no character.
+// The UTF-8 form of every byte in one word: its (at most three) bytes from the low end, its length in
+// the top byte, whose high bit marks a byte that is no character. Each byte is written as four at
+// once and the output advanced by its length.
 struct TCodePageDecoder::TSingleByteTable {
-  struct TEntry {
-    uint8_t Length = 0;
-    char Bytes[3] = {};
-  };
-  TEntry High[128];
+  static constexpr uint32_t kUndefined = 0x80000000u;
+  uint32_t Packed[256] = {};
 };
 
 TCodePageDecoder::TCodePageDecoder(int codePage) : codePage_(codePage) {
@@ -82,19 +82,23 @@ TCodePageDecoder::TCodePageDecoder(int codePage) : codePage_(codePage) {
     return;
   }
   table_ = std::make_unique<TSingleByteTable>();
-  for (int i = 0; i < 128; ++i) {
-    const char in = static_cast<char>(0x80 + i);
-    TSingleByteTable::TEntry& entry = table_->High[i];
-    char out[8];
+  std::fill(std::begin(table_->Packed), std::end(table_->Packed), TSingleByteTable::kUndefined);
+  for (int byte = 0; byte < 256; ++byte) {
+    const char in = static_cast<char>(byte);
+    unsigned char out[8];
     size_t length = sizeof out;
-    if (Convert(converter, &in, 1, out, length) && length <= sizeof entry.Bytes) {
-      entry.Length = static_cast<uint8_t>(length);
-      std::memcpy(entry.Bytes, out, length);
-    } else if (codePage == kLatin1) {  // unassigned: the control character of the same number
-      entry.Length = 2;
-      entry.Bytes[0] = static_cast<char>(0xC2);
-      entry.Bytes[1] = in;
+    if (byte < 0x80) {  // every code page known here keeps ASCII
+      out[0] = static_cast<unsigned char>(byte);
+      length = 1;
+    } else if (!Convert(converter, &in, 1, reinterpret_cast<char*>(out), length) || length > 3) {
+      if (codePage != kLatin1) continue;
+      out[0] = 0xC2;  // unassigned: the control character of the same number
+      out[1] = static_cast<unsigned char>(byte);
+      length = 2;
     }
+    uint32_t packed = static_cast<uint32_t>(length) << 24;
+    for (size_t i = 0; i < length; ++i) packed |= uint32_t{out[i]} << (8 * i);
+    table_->Packed[byte] = packed;
   }
   iconv_close(converter);
 }
@@ -119,10 +123,42 @@ bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::
     text = bytes;
     return true;
   }
-  buffer.clear();
-  bool decoded = Append(bytes, buffer);
-  text = buffer;
+  if (!table_) {
+    buffer.clear();
+    bool decoded = AppendMultiByte(bytes, buffer);
+    text = buffer;
+    return decoded;
+  }
+  // The buffer only grows, so that it is not filled anew for every text.
+  size_t room = 3 * bytes.size() + 1;
+  if (buffer.size() < room) buffer.resize(std::max(room, 2 * buffer.size()));
+  size_t length = 0;
+  bool decoded = DecodeSingleBytes(bytes, buffer.data(), length);
+  text = std::string_view(buffer.data(), length);
   return decoded;
+}
+
+// Writes up to 3 bytes per byte plus one spare, which the four-byte stores need. A byte that is no
+// character is found by the marks gathered over a block of bytes, not by a test of each.
+bool TCodePageDecoder::DecodeSingleBytes(std::string_view bytes, char* out, size_t& length) const {
+  static_assert(std::endian::native == std::endian::little, "the packed bytes are stored low first");
+  const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = from + bytes.size();
+  const auto* asciiTail = end;  // padding blanks after the text are copied as they are
+  while (asciiTail > from && asciiTail[-1] < 0x80) --asciiTail;
+  const uint32_t* table = table_->Packed;
+  char* to = out;
+  uint32_t marks = 0;
+  for (; from < asciiTail; ++from) {
+    uint32_t packed = table[*from];
+    marks |= packed;
+    std::memcpy(to, &packed, 4);
+    to += (packed >> 24) & 0x3;
+  }
+  std::memcpy(to, asciiTail, static_cast<size_t>(end - asciiTail));
+  to += end - asciiTail;
+  length = static_cast<size_t>(to - out);
+  return (marks & TSingleByteTable::kUndefined) == 0;
 }
 
 bool TCodePageDecoder::Append(std::string_view bytes, std::string& out) const {
@@ -130,26 +166,12 @@ bool TCodePageDecoder::Append(std::string_view bytes, std::string& out) const {
   out.append(bytes.data(), ascii);
   if (ascii == bytes.size()) return true;
   if (!table_) return AppendMultiByte(bytes.substr(ascii), out);
-
   size_t start = out.size();
-  out.resize(start + 3 * (bytes.size() - ascii));  // the longest form of a byte is three bytes
-  char* to = out.data() + start;
-  for (size_t i = ascii; i < bytes.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      *to++ = static_cast<char>(byte);
-      continue;
-    }
-    const TSingleByteTable::TEntry& entry = table_->High[byte - 0x80];
-    if (entry.Length == 0) {
-      out.resize(static_cast<size_t>(to - out.data()));
-      return false;
-    }
-    std::memcpy(to, entry.Bytes, 3);  // a table entry always has room for three
-    to += entry.Length;
-  }
-  out.resize(static_cast<size_t>(to - out.data()));
-  return true;
+  out.resize(start + 3 * (bytes.size() - ascii) + 1);
+  size_t length = 0;
+  bool decoded = DecodeSingleBytes(bytes.substr(ascii), out.data() + start, length);
+  out.resize(start + length);
+  return decoded;
 }
 
 bool TCodePageDecoder::AppendMultiByte(std::string_view bytes, std::string& out) const {

@@ -35,6 +35,7 @@ class TCodePageDecoder {
  private:
   struct TSingleByteTable;
   bool AppendMultiByte(std::string_view bytes, std::string& out) const;
+  bool DecodeSingleBytes(std::string_view bytes, char* out, size_t& length) const;
 
   int codePage_;
   std::unique_ptr<TSingleByteTable> table_;  // single-byte code pages

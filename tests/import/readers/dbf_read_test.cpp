@@ -36,10 +36,11 @@ std::string Rec(char flag, const std::string& name, const std::string& qty) {
 
 }  // namespace
 
-// The values of tables written by python3-dbf (dBase III with .dbt, FoxPro with .fpt) and by
-// LibreOffice (dBase with .dbt) are those python3-dbfread finds in them.
+// The values of tables written by python3-dbf (dBase III with .dbt, FoxPro with .fpt; in code pages
+// 1252, 850, 866 and 437) and by LibreOffice (dBase with .dbt) are those python3-dbfread finds in them.
 TEST(DBFRead, ReadsWhatAnIndependentReaderReads) {
-  for (const char* name : {"dbase3.dbf", "foxpro.dbf", "lo_dbase.dbf"}) {
+  for (const char* name : {"dbase3.dbf", "foxpro.dbf", "lo_dbase.dbf", "dbf_cp1252.dbf", "dbf_cp850.dbf", "dbf_cp866.dbf",
+                           "dbf_cp437.dbf"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> expected = ReadLines(ReaderFixture(std::string(name) + ".records"));
     ASSERT_FALSE(expected.empty());

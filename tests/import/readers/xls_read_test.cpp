@@ -67,9 +67,10 @@ std::string Wide(const std::u16string& text) {
 
 // The cells of workbooks written by python3-xlwt and by LibreOffice are those python3-xlrd finds:
 // shared strings across CONTINUE records, RK and MULRK numbers, formula results, dates in both date
-// systems, booleans, error cells, 16-bit text.
+// systems, booleans, error cells, text in many scripts (also beyond 16 bits) split across records.
 TEST(XLSRead, ReadsWhatAnIndependentReaderReads) {
-  for (const char* name : {"xlwt_basic.xls", "xlwt_1904.xls", "lo_formulas.xls", "lo_1904.xls"}) {
+  for (const char* name :
+       {"xlwt_basic.xls", "xlwt_1904.xls", "xlwt_unicode.xls", "lo_formulas.xls", "lo_1904.xls", "lo_unicode.xls"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> expected = ReadLines(ReaderFixture(std::string(name) + ".cells"));
     ASSERT_FALSE(expected.empty());

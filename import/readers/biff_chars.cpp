@@ -1,28 +1,12 @@
 #include "import/readers/biff_chars.h"
 
+#include "platform/utf8_chars.h"
+
 namespace {
-constexpr uint32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = 0xFFFD;
 bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
-
-void TBiffCharDecoder::AppendCodePoint(uint32_t code) {
-  if (code < 0x80) {
-    out_ += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out_ += static_cast<char>(0xC0 | (code >> 6));
-    out_ += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out_ += static_cast<char>(0xE0 | (code >> 12));
-    out_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out_ += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out_ += static_cast<char>(0xF0 | (code >> 18));
-    out_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out_ += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 void TBiffCharDecoder::Append(const unsigned char* chars, size_t count, bool wide) {
   if (count == 0) return;
@@ -31,7 +15,7 @@ void TBiffCharDecoder::Append(const unsigned char* chars, size_t count, bool wid
     size_t ascii = 0;
     while (ascii < count && chars[ascii] < 0x80) ++ascii;
     out_.append(reinterpret_cast<const char*>(chars), ascii);
-    for (size_t i = ascii; i < count; ++i) AppendCodePoint(chars[i]);
+    for (size_t i = ascii; i < count; ++i) AppendUtf8Char(out_, chars[i]);
     return;
   }
   out_.reserve(out_.size() + count);
@@ -39,7 +23,7 @@ void TBiffCharDecoder::Append(const unsigned char* chars, size_t count, bool wid
     uint32_t unit = chars[2 * i] | (uint32_t{chars[2 * i + 1]} << 8);
     if (pendingHigh_ != 0) {
       if (IsLowSurrogate(unit)) {
-        AppendCodePoint(0x10000 + ((uint32_t{pendingHigh_} - 0xD800) << 10) + (unit - 0xDC00));
+        AppendUtf8Char(out_, 0x10000 + ((uint32_t{pendingHigh_} - 0xD800) << 10) + (unit - 0xDC00));
         pendingHigh_ = 0;
         continue;
       }
@@ -48,12 +32,12 @@ void TBiffCharDecoder::Append(const unsigned char* chars, size_t count, bool wid
     if (IsHighSurrogate(unit))
       pendingHigh_ = static_cast<uint16_t>(unit);
     else
-      AppendCodePoint(IsLowSurrogate(unit) ? kReplacement : unit);
+      AppendUtf8Char(out_, IsLowSurrogate(unit) ? kReplacement : unit);
   }
 }
 
 void TBiffCharDecoder::Finish() {
   if (pendingHigh_ == 0) return;
   pendingHigh_ = 0;
-  AppendCodePoint(kReplacement);
+  AppendUtf8Char(out_, kReplacement);
 }

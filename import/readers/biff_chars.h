@@ -17,8 +17,6 @@ class TBiffCharDecoder {
   void Finish();
 
  private:
-  void AppendCodePoint(uint32_t code);
-
   std::string& out_;
   uint16_t pendingHigh_ = 0;  // a high surrogate waiting for its low half
 };

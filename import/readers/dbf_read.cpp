@@ -178,7 +178,7 @@ std::string_view TDBFRead::ReadFieldValue(int index) {
 std::string_view TDBFRead::Decoded(std::string_view bytes, const TDescriptor& field) {
   std::string_view text;
   if (!decoder_->Decode(bytes, decoded_, text))
-    throw EDBFTextError(Format("Record %lld, field %s: the text is not valid in code page %d",
-                               static_cast<long long>(RecordNumber()), field.Name.c_str(), decoder_->CodePage()));
+    throw EDBFTextError(RecordNumber(), Format("field %s: the text is not valid in code page %d", field.Name.c_str(),
+                                               decoder_->CodePage()));
   return text;
 }

@@ -14,10 +14,16 @@
 #include "platform/code_page_decoder.h"
 #include "platform/errors.h"
 
-// A field whose bytes are no text in the table's code page; the message names record and field.
+// A field whose bytes are no text in the table's code page. The message names record and field
+// ("record 2: field NAME: ..."); Detail leaves the record out, for those who name it themselves.
 class EDBFTextError : public Exception {
  public:
-  using Exception::Exception;
+  EDBFTextError(int64_t record, const std::string& detail)
+      : Exception("record " + std::to_string(record) + ": " + detail), detail_(detail) {}
+  const std::string& Detail() const { return detail_; }
+
+ private:
+  std::string detail_;
 };
 
 struct TDescriptor {

@@ -54,7 +54,7 @@ void TQImportDBF::ReadSourceRow() {
     try {
       value = Trim(reader_->ReadFieldValue(static_cast<int>(f)));
     } catch (const EDBFTextError& error) {  // every field is still read, to stay in step
-      if (column >= 0 && textFailure_.empty()) textFailure_ = error.what();
+      if (column >= 0 && textFailure_.empty()) textFailure_ = error.Detail();  // the row's place names the record
       continue;
     }
     if (column < 0) continue;

@@ -264,7 +264,7 @@ TEST(DBFRead, TextOutsideTheCodePageFails) {
     table.ReadFieldValue(0);
     ADD_FAILURE();
   } catch (const EDBFTextError& e) {
-    EXPECT_STREQ(e.what(), "Record 2, field NAME: the text is not valid in code page 1253");
+    EXPECT_STREQ(e.what(), "record 2: field NAME: the text is not valid in code page 1253");
   }
   EXPECT_EQ(std::string(table.ReadFieldValue(1)), "  2");
   EXPECT_EQ(std::string(table.ReadFieldValue(0)), "α    ");

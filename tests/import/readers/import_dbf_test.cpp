@@ -176,7 +176,7 @@ TEST(ImportDBF, TextDecodesByTheTableCodePage) {
       EXPECT_EQ(table.Log, (std::vector<std::string>{"INSERT Ωμέγα", "INSERT c"}));
     }
     ASSERT_EQ(import.Errors().Count(), 1);
-    EXPECT_NE(import.Errors()[0].find("Record 2, field NAME: the text is not valid in code page 1253"), std::string::npos)
+    EXPECT_NE(import.Errors()[0].find(" - record 2: field NAME: the text is not valid in code page 1253"), std::string::npos)
         << import.Errors()[0];
     EXPECT_EQ(import.ImportedCount(), 2);
   }

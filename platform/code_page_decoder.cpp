@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/string_utils.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -82,22 +83,20 @@ TCodePageDecoder::TCodePageDecoder(int codePage) : codePage_(codePage) {
     return;
   }
   table_ = std::make_unique<TSingleByteTable>();
-  std::fill(std::begin(table_->Packed), std::end(table_->Packed), TSingleByteTable::kUndefined);
   for (int byte = 0; byte < 256; ++byte) {
     const char in = static_cast<char>(byte);
-    unsigned char out[8];
-    size_t length = sizeof out;
+    std::string utf8;
     if (byte < 0x80) {  // every code page known here keeps ASCII
-      out[0] = static_cast<unsigned char>(byte);
-      length = 1;
-    } else if (!Convert(converter, &in, 1, reinterpret_cast<char*>(out), length) || length > 3) {
-      if (codePage != kLatin1) continue;
-      out[0] = 0xC2;  // unassigned: the control character of the same number
-      out[1] = static_cast<unsigned char>(byte);
-      length = 2;
+      utf8 = in;
+    } else if (codePage == kLatin1) {
+      AppendWindows1252AsUtf8(std::string_view(&in, 1), utf8);
+    } else {
+      char out[8];
+      size_t length = sizeof out;
+      if (Convert(converter, &in, 1, out, length)) utf8.assign(out, length);
     }
-    uint32_t packed = static_cast<uint32_t>(length) << 24;
-    for (size_t i = 0; i < length; ++i) packed |= uint32_t{out[i]} << (8 * i);
+    uint32_t packed = utf8.empty() || utf8.size() > 3 ? TSingleByteTable::kUndefined : uint32_t(utf8.size()) << 24;
+    for (size_t i = 0; i < utf8.size() && i < 3; ++i) packed |= uint32_t{static_cast<unsigned char>(utf8[i])} << (8 * i);
     table_->Packed[byte] = packed;
   }
   iconv_close(converter);
@@ -116,10 +115,8 @@ bool TCodePageDecoder::IsSupported(int codePage) {
   return true;
 }
 
-bool TCodePageDecoder::IsAscii(std::string_view bytes) { return AsciiPrefix(bytes) == bytes.size(); }
-
 bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const {
-  if (IsAscii(bytes)) {
+  if (::IsAscii(bytes)) {
     text = bytes;
     return true;
   }

@@ -9,8 +9,7 @@
 
 class TCodePageDecoder {
  public:
-  // Windows-1252 as the MySQL server's latin1 defines it: its five unassigned bytes 0x81, 0x8D,
-  // 0x8F, 0x90 and 0x9D are the control characters U+0081 ... of the same number, so every byte is a
+  // Windows-1252 as the MySQL server's latin1 defines it (AppendWindows1252AsUtf8): every byte is a
   // character. Code page 1252 always decodes this way.
   static constexpr int kLatin1 = 1252;
 
@@ -30,7 +29,6 @@ class TCodePageDecoder {
   // The text of the bytes: the bytes themselves when they are ASCII, else their UTF-8 form, which
   // replaces what buffer held. False as for Append.
   bool Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const;
-  static bool IsAscii(std::string_view bytes);
 
  private:
   struct TSingleByteTable;

@@ -1,12 +1,9 @@
 #include "import/readers/biff_chars.h"
 
-#include "platform/utf8_chars.h"
+#include <string_view>
 
-namespace {
-constexpr char32_t kReplacement = 0xFFFD;
-bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-}  // namespace
+#include "platform/text_encoding.h"
+#include "platform/utf8_chars.h"
 
 void TBiffCharDecoder::Append(const unsigned char* chars, size_t count, bool wide) {
   if (count == 0) return;
@@ -18,26 +15,21 @@ void TBiffCharDecoder::Append(const unsigned char* chars, size_t count, bool wid
     for (size_t i = ascii; i < count; ++i) AppendUtf8Char(out_, chars[i]);
     return;
   }
-  out_.reserve(out_.size() + count);
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t unit = chars[2 * i] | (uint32_t{chars[2 * i + 1]} << 8);
-    if (pendingHigh_ != 0) {
-      if (IsLowSurrogate(unit)) {
-        AppendUtf8Char(out_, 0x10000 + ((uint32_t{pendingHigh_} - 0xD800) << 10) + (unit - 0xDC00));
-        pendingHigh_ = 0;
-        continue;
-      }
-      Finish();
+  std::string_view units(reinterpret_cast<const char*>(chars), 2 * count);
+  if (!pendingHigh_.empty()) {  // the pair's first half ended the previous part
+    bool lowHalf = (chars[1] & 0xFC) == 0xDC;
+    if (lowHalf) {
+      pendingHigh_.append(units.substr(0, 2));
+      units.remove_prefix(2);
     }
-    if (IsHighSurrogate(unit))
-      pendingHigh_ = static_cast<uint16_t>(unit);
-    else
-      AppendUtf8Char(out_, IsLowSurrogate(unit) ? kReplacement : unit);
+    Finish();
   }
+  size_t taken = AppendUtf16AsUtf8(units, false, false, out_);
+  pendingHigh_.assign(units.substr(taken));
 }
 
 void TBiffCharDecoder::Finish() {
-  if (pendingHigh_ == 0) return;
-  pendingHigh_ = 0;
-  AppendUtf8Char(out_, kReplacement);
+  if (pendingHigh_.empty()) return;
+  AppendUtf16AsUtf8(pendingHigh_, false, true, out_);
+  pendingHigh_.clear();
 }

@@ -4,7 +4,6 @@
 // switch between the two where it runs on into a CONTINUE record, even between the two halves of a
 // surrogate pair.
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 class TBiffCharDecoder {
@@ -12,11 +11,12 @@ class TBiffCharDecoder {
   explicit TBiffCharDecoder(std::string& out) : out_(out) {}
   // Appends count characters of one width.
   void Append(const unsigned char* chars, size_t count, bool wide);
-  // Ends the string: a high surrogate whose low half never came becomes U+FFFD, as does every
-  // other unpaired surrogate, since UTF-8 cannot hold one.
+  // Ends the string. A surrogate without its other half is no character: like every invalid unit of
+  // UTF-16 text it leaves the byte 0xFF, which is never UTF-8, so that the value fails where it is
+  // stored instead of landing changed.
   void Finish();
 
  private:
   std::string& out_;
-  uint16_t pendingHigh_ = 0;  // a high surrogate waiting for its low half
+  std::string pendingHigh_;  // the two bytes of a high surrogate whose low half is still to come
 };

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
+#include "platform/text_encoding.h"
 
 namespace {
 constexpr int kHeaderSize = 32;
@@ -162,7 +163,7 @@ std::string_view TDBFRead::ReadFieldValue(int index) {
     if (got < 0) Fail(dbfFileReadError);
     deleted_ = got > 0 && record_[0] == '*';
     recordBytes_ = got > 0 ? static_cast<size_t>(got) - 1 : 0;
-    recordIsAscii_ = TCodePageDecoder::IsAscii(std::string_view(record_.data() + 1, recordBytes_));
+    recordIsAscii_ = IsAscii(std::string_view(record_.data() + 1, recordBytes_));
     nextRecordOffset_ += recordLength_;
     ++nextRecord_;
   }

@@ -93,8 +93,8 @@ TEST_F(Console, BulkRunWithScriptsOfTwoDatabases) {
   EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT_WS(':', id, name, price) ORDER BY id SEPARATOR ';') FROM `" + db + "`.csv_t"),
             "1:apple:2.50;2:kept:1.00;3:back\\slash|bar:0.50");
   EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(code, qty) ORDER BY code) FROM `" + db + "`.`fix t`"), "AB112,CD27");
-  EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(id, HEX(name)) ORDER BY id SEPARATOR ';') FROM `" + other + "`.xls_t"),
-            "1" + Hex("Smith, John") + ";2" + Hex("O\"Brien | x") + ";3" + Hex("M\u00fcller") + ";70000" + Hex("big int"));
+  EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(id, name) ORDER BY id SEPARATOR ';') FROM `" + other + "`.xls_t"),
+            "1Smith, John;2O\"Brien | x;3M\u00fcller;70000big int");
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + other + "`.dbf_t"), "3");
   EXPECT_EQ(Rows("SELECT GROUP_CONCAT(i ORDER BY i) FROM `" + db + "`.s"), "1,2");
 

@@ -151,7 +151,10 @@ TEST(XLSRead, StringsDecodeIntoUtf8) {
       {"16-bit, then compressed", globals + Sst(1, U16(3) + U8(1) + Wide(u"Ω")) + Continue(U8(0) + "\xe9!"),
        LabelSst(0, 0, 0), "Ωé!"},
       {"unpaired surrogates", globals, Record(0x0204, Cell(0, 0, 0) + U16(4) + U8(1) + Wide(u"\xDC00y\xD800z")),
-       "\uFFFDy\uFFFDz"},
+       "\xFFy\xFFz"},  // no character: the byte 0xFF, never UTF-8, fails the value where it is stored
+      {"high surrogate before a pair across a CONTINUE", globals + Sst(1, U16(3) + U8(1) + Wide(u"\xD800")) +
+           Continue(U8(1) + Wide(u"\U0001F600")),
+       LabelSst(0, 0, 0), "\xFF😀"},
       {"formula text result over a CONTINUE", globals,
        Record(0x0006, Cell(0, 0, 0) + U8(0) + std::string(5, '\0') + U16(0xFFFF) + std::string(8, '\0')) +
            Record(0x0207, U16(5) + U8(1) + Wide(u"Жж")) + Continue(U8(1) + Wide(u"東\U0001F600")),

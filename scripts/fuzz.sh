@@ -12,7 +12,7 @@ fixtures=tests/fixtures/readers
 mkdir -p "$out"
 
 platform=(platform/string_utils.cpp platform/utf8_chars.cpp platform/number_text.cpp platform/format_settings.cpp
-          platform/code_page_decoder.cpp)
+          platform/code_page_decoder.cpp platform/text_encoding.cpp)
 xls=(import/readers/file_reader.cpp import/readers/compound_file.cpp import/readers/biff_records.cpp
      import/readers/biff_chars.cpp import/readers/biff_values.cpp import/readers/xls_read.cpp)
 dbf=(import/readers/file_reader.cpp import/readers/dbf_read.cpp import/readers/dbf_memo.cpp

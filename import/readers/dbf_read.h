@@ -12,19 +12,6 @@
 #include "import/readers/dbf_memo.h"
 #include "import/readers/file_reader.h"
 #include "platform/code_page_decoder.h"
-#include "platform/errors.h"
-
-// A field whose bytes are no text in the table's code page. The message names record and field
-// ("record 2: field NAME: ..."); Detail leaves the record out, for those who name it themselves.
-class EDBFTextError : public Exception {
- public:
-  EDBFTextError(int64_t record, const std::string& detail)
-      : Exception("record " + std::to_string(record) + ": " + detail), detail_(detail) {}
-  const std::string& Detail() const { return detail_; }
-
- private:
-  std::string detail_;
-};
 
 struct TDescriptor {
   std::string Name;  // upper case, at most 10 characters
@@ -76,15 +63,23 @@ class TDBFRead {
 
   // The value of the next field of the current record; field 0 moves to the next record. Must be
   // called for the fields in descriptor order. The view is valid until the next call. A value that
-  // is no text in the table's code page raises EDBFTextError; the next call goes on as usual.
+  // cannot be given (a memo that cannot be read, text that is no text in the table's code page) is
+  // empty, and ValueProblem says why.
   std::string_view ReadFieldValue(int index);
+  // Why the last ReadFieldValue could not give the value; empty when it could.
+  const std::string& ValueProblem() const { return valueProblem_; }
+  // The memo file that memo fields read from, and whether it is there.
+  std::string MemoFile() const { return MemoFileName(fileName_, version_); }
+  bool HasMemoFile() const { return memo_.Kind() != TMemoKind::mkNone; }
   // The deletion flag and the number (from 1) of the record that ReadFieldValue(0) last began.
   bool Deleted() const { return deleted_; }
   int64_t RecordNumber() const { return nextRecord_ - 1; }
 
   // True when no record is left: the header's count is reached, the table has no fields, or the
-  // file holds no further record (it may hold fewer than its header claims).
+  // file holds no further whole record (it may hold fewer than its header claims: CutShort).
   bool EndOfTable() const;
+  // The file ends before the records its header announces.
+  bool CutShort() const { return EndOfTable() && ready_ && !fields_.empty() && nextRecord_ <= recordCount_; }
 
  private:
   [[noreturn]] void Fail(int code);
@@ -104,7 +99,6 @@ class TDBFRead {
   std::vector<TDescriptor> fields_;
   int recordLength_ = 0;
   int64_t nextRecordOffset_ = 0;
-  bool endsWithMarker_ = false;
   int64_t nextRecord_ = 1;
   bool deleted_ = false;
   std::string record_;      // the current record after its deletion byte
@@ -112,4 +106,5 @@ class TDBFRead {
   bool recordIsAscii_ = true;
   std::string memoText_;
   std::string decoded_;
+  std::string valueProblem_;
 };

@@ -2,7 +2,6 @@
 // The DBF source of the import component. A map line's source part is the name of a table field
 // (any letter case). Every record is read whole, mapped or not, to stay in step with the file.
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "import/engine/import.h"
@@ -32,5 +31,5 @@ class TQImportDBF : public TQImport {
  private:
   std::unique_ptr<TDBFRead> reader_;
   std::vector<int> fieldColumns_;  // per table field: the row-buffer column it fills, or -1
-  std::string textFailure_;        // why the current record's text cannot be read; empty when it can
+  bool shortfallReported_ = false;
 };

@@ -114,7 +114,8 @@ TEST_F(Console, DbfTextOutsideItsCodePageFailsItsRecord) {
       EXPECT_NE(run.Output.find("Error count - 1\nImport finished with errors."), std::string::npos) << run.Output;
     }
     EXPECT_EQ(run.Status, 5);
-    EXPECT_EQ(run.Errors, "kelvadoc: " + path + ": record 2: field NAME: the text is not valid in code page 1253\n");
+    EXPECT_EQ(run.Errors,
+              "kelvadoc: " + path + ": record 2: Column 'name': the text of field NAME is not valid in code page 1253\n");
     admin->Exec("USE `" + database + "`");
     EXPECT_EQ(Rows("SELECT GROUP_CONCAT(HEX(name) ORDER BY id) FROM t"), HexList({"Ωμέγα", "c"}));
   }

@@ -126,7 +126,7 @@ TEST(DBFRead, ReadsOnlyTheRecordsTheFileHolds) {
       {"count beyond 2^31", {.fields = kNameQty, .records = {Rec(' ', "abc", "1")}, .recordCount = 0xFFFFFFFF},
        {"live\tabc  \t  1"}},
       {"last record cut short", {.fields = kNameQty, .records = {Rec(' ', "abc", "1"), " xy"}, .recordCount = 2, .endMarker = false},
-       {"live\tabc  \t  1", "live\txy\t"}},
+       {"live\tabc  \t  1"}},
       {"padding after the fields", {.fields = kNameQty, .records = {Rec(' ', "abc", "1") + "--", Rec(' ', "def", "2") + "--"}, .recordLength = 11},
        {"live\tabc  \t  1", "live\tdef  \t  2"}},
       {"bytes after the descriptor terminator", {.fields = kNameQty, .records = {Rec(' ', "abc", "1")}, .headerSlack = 263},
@@ -137,6 +137,9 @@ TEST(DBFRead, ReadsOnlyTheRecordsTheFileHolds) {
     TDBFRead table(dir.Write("t.dbf", DbfTable(c.layout)));
     EXPECT_EQ(ReadAll(table), c.expected) << c.what;
     EXPECT_EQ(table.FieldCount(), static_cast<int>(c.layout.fields.size())) << c.what;
+    const std::string what = c.what;
+    const bool cutShort = what == "header claims more records" || what == "count beyond 2^31" || what == "last record cut short";
+    EXPECT_EQ(table.CutShort(), cutShort) << c.what;
   }
 }
 
@@ -171,8 +174,11 @@ std::vector<std::string> Memos(const TScratchDir& dir, uint8_t version, const st
   TTableLayout layout{.version = version, .fields = {{"notes", 'M', 10}}, .records = {}};
   for (const auto& b : blocks) layout.records.push_back(" " + std::string(10 - b.size(), ' ') + b);
   TDBFRead table(dir.Write("m.dbf", DbfTable(layout)));
-  std::vector<std::string> memos;
-  while (!table.EndOfTable()) memos.emplace_back(table.ReadFieldValue(0));
+  std::vector<std::string> memos;  // a memo that cannot be read as "!" and why
+  while (!table.EndOfTable()) {
+    std::string text(table.ReadFieldValue(0));
+    memos.push_back(table.ValueProblem().empty() ? text : "!" + table.ValueProblem());
+  }
   return memos;
 }
 }  // namespace
@@ -187,7 +193,7 @@ TEST(DBFRead, DbtMemoTexts) {
                      + "unterminated at the end";                            // block 5
   dir.Write("m.dbt", memo);
   std::vector<std::string> expected = {std::string(511, 'a'), "next memo", "soft\r\nbreak", "unterminated at the end",
-                                       "", "", ""};
+                                       "", "!the memo in block 99999 lies beyond the end of the memo file", ""};
   EXPECT_EQ(Memos(dir, 0x83, {"1", "3", "4", "5", "0", "99999", "x1"}), expected);
 }
 
@@ -199,10 +205,13 @@ TEST(DBFRead, FptMemoTexts) {
                      + Block(Be32(0) + Be32(3) + "pic", 64)       // block 6: a picture
                      + Be32(1) + Be32(1000) + "short";            // block 7: length beyond the file
   dir.Write("m.fpt", memo);
-  EXPECT_EQ(Memos(dir, 0xF5, {"1", "6", "7", "500"}), (std::vector<std::string>{text300, "(Picture)", "short", "Error!!!"}));
+  EXPECT_EQ(Memos(dir, 0xF5, {"1", "6", "7", "500"}),
+            (std::vector<std::string>{text300, "(Picture)", "!the memo in block 7 is cut short by the end of the memo file",
+                                      "!the memo in block 500 lies beyond the end of the memo file"}));
 
   dir.Write("m.fpt", std::string(8, '\0') + Be32(1) + Be32(3) + "abc");  // block size 0
-  EXPECT_EQ(Memos(dir, 0xF5, {"1"}), std::vector<std::string>{"Error!!!"});
+  EXPECT_EQ(Memos(dir, 0xF5, {"1"}),
+            std::vector<std::string>{"!the memo in block 1 cannot be read: the memo file gives no block size"});
 }
 
 TEST(DBFRead, MissingMemoFileGivesEmptyTexts) {
@@ -251,22 +260,20 @@ TEST(DBFRead, DecodesTextByTheLanguageDriver) {
   EXPECT_EQ(std::string(table.ReadFieldValue(1)), "Привет");
 }
 
-// A value that is no text in the table's code page is not handed out; the record and field are named
-// and the reading goes on.
-TEST(DBFRead, TextOutsideTheCodePageFails) {
+// A value that is no text in the table's code page is not handed out: it is empty, the problem
+// names the field, and the reading goes on.
+TEST(DBFRead, TextOutsideTheCodePageIsNotHandedOut) {
   TScratchDir dir;
   TTableLayout layout{.languageDriver = 0xCB, .fields = kNameQty,
                       .records = {Rec(' ', "ok", "1"), Rec(' ', "b\xaa" "d", "2"), Rec(' ', "\xe1", "3")}};
   TDBFRead table(dir.Write("t.dbf", DbfTable(layout)));
   EXPECT_EQ(std::string(table.ReadFieldValue(0)), "ok   ");
+  EXPECT_EQ(table.ValueProblem(), "");
   table.ReadFieldValue(1);
-  try {
-    table.ReadFieldValue(0);
-    ADD_FAILURE();
-  } catch (const EDBFTextError& e) {
-    EXPECT_STREQ(e.what(), "record 2: field NAME: the text is not valid in code page 1253");
-  }
+  EXPECT_EQ(std::string(table.ReadFieldValue(0)), "");
+  EXPECT_EQ(table.ValueProblem(), "the text of field NAME is not valid in code page 1253");
   EXPECT_EQ(std::string(table.ReadFieldValue(1)), "  2");
+  EXPECT_EQ(table.ValueProblem(), "");
   EXPECT_EQ(std::string(table.ReadFieldValue(0)), "α    ");
   EXPECT_TRUE(table.EndOfTable());
 }

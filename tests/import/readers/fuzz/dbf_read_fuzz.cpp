@@ -20,12 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDBFRead reader(table);
     size_t bytes = 0;
     while (!reader.EndOfTable()) {
-      for (int f = 0; f < reader.FieldCount(); ++f) {
-        try {
-          bytes += reader.ReadFieldValue(f).size();
-        } catch (const EDBFTextError&) {  // text outside the table's code page: the next field goes on
-        }
-      }
+      for (int f = 0; f < reader.FieldCount(); ++f) bytes += reader.ReadFieldValue(f).size();
       bytes += reader.Deleted();
     }
   } catch (const std::exception&) {

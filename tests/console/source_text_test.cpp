@@ -82,7 +82,10 @@ TEST_F(Console, SourceTextArrivesExactly) {
       if (kind == 0) {
         EXPECT_NE(run.Output.find("Import finished successfully."), std::string::npos) << run.Output;
       }
-      EXPECT_EQ(run.Errors, "");
+      // A bulk load says on standard error what the server counted.
+      std::string loaded = "kelvadoc: " + path + ": records " + std::to_string(source.Type == 0 ? 6 : 2) +
+                           ", deleted 0, skipped 0, warnings 0\n";
+      EXPECT_EQ(run.Errors, kind ? loaded : "");
       EXPECT_EQ(run.Status, 0);
       admin->Exec("USE `" + database + "`");
       std::string expected;
@@ -114,8 +117,9 @@ TEST_F(Console, DbfTextOutsideItsCodePageFailsItsRecord) {
       EXPECT_NE(run.Output.find("Error count - 1\nImport finished with errors."), std::string::npos) << run.Output;
     }
     EXPECT_EQ(run.Status, 5);
-    EXPECT_EQ(run.Errors,
-              "kelvadoc: " + path + ": record 2: Column 'name': the text of field NAME is not valid in code page 1253\n");
+    std::string loaded = kind ? "kelvadoc: " + path + ": records 2, deleted 0, skipped 0, warnings 0\n" : "";
+    EXPECT_EQ(run.Errors, "kelvadoc: " + path +
+                              ": record 2: Column 'name': the text of field NAME is not valid in code page 1253\n" + loaded);
     admin->Exec("USE `" + database + "`");
     EXPECT_EQ(Rows("SELECT GROUP_CONCAT(HEX(name) ORDER BY id) FROM t"), HexList({"Ωμέγα", "c"}));
   }

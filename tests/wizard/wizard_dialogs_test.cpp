@@ -15,6 +15,7 @@
 #include "tests/wizard/modal_answer.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/combo_edits.h"
+#include "wizard/file_dialog_filter.h"
 #include "wizard/common/kelvado_preferences.h"
 #include "wizard/import_type_dialog.h"
 
@@ -89,6 +90,20 @@ class WizardDialogsTest : public QObject {
     WhenModal([](QWidget* modal) { static_cast<TfmGetImportType*>(modal)->bCancel->click(); });
     prefs.AutoDetectImportType = false;
     QVERIFY(!GetImportType("/data/y.abc", prefs, type));
+  }
+
+  void fileDialogFilters_data() {
+    QTest::addColumn<QString>("pairs");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("two pairs") << "A|*.a|B|*" << "A (*.a);;B (*)";
+    QTest::newRow("several patterns") << "CSV files (*.csv;*.tab)|*.csv;*.tab|All files|*"
+                                      << "CSV files (*.csv;*.tab) (*.csv *.tab);;All files (*)";
+    QTest::newRow("empty") << "" << "";
+  }
+  void fileDialogFilters() {
+    QFETCH(QString, pairs);
+    QFETCH(QString, filter);
+    QCOMPARE(QtFileDialogFilter(pairs), filter);
   }
 
   void browseEditLayout() {

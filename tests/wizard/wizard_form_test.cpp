@@ -189,6 +189,13 @@ class WizardFormTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_F1);
     QTRY_COMPARE(TFreshHome::Read(log), page + page);
+    WhenModal([&](QWidget* dialog) {
+      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      QTest::keyClick(dialog, Qt::Key_F1);
+      QTRY_COMPARE(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n");
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    form->actPreferences->trigger();
     InstallHelpViewer(nullptr);
     qputenv("PATH", path);
   }

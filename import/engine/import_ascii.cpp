@@ -41,10 +41,16 @@ void TQImportASCII::OpenSource() {
   rowStartLine_ = 0;
   fields_.clear();
   entries_.assign(Row().Count(), TMapEntry());
+  fieldUses_.clear();
   for (int c = 0; c < Row().Count(); ++c) {
     int line = MapLineOfColumn(c);
     if (line >= 0 && !ParseMapEntry(Map().ValueFromIndex(line), entries_[c]))
       throw EQImportError(QImportConsts::MapMissing);
+    const int field = entries_[c].FieldNumber;
+    if (Delimiter != '\0' && entries_[c].Mapped && field >= 1) {
+      if (fieldUses_.size() < static_cast<size_t>(field)) fieldUses_.resize(static_cast<size_t>(field));
+      ++fieldUses_[field - 1];
+    }
   }
 }
 
@@ -109,8 +115,19 @@ void TQImportASCII::ReadSourceRow() {
     if (!entry.Mapped) continue;
     std::string_view value;
     if (delimited) {
-      if (entry.FieldNumber >= 1 && entry.FieldNumber <= static_cast<int>(fields_.size()))
-        value = fields_[entry.FieldNumber - 1];
+      if (entry.FieldNumber >= 1 && entry.FieldNumber <= static_cast<int>(fields_.size())) {
+        std::string& field = fields_[entry.FieldNumber - 1];
+        if (fieldUses_[entry.FieldNumber - 1] == 1) {
+          // A field that one column alone takes moves into it: a long value is not held twice.
+          const std::string_view trimmed = Trim(field);
+          const size_t begin = static_cast<size_t>(trimmed.data() - field.data()), length = trimmed.size();
+          field.resize(begin + length);
+          field.erase(0, begin);
+          row[c].Value.swap(field);
+          continue;
+        }
+        value = field;
+      }
     } else if (entry.Size > 0) {
       // Positions and sizes count characters.
       size_t position = entry.Position > 0 ? static_cast<size_t>(entry.Position) : 0;

@@ -51,4 +51,5 @@ class TQImportASCII : public TQImport {
   std::string rowFailure_;           // why the row in line_ fails; empty when it does not
   int skippedLines_ = 0;
   std::vector<TMapEntry> entries_;  // per row-buffer column
+  std::vector<int> fieldUses_;      // per field number of delimited text: how many columns take it
 };

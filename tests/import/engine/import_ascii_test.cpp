@@ -70,6 +70,7 @@ TEST(TextSource, DelimitedTakesFieldsByNumber) {
   EXPECT_EQ(ReadText("\"a\",\"b\"\"c\",\"d,e\"\n", TStringList{"a=3", "b=2"}, ',').output, "d,e|b\"c\n");
   EXPECT_EQ(ReadText("\"a\"|b\n", TStringList{"a=1", "b=2"}, '|', 0, '\0').output, "\"a\"|b\n");
   EXPECT_EQ(ReadText("1\t2\n", TStringList{"a=2"}, '\t').output, "2\n");
+  EXPECT_EQ(ReadText(" x , y \n z ,w\n", TStringList{"a=1", "b=2", "c=1"}, ',').output, "x|y|x\nz|w|z\n");
 }
 
 TEST(TextSource, MapSpecsMustBeUsable) {

@@ -25,15 +25,16 @@ void TQImportXLS::LoadCells() {
   for (int i = 0; i < Map().Count(); ++i)
     itemsOfLines.push_back(CellLinesOf(Map().ValueFromIndex(i), SkipFirstRows, SkipFirstCols));
   cells_.Prepare(itemsOfLines);
+  TXLSRead reader(FileName());
+  reader.SetCellSink(&cells_);
+  reader.ReadSheet();
+  cells_.EndOfSheet();
   maxCount_ = minCount_ = 0;
   for (int i = 0; i < Map().Count(); ++i) {
     int count = static_cast<int>(cells_.Count(i));
     maxCount_ = i == 0 ? count : std::max(maxCount_, count);
     minCount_ = i == 0 ? count : std::min(minCount_, count);
   }
-  TXLSRead reader(FileName());
-  reader.SetCellSink(&cells_);
-  reader.ReadSheet();
 }
 
 void TQImportXLS::OpenSource() {

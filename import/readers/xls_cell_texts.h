@@ -16,6 +16,10 @@ class TXLSCellTexts : public TXLSCellSink {
  public:
   // Makes room for the cells of each map line's cell-range items (CellLinesOf).
   void Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines);
+  // After the sheet is read: drops from both ends of every set the cells beyond the last row and
+  // column that the sheet holds cells in, so that a range reaching far past the data adds no empty
+  // rows. Cells in the middle of a set stay, keeping the sets' rows side by side.
+  void EndOfSheet();
   void Clear();
 
   // The cells of a map line's set.
@@ -71,6 +75,7 @@ class TXLSCellTexts : public TXLSCellSink {
   TRef Append(const auto& append);
 
   std::string texts_;
+  TCellArea used_{0, -1, 0, -1};                // the cells met so far (empty at first)
   std::vector<TLine> lines_;                    // per map line
   std::vector<std::vector<int>> linesOfColumn_;  // by sheet column from 1: the lines whose sets reach it
   std::vector<TRef> sharedRefs_;                // by shared-string index: the text once made, else 0

@@ -76,6 +76,12 @@ TEST(ImportXLS, RowsFollowTheCellSets) {
       {"upward range", {"up=A5-A3", "down=C3-C5"}, qirMax, 0, 0, 0, {"a5|3", "a4|4", "a3|5"}},
       {"overlapping ranges", {"o=A2-A5;A4-A6;A3"}, qirMax, 0, 0, 0, {"a2", "a3", "a4", "a5", "a4", "a5", "a6", "a3"}},
       {"row and column ranges", {"r=A3-C3;C4-C2;A2"}, qirMax, 0, 0, 0, {"a3", "2003-01-01", "3", "4", "3", "2", "a2"}},
+      {"ranges far past the data", {"name=A2-A2147483647", "price=C2-C65536"}, qirMax, 0, 0, 0,
+       {"a2|2", "a3|3", "a4|4", "a5|5", "a6|", "a7|", "a8|", "a9|", "a10|"}},
+      {"upward range from far past the data", {"up=A2147483647-A8"}, qirMax, 0, 0, 0, {"a10", "a9", "a8"}},
+      {"row range past the last column", {"r=A2-IV2"}, qirMax, 0, 0, 0, {"a2", "", "2", "", "1234.5", "true"}},
+      {"a cell past the data between others stays", {"m=A9;A500;A10"}, qirMax, 0, 0, 0, {"a9", "", "a10"}},
+      {"a set wholly past the data", {"x=A11-A20", "name=A9-A10"}, qirMax, 0, 0, 0, {"|a9", "|a10"}},
       {"dates, numbers, booleans", {"d=B3-B4", "n=E2", "b=F2"}, qirMax, 0, 0, 0, {"2003-01-01|1234.5|true", "2003-01-01 12:00:00||"}},
   };
   for (const auto& c : cases)

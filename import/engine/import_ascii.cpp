@@ -61,7 +61,7 @@ bool TQImportASCII::SkipCurrentRow() {
   ReadRow();
   if (SkipFirstRows > 0 && skippedLines_ < SkipFirstRows) {
     ++skippedLines_;
-    return true;
+    return !quoteNeverCloses_;  // a header that swallows the rest of the file fails, so that it is seen
   }
   return rowFailure_.empty() && Trim(line_).empty();
 }
@@ -70,6 +70,7 @@ bool TQImportASCII::SkipCurrentRow() {
 // A quote that never closes runs to the end of the file and fails the row.
 void TQImportASCII::ReadRow() {
   rowFailure_.clear();
+  quoteNeverCloses_ = false;
   line_.clear();
   reader_->AppendLine(line_);
   rowStartLine_ = reader_->LineNumber();
@@ -84,6 +85,7 @@ void TQImportASCII::ReadRow() {
     std::string_view lineEnd = reader_->LineEnd();
     if (lineEnd.empty() || reader_->Eof()) {
       rowFailure_ = Format("The quoted value opened in line %lld is not closed", static_cast<long long>(openedAt));
+      quoteNeverCloses_ = true;
       break;
     }
     line_ += lineEnd;

@@ -100,6 +100,7 @@ void TXLSCellTexts::Clear() {
   sharedRefs_.clear();
   booleanRefs_[0] = booleanRefs_[1] = 0;
   recentDates_.clear();
+  badDates_.clear();
 }
 
 std::vector<TXLSCellTexts::TRun> TXLSCellTexts::RunsOf(const std::vector<TCellLine>& items) {
@@ -252,6 +253,15 @@ void TXLSCellTexts::NumberCell(int col, int row, double value) {
 }
 
 void TXLSCellTexts::DateCell(int col, int row, TDateTime value) {
+  // 0001-01-01 and the day after 9999-12-31; a NaN compares false and is no date either.
+  if (!(value >= -693593.0 && value < 2958466.0)) {
+    Store(col, row, [&] {
+      TRef ref = Append([value](std::string& out) { AppendFloatText(out, value); });
+      badDates_.push_back(ref);
+      return ref;
+    });
+    return;
+  }
   Store(col, row, [&] {
     TRecentDate& recent = recentDates_[DateSlot(value)];
     // Compared by their bits, so that 0.0 and -0.0 keep their own texts.

@@ -3,6 +3,7 @@
 // once, trimmed, when the read meets it (with the number and date formats then in force), and every
 // cell of the sets at that position refers to it; a shared string's or a boolean's text is made once
 // for all its cells. Texts are found by a set's cell place in its range text.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ class TXLSCellTexts : public TXLSCellSink {
   // that the sheet does not hold.
   std::string_view Text(int line, size_t index) const {
     return TextAt(lines_[static_cast<size_t>(line)].Refs[index]);
+  }
+  // Whether that cell is a date outside the years 1 to 9999: its text is then the sheet's number.
+  bool IsBadDate(int line, size_t index) const {
+    return !badDates_.empty() &&
+           std::binary_search(badDates_.begin(), badDates_.end(), lines_[static_cast<size_t>(line)].Refs[index]);
   }
   // The sheet row (from 1) of the index-th cell of a line's set; quick when asked in order.
   int RowOf(int line, size_t index) const;
@@ -86,4 +92,5 @@ class TXLSCellTexts : public TXLSCellSink {
     TRef Ref = 0;  // 0: the slot is empty
   };
   std::vector<TRecentDate> recentDates_;
+  std::vector<TRef> badDates_;  // in the order made, so sorted
 };

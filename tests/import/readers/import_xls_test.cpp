@@ -143,3 +143,23 @@ TEST(ImportXLS, FailuresEndTheRunWithTheSettingsRestored) {
     EXPECT_EQ(FormatSettings().DecimalSeparator, '.') << c.message;
   }
 }
+
+// A date-formatted number outside the calendar fails its row, naming the number; the others import.
+TEST(ImportXLS, SheetDatesOutsideTheCalendarFailTheirRows) {
+  TScratchDir dir;
+  std::string cells;
+  const double values[] = {45000, 3e6, 1e15, 1e300, -700000, 2958465};
+  for (int row = 0; row < 6; ++row) cells += Label(row, 0, "r" + std::to_string(row + 1)) + Number(row, 1, 1, values[row]);
+  std::string path = dir.Write("d.xls", CompoundFile(Workbook(Xf(0) + Xf(14), cells)));
+  TQImportXLS import;
+  import.SetFileName(path);
+  SetMapLines(import, {"n=A1-A6", "d=B1-B6"});
+  std::vector<std::string> failures;
+  EXPECT_EQ(StreamRows(import, &failures), (std::vector<std::string>{"r1|2023-03-15", "r6|9999-12-31"}));
+  EXPECT_EQ(failures, (std::vector<std::string>{
+                          "row 2: Column 'd': '3000000' is a sheet date outside the years 1 to 9999",
+                          "row 3: Column 'd': '1E15' is a sheet date outside the years 1 to 9999",
+                          "row 4: Column 'd': '1E300' is a sheet date outside the years 1 to 9999",
+                          "row 5: Column 'd': '-700000' is a sheet date outside the years 1 to 9999",
+                      }));
+}

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr size_t kLongRow = 1 << 20;
+
 bool ReadInt(std::string_view text, int& value) {
   int64_t wide;
   if (!TryStrToInt64(text, wide) || wide < INT32_MIN || wide > INT32_MAX) return false;
@@ -142,6 +144,8 @@ void TQImportASCII::ReadSourceRow() {
     }
     row[c].Value.assign(Trim(value));
   }
+  // The values are out: the text of a long row goes before they are converted and written.
+  if (line_.capacity() > kLongRow) std::string().swap(line_);
   ApplyFieldFormats();
 }
 

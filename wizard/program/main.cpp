@@ -4,6 +4,7 @@
 #include "wizard/common/help_viewer.h"
 #include "wizard/failure_display.h"
 #include "wizard/help_system.h"
+#include "wizard/image_lists.h"
 #include "wizard/import_wizard.h"
 #include "wizard/wizard_fonts.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication::setFont(LucidaFont());
   TSimpleHelpViewer viewer(ProgramHelpPath());
   InstallHelpViewer(&viewer);
+  dmImportWizard();
   {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -83,7 +83,6 @@ class WizardServerTest : public QObject {
  private slots:
   void initTestCase() {
     if (!ServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
-    TFreshHome home;
     CreateConnection();
     Connect();
     for (const char* database : {TablesDatabase, EmptyDatabase}) {

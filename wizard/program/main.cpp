@@ -1,5 +1,8 @@
-// kelvado: the import wizard. One window; the program ends with status 0 when it closes.
+// kelvado: the import wizard. One window; the program ends with status 0 when it closes (1 when the
+// window cannot be made, for instance when the settings cannot be read: the message is shown first).
 #include <QStringList>
+#include <exception>
+#include <memory>
 
 #include "wizard/common/help_viewer.h"
 #include "wizard/failure_display.h"
@@ -15,14 +18,18 @@ int main(int argc, char** argv) {
   TSimpleHelpViewer viewer(ProgramHelpPath());
   InstallHelpViewer(&viewer);
   dmImportWizard();
-  {
+  int status = 0;
+  try {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     TfmImportWizard form(arguments);
     form.show();
     application.exec();
+  } catch (const std::exception& error) {
+    ShowFailure(error);
+    status = 1;
   }
   InstallHelpViewer(nullptr);
   viewer.KillChild();
-  return 0;
+  return status;
 }

@@ -97,7 +97,7 @@ void CreateDatabase() {
   transact.SetDatabase(&db);
   transact.Connect();
   transact.ExecuteSql(std::string("DROP DATABASE IF EXISTS ") + Database);
-  transact.ExecuteSql(std::string("CREATE DATABASE ") + Database + " DEFAULT CHARACTER SET latin1");
+  transact.ExecuteSql(std::string("CREATE DATABASE ") + Database + " DEFAULT CHARACTER SET utf8mb4");
 }
 
 const char* const Table = "CREATE TABLE b (id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2), born DATE)";

@@ -39,7 +39,7 @@ inline std::string Client() { return "mariadb --defaults-file=" + Env("KV_TEST_C
 // A fresh database kv_bench with two identical tables, bench_kelvadoc and bench_peer.
 inline void CreateBenchTables(const std::string& columns) {
   std::string table = "(" + columns + ") ENGINE=InnoDB";
-  Shell(Client() + " -e \"DROP DATABASE IF EXISTS kv_bench; CREATE DATABASE kv_bench DEFAULT CHARACTER SET latin1;"
+  Shell(Client() + " -e \"DROP DATABASE IF EXISTS kv_bench; CREATE DATABASE kv_bench DEFAULT CHARACTER SET utf8mb4;"
                    " CREATE TABLE kv_bench.bench_kelvadoc " + table + "; CREATE TABLE kv_bench.bench_peer " + table +
         "\"");
 }

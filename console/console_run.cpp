@@ -8,12 +8,14 @@
 #include <set>
 #include <string>
 
+#include "console/error_lines.h"
 #include "console/exit_status.h"
 #include "console/kelvado_events.h"
 #include "import/jobs/bulk_load.h"
 #include "import/jobs/data_directory.h"
 #include "import/jobs/import_file.h"
 #include "import/jobs/server_operations.h"
+#include "mysql/components/mysql_transact.h"
 #include "mysql/dataset/mysql_dataset.h"
 #include "platform/date_time.h"
 #include "platform/date_time_text.h"
@@ -94,6 +96,19 @@ TConnectionSettings LoadTemplate(TIniFile& ini, TJob& job) {
   return connection;
 }
 
+// The first line of a statement that holds text, trimmed.
+std::string FirstLine(const std::string& statement) {
+  size_t start = 0;
+  while (start < statement.size()) {
+    size_t end = statement.find('\n', start);
+    if (end == std::string::npos) end = statement.size();
+    std::string_view line = Trim(std::string_view(statement).substr(start, end - start));
+    if (!line.empty()) return std::string(line);
+    start = end + 1;
+  }
+  return "";
+}
+
 // Runs the before or after scripts of every database; answers whether all succeeded.
 bool RunScripts(TJob& job, bool before) {
   bool succeeded = true;
@@ -103,14 +118,19 @@ bool RunScripts(TJob& job, bool before) {
     if (script.Count() == 0) continue;
     const char* phase = before ? "before" : "after";
     Print(Format("%s - Executing %s import script", database.Name.c_str(), phase));
+    std::string failedStatement;
     try {
-      ExecuteScript(database.Name, script);
+      ExecuteScript(database.Name, script, &failedStatement);
       Print("Script executed successfully");
     } catch (const std::exception& error) {
       succeeded = false;
       Print(before ? Format("%s - Script before import executed with errors", database.Name.c_str())
                    : Format("%s - Script after import executed with errors", database.Name.c_str()));
       Print(Format("Error  - %s", error.what()));
+      std::string where = database.Name + " " + phase + " import script";
+      std::string line = FirstLine(failedStatement);
+      PrintError(line.empty() ? where + ": " + error.what()
+                              : where + ": statement \"" + line + "\" failed: " + error.what());
     }
     if (before) Print();
   }
@@ -139,6 +159,9 @@ bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
   TQImport& importer = file.Importer();
   importer.SetDataSet(OpenTable(database ? database->Name : "", file.TableName, importer.ImportMode == qimInsertAll));
   importer.Execute();
+  events.FailedRows.Finish();
+  // The rows about to be reported must stay, whatever the commit options left open.
+  events.Commit();
   if (events.InsertedCount > 0) Print(Format("Inserted rows - %d", events.InsertedCount));
   if (events.UpdatedCount > 0) Print(Format("Updated rows - %d", events.UpdatedCount));
   if (events.DeletedCount > 0) Print(Format("Deleted rows - %d", events.DeletedCount));
@@ -146,6 +169,20 @@ bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
   Print(events.ErrorCount == 0 ? "Import finished successfully." : "Import finished with errors.");
   Print();
   return events.ErrorCount == 0;
+}
+
+// A failed file leaves nothing of it uncommitted behind; a connection that is gone has nothing left.
+void RollBackQuietly() {
+  try {
+    ServerTransaction()->Rollback();
+  } catch (const std::exception&) {
+  }
+}
+
+void ReportFailedFile(const std::string& fileName, const std::string& reason, int committedRows) {
+  PrintError(fileName + ": " + reason);
+  if (committedRows > 0)
+    PrintError(Format("%s: %d rows were committed before the failure", fileName.c_str(), committedRows));
 }
 
 TExitStatus DoImport(TJob& job) {
@@ -159,12 +196,20 @@ TExitStatus DoImport(TJob& job) {
     TkvImportDatabase* database = file.GetDatabase();
     Print("Importing file " + file.Importer().FileName() + " to " +
           Format("%s.%s", database ? database->Name.c_str() : "", file.TableName.c_str()) + "...");
+    job.Events.StartFile(file.Importer().FileName());
     try {
       if (file.ImportKind == ikUniversal) clean = ImportRowByRow(file, job.Events) && clean;
-      else RunBulkLoad(file);
-    } catch (const std::exception&) {
+      else {
+        RunBulkLoad(file);
+        job.Events.FailedRows.Finish();
+        clean = job.Events.ErrorCount == 0 && clean;  // rows left out of the bulk file
+      }
+    } catch (const std::exception& error) {
+      job.Events.FailedRows.Finish();
+      RollBackQuietly();
       Print("Import failed.");
       Print();
+      ReportFailedFile(file.Importer().FileName(), error.what(), job.Events.CommittedCount);
       return esImportFailed;
     }
   }
@@ -193,8 +238,9 @@ int RunConsole(int argc, char** argv) {
   Print("Connecting to " + connection.Host + "...");
   try {
     ConnectToServer(connection.Host, connection.Port, connection.Login, connection.Password);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     Print("Connection failed.");
+    PrintError(error.what());
     return esConnectionFailed;
   }
   Print("Connection successful.");

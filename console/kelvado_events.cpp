@@ -11,7 +11,12 @@ void TKelvadoEvents::Bind(TQImport& importer) {
   importer.OnAfterPost = [](TQImport*, TQImportRow&) {};
 }
 
-void TKelvadoEvents::ResetCounters(TQImport*) { InsertedCount = UpdatedCount = DeletedCount = ErrorCount = 0; }
+void TKelvadoEvents::ResetCounters(TQImport* sender) { StartFile(sender ? sender->FileName() : std::string()); }
+
+void TKelvadoEvents::StartFile(const std::string& fileName) {
+  InsertedCount = UpdatedCount = DeletedCount = ErrorCount = CommittedCount = 0;
+  FailedRows.Start(fileName);
+}
 
 void TKelvadoEvents::CountRecord(TQImport* sender) {
   if (!sender) return;
@@ -23,7 +28,17 @@ void TKelvadoEvents::CountRecord(TQImport* sender) {
   }
 }
 
+void TKelvadoEvents::CountError(TQImport* sender) {
+  ++ErrorCount;
+  if (sender) FailedRows.Add(sender->LastError());
+}
+
 // The destination dataset works through the shared transaction.
 void TKelvadoEvents::CommitTransaction(TQImport* sender) {
-  if (sender) ServerTransaction()->Commit();
+  if (sender) Commit();
+}
+
+void TKelvadoEvents::Commit() {
+  ServerTransaction()->Commit();
+  CommittedCount = ReportedCount();
 }

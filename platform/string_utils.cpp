@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/utf8_chars.h"
+
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -28,47 +30,54 @@ std::string_view TrimRight(std::string_view text) {
 
 std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
+namespace {
 
-int CompareText(std::string_view a, std::string_view b) {
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    int d = AsciiLower(a[i]) - AsciiLower(b[i]);
-    if (d != 0) return d < 0 ? -1 : 1;
+// Folded characters of both texts side by side: negative, zero or positive. ASCII runs compare
+// byte by byte; a character beyond ASCII is decoded and folded.
+int CompareFolded(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    char32_t x, y;
+    if (static_cast<unsigned char>(a[i]) < 0x80 && static_cast<unsigned char>(b[j]) < 0x80) {
+      x = AsciiLower(a[i++]);
+      y = AsciiLower(b[j++]);
+    } else {
+      x = FoldedChar(NextUtf8Char(a, i));
+      y = FoldedChar(NextUtf8Char(b, j));
+    }
+    if (x != y) return x < y ? -1 : 1;
   }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  if (i == a.size() && j == b.size()) return 0;
+  return i == a.size() ? -1 : 1;
 }
 
-// Latin-1: a-z and the accented letters 0xE0..0xFE (without the division sign 0xF7) have their
-// capital 32 below; the sharp s (0xDF) and y with diaeresis (0xFF) have none in the set.
-char AnsiUpperChar(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) u -= 32;
-  return static_cast<char>(u);
-}
-
-char AnsiLowerChar(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) u += 32;
-  return static_cast<char>(u);
-}
-
-std::string AnsiUpperCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = AnsiUpperChar(c);
+template <char32_t (*Convert)(char32_t)>
+std::string ConvertCase(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      result += static_cast<char>(Convert(byte));
+      ++i;
+    } else {
+      AppendUtf8Char(result, Convert(NextUtf8Char(text, i)));
+    }
+  }
   return result;
 }
 
-std::string AnsiLowerCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = AnsiLowerChar(c);
-  return result;
-}
+}  // namespace
+
+bool SameText(std::string_view a, std::string_view b) { return CompareFolded(a, b) == 0; }
+
+int CompareText(std::string_view a, std::string_view b) { return CompareFolded(a, b); }
+
+char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+std::string AnsiUpperCase(std::string_view text) { return ConvertCase<UpperChar>(text); }
+
+std::string AnsiLowerCase(std::string_view text) { return ConvertCase<LowerChar>(text); }
 
 std::string Format(const char* format, ...) {
   va_list args;

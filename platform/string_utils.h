@@ -1,6 +1,6 @@
 #pragma once
-// Text helpers on 8-bit byte strings. Blanks are every byte up to the space (control characters
-// included); letter case follows Latin-1, the character set of the system's connections.
+// Text helpers on UTF-8 strings. Blanks are every byte up to the space (control characters
+// included), so trimming never cuts a character; letter case is Unicode's, character by character.
 #include <string>
 #include <string_view>
 
@@ -8,13 +8,14 @@ std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 std::string_view Trim(std::string_view text);
 
-// ASCII case-insensitive comparison, used for names (fields, keys, map lines).
+// Comparison without regard to letter case, used for names (fields, keys, map lines) and values:
+// "é" equals "É", "σ" equals "Σ". CompareText orders by characters (code points) after folding.
 bool SameText(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);
 
-// Latin-1 case conversion of single bytes and whole texts.
-char AnsiUpperChar(char c);
-char AnsiLowerChar(char c);
+// Case conversion of a single ASCII letter; any other byte stays.
+char AsciiUpperChar(char c);
+// Case conversion of every letter of a text (simple mapping: one character to one).
 std::string AnsiUpperCase(std::string_view text);
 std::string AnsiLowerCase(std::string_view text);
 

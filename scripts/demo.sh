@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds kelvadoc, starts a throwaway MariaDB server, creates
-# the demo database, runs the example template (a delimited, a fixed-width, a DBF and an MS Excel
-# file) through kelvadoc and shows the rows it loaded. The server is stopped by its PID at the end,
+# the demo database (utf8mb4), runs the example template (a delimited, a fixed-width, a DBF and an MS
+# Excel file, with accented Latin, Greek, Cyrillic, CJK and emoji) through kelvadoc and shows the rows
+# it loaded. The server is stopped by its PID at the end,
 # also when a step fails.
 #   env: BUILD_DIR (default build), KV_DEMO_PORT (default 3309)
 set -euo pipefail
@@ -21,9 +22,9 @@ mkdir -p "$demo/home/.zarn/.kelvado"
 bash scripts/test-server.sh start "$server_dir" "$port"
 trap 'bash scripts/test-server.sh stop "$server_dir"' EXIT
 eval "$(bash scripts/test-server.sh env "$server_dir")"
-sql() { mariadb --defaults-file="$KV_TEST_CNF" "$@"; }
+sql() { mariadb --defaults-file="$KV_TEST_CNF" --default-character-set=utf8mb4 "$@"; }
 
-sql -e "CREATE DATABASE kelvado_demo DEFAULT CHARACTER SET latin1"
+sql -e "CREATE DATABASE kelvado_demo DEFAULT CHARACTER SET utf8mb4"
 # The template with this server's address and the examples folder; kelvadoc keeps its temporary
 # files under $HOME/.zarn/.kelvado, here a home folder of the demo's own.
 sed -e "s|@HOST@|$KV_TEST_HOST|" -e "s|@PORT@|$KV_TEST_PORT|" -e "s|@LOGIN@|$KV_TEST_USER|" \
@@ -37,6 +38,6 @@ echo "kelvadoc exit status: $status"
 for table in products stock customers orders; do
   echo
   echo "Rows in kelvado_demo.$table:"
-  sql -t -e "SELECT * FROM kelvado_demo.$table" | cut -c1-100
+  sql -t -e "SELECT * FROM kelvado_demo.$table"
 done
 exit "$status"

@@ -10,7 +10,7 @@ packages=(
   mariadb-server-core mariadb-client-core mariadb-client           # throwaway test server and peers
   qt6-base-dev xvfb xdotool imagemagick                            # wizard
   clang libclang-rt-14-dev                                         # fuzz targets
-  python3 python3-xlrd python3-dbfread                             # cross-checking readers
+  python3 python3-xlrd python3-dbfread python3-xlwt python3-dbf    # fixture producers and cross-checking readers
   hyperfine                                                        # benchmarks
 )
 

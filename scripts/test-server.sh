@@ -4,7 +4,8 @@
 #   scripts/test-server.sh start DIR [PORT]   create a fresh server and wait until it answers
 #   scripts/test-server.sh stop DIR           stop it by its PID and wait until it has gone
 #   scripts/test-server.sh env DIR            print the KV_TEST_* variables to export
-# The test user KV_TEST_USER/KV_TEST_PASSWORD has all privileges, over the socket and over TCP.
+# The test user KV_TEST_USER/KV_TEST_PASSWORD has all privileges, over the socket and over TCP. Like
+# Debian's packaged server it creates databases in utf8mb4 by default.
 set -euo pipefail
 
 cmd=${1:?usage: test-server.sh start|stop|env DIR [PORT]}
@@ -48,6 +49,8 @@ bind-address=127.0.0.1
 user=root
 skip-name-resolve
 local-infile=1
+character-set-server=utf8mb4
+collation-server=utf8mb4_general_ci
 innodb-buffer-pool-size=128M
 innodb-log-file-size=48M
 innodb-flush-log-at-trx-commit=2

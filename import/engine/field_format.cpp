@@ -2,13 +2,18 @@
 
 #include "platform/errors.h"
 #include "platform/string_utils.h"
+#include "platform/utf8_chars.h"
 
 namespace {
 
 constexpr std::string_view kEmptyMark = "''";
 
+// The first character in capitals, the others small.
 void UpperFirst(std::string& word) {
-  for (size_t i = 0; i < word.size(); ++i) word[i] = i == 0 ? AnsiUpperChar(word[i]) : AnsiLowerChar(word[i]);
+  if (word.empty()) return;
+  size_t firstEnd = 0;
+  NextUtf8Char(word, firstEnd);
+  word = AnsiUpperCase(std::string_view(word).substr(0, firstEnd)) + AnsiLowerCase(std::string_view(word).substr(firstEnd));
 }
 
 void ApplyCharCase(TQImportCharCase charCase, std::string& value) {

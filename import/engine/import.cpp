@@ -120,6 +120,7 @@ void TQImport::PrepareImport() {
   lastAction_ = raNone;
   importedCount_ = 0;
   errors_.Clear();
+  lastError_.clear();
   canceled_ = false;
   formats_.SaveProcessFormats();
   formats_.ApplyProcessFormats();
@@ -140,10 +141,13 @@ void TQImport::BuildRowBuffer() {
   generators_.Clear();
   plans_.clear();
   formattedColumns_.clear();
+  rowCharsets_.clear();
   for (int i = 0; i < map_.Count(); ++i) {
     std::string name(Trim(map_.Names(i)));
     if (streamMode_) {
       row_.Add(name, -1);
+      const int line = columnCharsets_.IndexOfName(name);
+      rowCharsets_.push_back(line < 0 ? nullptr : std::make_unique<TColumnCharset>(columnCharsets_.ValueFromIndex(line)));
     } else if (TField* field = dataSet_->FindField(name)) {
       row_.Add(name, field->Index());
     }
@@ -227,8 +231,14 @@ bool TQImport::CancelRequested() {
 }
 
 int TQImport::ApplyRow() {
-  // Outside the failed-row handling: a bulk file that misses a row must end the run.
-  if (streamMode_) writer_->WriteRow(row_);
+  if (streamMode_) {
+    if (const std::string misfit = CharsetMisfit(); !misfit.empty()) {
+      FireImportError(EQImportError(misfit));
+      return 1;
+    }
+    // Outside the failed-row handling: a bulk file that misses a row must end the run.
+    writer_->WriteRow(row_);
+  }
   try {
     if (!streamMode_) {
       ApplyRowToDataSet();
@@ -243,6 +253,17 @@ int TQImport::ApplyRow() {
     FireImportError(error);
     return 1;
   }
+}
+
+std::string TQImport::CharsetMisfit() const {
+  for (size_t i = 0; i < rowCharsets_.size(); ++i) {
+    if (!rowCharsets_[i]) continue;
+    const TQImportCol& col = row_[static_cast<int>(i)];
+    if (std::string reason = rowCharsets_[i]->Misfit(col.Value); !reason.empty())
+      return Format("Column %s cannot hold the value \"%s\": %s", col.Name.c_str(),
+                    TColumnCharset::Shown(col.Value).c_str(), reason.c_str());
+  }
+  return "";
 }
 
 int TQImport::CountRow(int result) {
@@ -371,8 +392,10 @@ void TQImport::FireImportRecord() {
 }
 
 void TQImport::FireImportError(const std::exception& error) {
+  std::string place = row_.Place.Text();
+  lastError_ = place.empty() ? error.what() : place + ": " + error.what();
   if (ErrorLog) {
-    std::string line = Format("%s - %s", NowText().c_str(), error.what());
+    std::string line = NowText() + " - " + lastError_;
     errors_.Add(line);
     if (errorLogFile_) WriteErrorLog(line + "\n");
   }

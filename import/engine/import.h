@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "import/engine/bulk_file_writer.h"
+#include "import/engine/column_charset.h"
 #include "import/engine/field_format.h"
 #include "import/engine/import_error.h"
 #include "import/engine/import_formats.h"
@@ -72,6 +73,10 @@ class TQImport : public TComponent {
   TQImportFormats& Formats() { return formats_; }
   const TQImportFormats& Formats() const { return formats_; }
   void SetFormats(const TQImportFormats& formats) { formats_ = formats; }
+  // Bulk runs: the destination columns' character sets, lines "column=character set". A row with a
+  // value whose column cannot hold one of its characters fails instead of reaching the bulk file.
+  const TStringList& ColumnCharsets() const { return columnCharsets_; }
+  void SetColumnCharsets(const TStringList& charsets) { columnCharsets_ = charsets; }
   TQImportFieldFormats& FieldFormats() { return fieldFormats_; }
   const TQImportFieldFormats& FieldFormats() const { return fieldFormats_; }
   void SetFieldFormats(const TQImportFieldFormats& fieldFormats) { fieldFormats_ = fieldFormats; }
@@ -93,7 +98,11 @@ class TQImport : public TComponent {
   // Asks the running import to stop before its next row.
   void Cancel() { canceled_ = true; }
 
-  const TStringList& Errors() const { return errors_; }  // one line per failed row while ErrorLog
+  // One line per failed row while ErrorLog: the date and time, " - ", then LastError's text.
+  const TStringList& Errors() const { return errors_; }
+  // The last failed row of the run: its place in the source (when the source names one), ": " and
+  // the failure's message. Empty before the first failure of a run.
+  const std::string& LastError() const { return lastError_; }
   int ImportedCount() const { return importedCount_; }
   TRowAction LastAction() const { return lastAction_; }
   bool Canceled() const { return canceled_; }
@@ -150,6 +159,8 @@ class TQImport : public TComponent {
 
   void RunRowLoop();
   void BuildRowBuffer();
+  // Why a column of the row cannot hold its value in a bulk run; empty when every column can.
+  std::string CharsetMisfit() const;
   void ApplyRowToDataSet();
   bool LocateKey();
   void BeginNewRecord();
@@ -168,9 +179,11 @@ class TQImport : public TComponent {
   TStringList keyColumns_;
   TQImportFormats formats_;
   TQImportFieldFormats fieldFormats_;
+  TStringList columnCharsets_;
 
   bool streamMode_ = false;
   TStringList errors_;
+  std::string lastError_;
   int importedCount_ = 0;
   TRowAction lastAction_ = raNone;
   bool canceled_ = false;
@@ -178,6 +191,7 @@ class TQImport : public TComponent {
   TQImportGenerators generators_;
   std::vector<TColumnPlan> plans_;
   std::vector<int> formattedColumns_;  // the columns whose plan has a format, in order
+  std::vector<std::unique_ptr<TColumnCharset>> rowCharsets_;  // per row-buffer column in bulk runs
   bool formatsSwapped_ = false;
   TDataSet* disabledDataSet_ = nullptr;
   std::unique_ptr<TStream> errorLogFile_;

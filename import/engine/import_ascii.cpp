@@ -46,6 +46,7 @@ void TQImportASCII::ValidateSettings() {
 void TQImportASCII::OpenSource() {
   reader_ = std::make_unique<TTextFileReader>(FileName());
   skippedLines_ = 0;
+  linesRead_ = rowStartLine_ = 0;
   fields_.clear();
   entries_.assign(Row().Count(), TMapEntry());
   for (int c = 0; c < Row().Count(); ++c) {
@@ -59,7 +60,9 @@ bool TQImportASCII::HasMoreRows() { return !reader_->Eof(); }
 
 // Reads the next line; the first SkipFirstRows lines and every blank line are passed over.
 bool TQImportASCII::SkipCurrentRow() {
+  rowStartLine_ = linesRead_ + 1;
   reader_->ReadLine(line_);
+  ++linesRead_;
   if (SkipFirstRows > 0 && skippedLines_ < SkipFirstRows) {
     ++skippedLines_;
     return true;
@@ -70,6 +73,7 @@ bool TQImportASCII::SkipCurrentRow() {
 void TQImportASCII::ReadSourceRow() {
   TQImportRow& row = Row();
   row.ClearValues();
+  row.Place = TRowPlace{rpLine, rowStartLine_};
   bool delimited = Delimiter != '\0';
   if (delimited) SplitCSVLine(line_, Quote, Delimiter, fields_);
   std::string_view line = line_;

@@ -42,5 +42,9 @@ class TQImportASCII : public TQImport {
   std::string line_;
   std::vector<std::string> fields_;
   int skippedLines_ = 0;
+  // Lines of the file read so far, and the line (from 1) where the row in line_ starts: what a
+  // failed row's place names. A reader that takes more than one line for a row counts them all.
+  int64_t linesRead_ = 0;
+  int64_t rowStartLine_ = 0;
   std::vector<TMapEntry> entries_;  // per row-buffer column
 };

@@ -13,7 +13,13 @@ TQImportCol& TQImportRow::Add(std::string_view name, int destinationIndex) {
   return *cols_.back();
 }
 
+std::string TRowPlace::Text() const {
+  static const char* const words[] = {"", "line ", "record ", "row "};
+  return Kind == rpNone ? std::string() : words[Kind] + std::to_string(Number);
+}
+
 void TQImportRow::Clear() {
+  Place = TRowPlace();
   cols_.clear();
   names_.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The row buffer of an import run (one column per mapped destination field, in map order, and one
 // per destination field that has only a field format) and the run's value generators.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,8 +16,22 @@ struct TQImportCol {
   int DestinationIndex = -1;  // the field's position in the destination; -1 when there is none
 };
 
+// Where the row in the row buffer stands in its source, so that a failure can name it: the line of
+// a text file where the row starts (from 1, header lines counted), the record number of a DBF table,
+// the row of a worksheet (from 1).
+enum TRowPlaceKind { rpNone, rpLine, rpRecord, rpRow };
+struct TRowPlace {
+  TRowPlaceKind Kind = rpNone;
+  int64_t Number = 0;
+  // "line 7", "record 7", "row 7"; empty for rpNone.
+  std::string Text() const;
+};
+
 class TQImportRow {
  public:
+  TRowPlace Place;  // set by the source for every row it reads
+
+
   int Count() const { return static_cast<int>(cols_.size()); }
   TQImportCol& operator[](int index) { return *cols_.at(index); }
   const TQImportCol& operator[](int index) const { return *cols_.at(index); }

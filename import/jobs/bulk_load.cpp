@@ -42,14 +42,18 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
 void RunBulkLoad(TkvImportFile& file) {
   if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
   const std::string path = DataFilePath(file.TempCSV);
+  TkvImportDatabase* database = file.GetDatabase();
+  const std::string databaseName = database ? database->Name : "";
+  // Connects to the database as well, whose connection the statement names the character set of.
+  TStringList charsets;
+  GetColumnCharsets(databaseName, file.TableName, charsets);
+  file.Importer().SetColumnCharsets(charsets);
   {
     TFileStream stream(path, fmCreate);
     file.Importer().ExecuteToStream(&stream, '|', '"');
   }
-  TkvImportDatabase* database = file.GetDatabase();
-  ExecuteCommand(database ? database->Name : "",
-                 LoadDataStatement(path, file.DuplicateSolution, file.TableName, file.Importer().Map(),
-                                   ConnectionCharset()));
+  ExecuteCommand(databaseName, LoadDataStatement(path, file.DuplicateSolution, file.TableName,
+                                                 file.Importer().Map(), ConnectionCharset()));
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.
   ServerTransaction()->Commit();
   if (file.DeleteTempCSV && ::access(path.c_str(), F_OK) == 0) ::unlink(path.c_str());

@@ -6,7 +6,7 @@
 #include "mysql/components/mysql_database.h"
 #include "mysql/components/mysql_transact.h"
 #include "mysql/dataset/mysql_dataset.h"
-#include "mysql/driver/mysql_dir_connect.h"
+#include "mysql/driver/mysql_dir_transact.h"
 #include "mysql/driver/server_version.h"
 #include "platform/errors.h"
 
@@ -141,15 +141,40 @@ void GetFieldNames(const std::string& database, const std::string& table, TStrin
   for (int i = 0; i < query.FieldCount(); ++i) list.Add(query.Fields(i)->FieldName());
 }
 
-void ExecuteScript(const std::string& database, const TStringList& lines) {
+void GetColumnCharsets(const std::string& database, const std::string& table, TStringList& list) {
+  SelectDatabase(database);
+  TZMySqlQuery& query = *Objects().CommandQuery;
+  OpenQuery(query, "SHOW FULL COLUMNS FROM " + QuoteName(table));
+  struct TCloser {
+    TZMySqlQuery& Query;
+    ~TCloser() { Query.Close(); }
+  } closer{query};
+  list.Clear();
+  for (query.First(); !query.Eof(); query.Next()) {
+    TField& collation = query.FieldByName("Collation");
+    if (collation.IsNull()) continue;  // not a text column
+    // A collation's name begins with its character set's: "latin1_swedish_ci", "utf8mb4_bin".
+    const std::string name = collation.AsString();
+    list.Add(query.FieldByName("Field").AsString() + "=" + name.substr(0, name.find('_')));
+  }
+}
+
+void ExecuteScript(const std::string& database, const TStringList& lines, std::string* failedStatement) {
   auto batch = std::make_unique<TZBatchSql>();
   auto transaction = std::make_unique<TZMySqlTransact>();
   transaction->AutoCommit = true;
   transaction->SetDatabase(Objects().Database.get());
+  std::string running;
+  transaction->OnBeforeBatchExec = [&running](TZTransact*, std::string& statement) { running = statement; };
   batch->SetTransaction(transaction.get());
-  SelectDatabase(database);
-  batch->Sql = lines;
-  batch->ExecuteBatch();
+  try {
+    SelectDatabase(database);
+    batch->Sql = lines;
+    batch->ExecuteBatch();
+  } catch (...) {
+    if (failedStatement) *failedStatement = running;
+    throw;
+  }
 }
 
 int64_t ExecuteCommand(const std::string& database, const std::string& statement) {
@@ -171,4 +196,7 @@ std::string QuoteName(const std::string& name) {
   return quoted + '`';
 }
 
-std::string ConnectionCharset() { return Objects().Database->MySqlHandle()->Charset; }
+std::string ConnectionCharset() {
+  TDirMySqlTransact* handle = Objects().Transaction->MySqlTransactHandle();
+  return handle ? handle->CharacterSet() : "";
+}

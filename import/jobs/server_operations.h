@@ -37,8 +37,9 @@ TZMySqlQuery* OpenTable(const std::string& database, const std::string& table, b
 TZMySqlQuery* GetCommandQuery(const std::string& database);
 
 // Runs a multi-statement script on `database` over a second connection with auto-commit; the first
-// failing statement raises its error and ends the script.
-void ExecuteScript(const std::string& database, const TStringList& lines);
+// failing statement raises its error and ends the script. The text of the statement that failed (or
+// was running when the connection failed) goes to *failedStatement when given.
+void ExecuteScript(const std::string& database, const TStringList& lines, std::string* failedStatement = nullptr);
 // Runs one statement that the program built on `database` through the shared transaction, as it
 // stands (no parameter or macro substitution). Answers the rows affected.
 int64_t ExecuteCommand(const std::string& database, const std::string& statement);
@@ -48,10 +49,13 @@ void GetDatabaseNames(TStringList& list);
 void GetTableNames(TStringList& list);
 void GetFieldNames(const std::string& database, const std::string& table, TStringList& list);
 
+// The character sets of a table's text columns as lines "column=character set", replacing `list`.
+void GetColumnCharsets(const std::string& database, const std::string& table, TStringList& list);
+
 int64_t GetServerVersion();  // 0 when not connected
 bool UseBackQuotes();        // false from CreateConnection until a connect decides it
 // A table or column name as it goes into a statement: between backticks, inner backticks doubled,
 // when UseBackQuotes; else unchanged.
 std::string QuoteName(const std::string& name);
-// The character set of the shared connection, as named to the server.
+// The character set of the shared connection as the server took it; empty when not connected.
 std::string ConnectionCharset();

@@ -183,8 +183,8 @@ std::string RowNumberToText(int row) { return std::to_string(row); }
 int LettersToColNumber(const std::string& letters) {
   if (letters.empty()) return 0;
   if (letters.size() > 2) return kMaxCol;
-  int value = AnsiUpperChar(letters.back()) - 'A' + 1;
-  if (letters.size() == 2) value += (AnsiUpperChar(letters[0]) - 'A' + 1) * 26;
+  int value = AsciiUpperChar(letters.back()) - 'A' + 1;
+  if (letters.size() == 2) value += (AsciiUpperChar(letters[0]) - 'A' + 1) * 26;
   return std::min(value, kMaxCol);
 }
 
@@ -254,7 +254,7 @@ void SplitCell(const std::string& item, int& col, int& row) {
   size_t i = 0;
   while (i < item.size() && item[i] == ' ') ++i;
   std::string letters;
-  while (i < item.size() && IsLetter(AnsiUpperChar(item[i]))) letters += item[i++];
+  while (i < item.size() && IsLetter(AsciiUpperChar(item[i]))) letters += item[i++];
   long long value = 0;
   while (i < item.size() && IsDigit(item[i])) {
     value = std::min<long long>(value * 10 + (item[i++] - '0'), INT_MAX);

@@ -68,6 +68,7 @@ void TQImportDBF::ReadSourceRow() {
       row[column].Value.assign(value);
     ApplyFieldFormat(column);
   }
+  row.Place = TRowPlace{rpRecord, reader_->RecordNumber()};  // the record that field 0 began
   for (int c = 0; c < row.Count(); ++c)
     if (MapLineOfColumn(c) < 0) ApplyFieldFormat(c);
 }

@@ -50,6 +50,7 @@ void TQImportXLS::OpenSource() {
 void TQImportXLS::ReadSourceRow() {
   TQImportRow& row = Row();
   const size_t index = static_cast<size_t>(rowIndex_);
+  row.Place = TRowPlace();
   for (int c = 0; c < row.Count(); ++c) {
     std::string& value = row[c].Value;
     int line = static_cast<size_t>(c) < columnLines_.size() ? columnLines_[static_cast<size_t>(c)] : -1;
@@ -57,6 +58,8 @@ void TQImportXLS::ReadSourceRow() {
       value.clear();
     else
       value.assign(cells_.Text(line, index));
+    if (row.Place.Kind == rpNone && line >= 0 && index < cells_.Count(line))
+      row.Place = TRowPlace{rpRow, cells_.RowOf(line, index)};
   }
   ApplyFieldFormats();
 }

@@ -28,6 +28,7 @@ void TXLSCellTexts::Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLi
   for (size_t index = 0; index < itemsOfLines.size(); ++index) {
     const std::vector<TCellLine>& items = itemsOfLines[index];
     TLine& line = lines_.emplace_back();
+    line.Items = items;
     line.Runs = RunsOf(items);
     size_t count = 0;
     int minCol = kMaxColumn + 1, maxCol = -1;
@@ -105,6 +106,24 @@ std::vector<TXLSCellTexts::TRun> TXLSCellTexts::RunsOf(const TSetOfCells& set) {
     runs.push_back(TRun{place.Col, place.Row, place.Row, place.Number, 1});
   }
   return runs;
+}
+
+int TXLSCellTexts::RowOf(int line, size_t index) const {
+  const TLine& set = lines_[static_cast<size_t>(line)];
+  if (index < set.ItemStart) set.ItemHint = set.ItemStart = 0;
+  for (; set.ItemHint < set.Items.size(); ++set.ItemHint) {
+    const TCellLine& item = set.Items[set.ItemHint];
+    bool alongRow = item.Row1 == item.Row2;
+    size_t count = static_cast<size_t>(std::abs(alongRow ? item.Col2 - item.Col1 : item.Row2 - item.Row1)) + 1;
+    size_t offset = index - set.ItemStart;
+    if (offset < count) {
+      if (alongRow) return item.Row1;
+      return item.Row1 + (item.Row2 > item.Row1 ? 1 : -1) * static_cast<int>(offset);
+    }
+    set.ItemStart += count;
+  }
+  set.ItemHint = set.ItemStart = 0;
+  return 0;
 }
 
 std::string_view TXLSCellTexts::TextAt(TRef ref) const {

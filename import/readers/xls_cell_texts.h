@@ -25,6 +25,8 @@ class TXLSCellTexts : public TXLSCellSink {
   std::string_view Text(int line, size_t index) const {
     return TextAt(lines_[static_cast<size_t>(line)].Refs[index]);
   }
+  // The sheet row (from 1) of the index-th cell of a line's set; quick when asked in order.
+  int RowOf(int line, size_t index) const;
 
   void NumberCell(int col, int row, double value) override;
   void DateCell(int col, int row, TDateTime value) override;
@@ -49,6 +51,9 @@ class TXLSCellTexts : public TXLSCellSink {
     int NumberAt(int row) const { return FirstNumber + (row - FirstRow) * NumberStep; }
   };
   struct TLine {
+    std::vector<TCellLine> Items;  // the range text's items, in text order
+    // The item that held the last cell asked for by RowOf, and the place of its first cell.
+    mutable size_t ItemHint = 0, ItemStart = 0;
     std::vector<TRun> Runs;  // in the set's order
     size_t Hint = 0;         // the run that held the last cell met: cells come in sheet order
     std::vector<TRef> Refs;  // by the cell's place in the range text

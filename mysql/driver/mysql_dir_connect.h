@@ -28,7 +28,8 @@ class TDirMySqlConnect : public TDirConnect {
   bool UseTunnel = false;
   std::string TunnelAddress;
   bool TunnelBatching = true;
-  std::string Charset = "latin1";
+  // The character set the connections ask for; servers older than utf8mb4 get utf8 instead.
+  std::string Charset = "utf8mb4";
 };
 
 // Opens the server connection of an initialised handle with the host, port, login and password of the

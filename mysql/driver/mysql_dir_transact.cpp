@@ -11,6 +11,16 @@ constexpr unsigned long kClientConnectWithDb = 8;
 
 std::string HandleError(MYSQL* handle) { return std::string(Trim(CliErrorText(handle))); }
 
+// Sets the connection's character set after connecting, so that option files naming another one have
+// no say; a server without utf8mb4 gets its older three-byte utf8. Answers the set in use, empty when
+// the server took neither.
+std::string SettleCharacterSet(MYSQL* handle, const std::string& charset) {
+  if (charset.empty()) return "";
+  if (CliSetCharacterSet(handle, charset.c_str()) == 0) return charset;
+  if (charset == "utf8mb4" && CliSetCharacterSet(handle, "utf8") == 0) return "utf8";
+  return "";
+}
+
 }  // namespace
 
 TDirMySqlTransact::TDirMySqlTransact(TDirMySqlConnect* connection) { Connection = connection; }
@@ -34,6 +44,7 @@ void TDirMySqlTransact::Connect() {
   TDirTransact::Connect();
   Status = dirFailed;
   errorKept_ = false;
+  characterSet_.clear();
   if (!Connection || !Connection->Active) return;
   auto* mysqlConnection = dynamic_cast<TDirMySqlConnect*>(Connection);
   if (!CliInit(&handle_, mysqlConnection ? mysqlConnection->TunnelAddressInUse() : "")) {
@@ -56,8 +67,7 @@ void TDirMySqlTransact::Connect() {
     NotifyMonitors(connectText, ErrorText, true);
     return;
   }
-  // Option files of group "client" may name another character set; after connecting it is ours.
-  if (!charset.empty()) CliSetCharacterSet(&handle_, charset.c_str());
+  characterSet_ = SettleCharacterSet(&handle_, charset);
   NotifyMonitors(connectText, "", false);
   Start();
   Active = Status == dirOk;
@@ -70,6 +80,7 @@ void TDirMySqlTransact::Disconnect() {
     if (Connection) NotifyMonitors("DISCONNECT " + Connection->Database, "", false);
   }
   Active = false;
+  characterSet_.clear();
 }
 
 void TDirMySqlTransact::Start() {

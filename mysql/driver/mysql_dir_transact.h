@@ -31,6 +31,8 @@ class TDirMySqlTransact : public TDirTransact {
   int SendStatement(const std::string& statement);
 
   MYSQL* Handle() { return &handle_; }
+  // The character set of the open connection ("utf8mb4", or "utf8" on older servers).
+  const std::string& CharacterSet() const { return characterSet_; }
   std::string ErrorText;
 
  private:
@@ -41,4 +43,5 @@ class TDirMySqlTransact : public TDirTransact {
   // Set when ErrorText holds a message that later successful statements must not wipe from the handle.
   bool errorKept_ = false;
   TLocalInfileGuard infileGuard_;
+  std::string characterSet_;
 };

@@ -186,7 +186,8 @@ TEST_F(ImportTest, FailedRowsAreListedAndTheRunGoesOn) {
   EXPECT_EQ(import.Errors().Count(), 2);
   EXPECT_EQ(import.ImportedCount(), 1);
 
-  EXPECT_NE(lastError.find(" - Duplicate entry for key id"), std::string::npos);
+  EXPECT_NE(lastError.find(" - line 3: Duplicate entry for key id"), std::string::npos);  // with its place
+  EXPECT_EQ(import.LastError(), "line 3: Duplicate entry for key id");
   EXPECT_EQ(table.State(), dsBrowse);  // the failed append was cancelled
   EXPECT_EQ(Rows(), (std::vector<std::string>{"3|Cid|NULL", "1|Ann|NULL", "2|Bob|NULL"}));
 
@@ -357,7 +358,7 @@ TEST_F(ImportTest, ErrorLogFile) {
   std::string first = ReadFile(path);
   EXPECT_EQ(first, stamp + " - Import process started\n\n" + import.Errors()[0] + "\n" + import.Errors()[1] +
                                 "\n\n" + stamp + " - Import process finished\n2 error(s) found\n\n");
-  EXPECT_EQ(import.Errors()[0], stamp + " - Duplicate entry for key id");
+  EXPECT_EQ(import.Errors()[0], stamp + " - line 1: Duplicate entry for key id");
 
   import.RewriteErrorLogFile = false;  // appends
   EXPECT_EQ(RunImport("4,Dan\n"), "");
@@ -402,6 +403,34 @@ TEST_F(ImportTest, StreamModeWritesEveryRowAndIgnoresTheDestination) {
   EXPECT_EQ(records, 2);
   EXPECT_EQ(import.ImportedCount(), 2);
   EXPECT_TRUE(commits.empty());
+}
+
+// A value whose column's character set lacks one of its characters fails its row, which stays out of
+// the bulk file; columns without a known set and the other rows go on.
+TEST_F(ImportTest, StreamModeLeavesOutRowsThatAColumnsCharacterSetCannotHold) {
+  import.ErrorLog = true;
+  import.ErrorLogFileName = "";
+  import.SetMap(TStringList{"id=1", "Name=2", "note=3", "extra=4"});
+  import.SetColumnCharsets(TStringList{"name=latin1", "NOTE=ascii"});
+  int failed = 0;
+  import.OnImportError = [&](TQImport*) { ++failed; };
+  TempTextFile source("1,\u00e9\u20ac,a,\U0001F600\n2,\u6771\u4eac,x,y\n3,\u0152,\u00e9,z\n4,b,c,d\n");
+  import.SetFileName(source.Path());
+  TStringStream stream;
+  import.ExecuteToStream(&stream, '|', '"');
+  EXPECT_EQ(stream.DataString(), "\"1\"|\"\u00e9\u20ac\"|\"a\"|\"\U0001F600\"\n\"4\"|\"b\"|\"c\"|\"d\"\n");
+  EXPECT_EQ(import.ImportedCount(), 2);
+  EXPECT_EQ(failed, 2);
+  ASSERT_EQ(import.Errors().Count(), 2);
+  const std::string first = import.Errors()[0], second = import.Errors()[1];
+  EXPECT_NE(first.find(" - line 2: Column Name cannot hold the value \"\u6771\u4eac\": character \"\u6771\" (U+6771) is not in "
+                       "character set latin1"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(second.find(" - line 3: Column note cannot hold the value \"\u00e9\": character \"\u00e9\" (U+00E9) is not in "
+                        "character set ascii"),
+            std::string::npos)
+      << second;
 }
 
 TEST_F(ImportTest, StreamModeFailures) {

@@ -109,7 +109,7 @@ TEST_F(ServerOperations, BulkLoadsKeepEveryValue) {
   admin->Exec("CREATE TABLE `" + database + "`.`odd``table` (id INT PRIMARY KEY, `my value` VARCHAR(100)) ENGINE=InnoDB");
   const std::vector<std::string> values = {
       "plain", "with|bar", "with \"quotes\"", "\"", "back\\slash", "ends with \\", "\\N", "NULL", "line\nfeed",
-      "cr\rx", std::string("nul\0x", 5), "", "tab\tx", "latin1 \xE9\xFC\xFF", "'single'", "\x1a ctrl-z", "  blanks  ",
+      "cr\rx", std::string("nul\0x", 5), "", "tab\tx", "utf-8 \xC3\xA9 \xE2\x82\xAC \xE6\x9D\xB1 \xF0\x9F\x98\x80", "'single'", "\x1a ctrl-z", "  blanks  ",
       "x,y", "\\\\\"|\n"};
   TRowsSource source;
   source.SetMap({"id=0", "my value=1"});

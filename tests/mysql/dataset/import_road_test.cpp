@@ -48,3 +48,27 @@ TEST_F(ImportRoadTest, EveryModeWritesTheRowsOfItsKind) {
     query.Close();
   }
 }
+
+// Row by row the server converts UTF-8 into each column's character set, and refuses (strict mode) a
+// character that the column cannot hold: that row fails with the server's message, never as "?".
+TEST_F(ImportRoadTest, ACharacterALatin1ColumnCannotHoldFailsItsRow) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20) CHARACTER SET latin1, amount DECIMAL(12,2))");
+  query.Close();
+  Open("select * from `t` limit 0");
+  TempTextFile file("1,\u00e9 \u20ac \u0152,1\n2,\u0395\u03bb\u03bb\u03ac\u03b4\u03b1,2\n3,\U0001F600,3\n4,ok,4\n");
+  TQImportASCII import;
+  import.SetFileName(file.Path());
+  import.Delimiter = ',';
+  import.SetMap(TStringList{"id=1", "name=2", "amount=3"});
+  import.ErrorLog = true;
+  import.ErrorLogFileName = "";
+  import.SetDataSet(&query);
+  import.OnNeedCommit = [this](TQImport*) { transact.Commit(); };
+  import.Execute();
+  EXPECT_EQ(import.ImportedCount(), 2);
+  ASSERT_EQ(import.Errors().Count(), 2);
+  for (const std::string& error : import.Errors())
+    EXPECT_NE(error.find("Incorrect string value: '\\x"), std::string::npos) << error;
+  EXPECT_EQ(Rows("t", "id"), "1|\u00e9 \u20ac \u0152|1.00;4|ok|4.00");
+  EXPECT_EQ(admin->Value("SELECT HEX(name) FROM `" + database + "`.t WHERE id = 1"), "E92080208C");
+}

@@ -58,6 +58,34 @@ TEST_F(DatasetTest, LocateCompares) {
   EXPECT_EQ(ErrorOf([&] { query.Locate("nope", {Text("1")}, {}); }), "Unknown field NOPE");
 }
 
+// Without regard to case, letters beyond ASCII match their other case too.
+TEST_F(DatasetTest, LocateIgnoresTheCaseOfUnicodeLetters) {
+  Admin("CREATE TABLE t (n INT, a VARCHAR(20)) DEFAULT CHARACTER SET utf8mb4");
+  Admin("INSERT INTO t VALUES (1, '\u00e9cole'), (2, '\u03a3\u039f\u03a6\u038c\u03a3'), "
+        "(3, '\u041c\u043e\u0441\u043a\u0432\u0430'), (4, '\u6771\u4eac\U0001F600')");
+  Open("select * from t");
+  struct Case {
+    const char* key;
+    TLocateOptions options;
+    int found;  // the value of n, 0 for none
+  };
+  const Case cases[] = {
+      {"\u00c9COLE", {true, false}, 1},
+      {"\u00c9COLE", {false, false}, 0},
+      {"\u03c3\u03bf\u03c6\u03cc\u03c2", {true, false}, 2},  // final sigma meets the capital
+      {"\u043c\u043e\u0441\u043a\u0432\u0430", {true, false}, 3},
+      {"\u043c\u041e\u0441", {true, true}, 3},                     // partial key
+      {"\u6771\u4eac\U0001F600", {true, false}, 4},
+      {"ecole", {true, false}, 0},                                   // an accent is no case
+  };
+  for (const Case& c : cases) {
+    query.First();
+    const bool found = query.Locate("a", {Text(c.key)}, c.options);
+    EXPECT_EQ(found, c.found != 0) << c.key;
+    if (found) EXPECT_EQ(query.FieldByName("n").AsInteger(), c.found) << c.key;
+  }
+}
+
 TEST_F(DatasetTest, LocateFollowsPostsAndDeletes) {
   Admin("CREATE TABLE t (id INT PRIMARY KEY, code VARCHAR(5))");
   Admin("INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c')");

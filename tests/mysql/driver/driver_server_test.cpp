@@ -19,7 +19,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 using DriverServer = ServerTest;
 
-TEST_F(DriverServer, ConnectsBySocketAndByTcpWithLatin1) {
+TEST_F(DriverServer, ConnectsBySocketAndByTcpInUtf8mb4) {
   struct Case {
     bool bySocket;
     const char* clientHost;  // as the server sees it
@@ -31,9 +31,9 @@ TEST_F(DriverServer, ConnectsBySocketAndByTcpWithLatin1) {
     EXPECT_EQ(session->Value("SELECT SUBSTRING_INDEX(HOST, ':', 1) FROM information_schema.PROCESSLIST "
                              "WHERE ID = CONNECTION_ID()"),
               c.clientHost);
-    // Debian's option files of group "client" name utf8mb4; the connection stays latin1.
-    EXPECT_EQ(session->Value("SELECT @@character_set_client"), "latin1");
-    EXPECT_EQ(session->Value("SELECT @@character_set_results"), "latin1");
+    for (const char* variable : {"client", "connection", "results"})
+      EXPECT_EQ(session->Value(std::string("SELECT @@character_set_") + variable), "utf8mb4") << variable;
+    EXPECT_EQ(session->Transact.CharacterSet(), "utf8mb4");
     EXPECT_GE(VersionToNumber(CliGetServerInfo(session->Transact.Handle())), BacktickQuotingVersion);
     EXPECT_EQ(QuoteIdentifier(session->Transact.Handle(), "a`b"), "`a``b`");
   }
@@ -341,11 +341,11 @@ TEST_F(DriverServer, LocalInfileSendsTheNamedFile) {
   ASSERT_TRUE(session->Open());
   session->Exec("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20))");
   std::filesystem::path file = std::filesystem::temp_directory_path() / ("kv_" + database + ".txt");
-  std::ofstream(file) << "1|\"Smith, John\"\n2|\"M\xfcller\"\n";
+  std::ofstream(file) << "1|\"Smith, John\"\n2|\"M\xc3\xbcller\"\n";
   std::string load = "LOAD DATA LOCAL INFILE '" + file.string() +
                      "' INTO TABLE t FIELDS TERMINATED BY '|' OPTIONALLY ENCLOSED BY '\"' (id, name)";
   EXPECT_EQ(session->Exec(load), 2) << session->Query.GetErrorText();
-  EXPECT_EQ(session->Value("SELECT name FROM t WHERE id = 2"), "M\xfcller");
+  EXPECT_EQ(session->Value("SELECT name FROM t WHERE id = 2"), "M\xc3\xbcller");
   std::filesystem::remove(file);
 
   EXPECT_EQ(session->Exec(load), 0);

@@ -72,7 +72,7 @@ class ServerTest : public ::testing::Test {
     ASSERT_TRUE(admin->Open()) << admin->Transact.GetErrorText();
     admin->Exec("DROP DATABASE IF EXISTS `" + database + "`");
     ASSERT_EQ(admin->Query.Status, qryDone) << admin->Query.GetErrorText();
-    admin->Exec("CREATE DATABASE `" + database + "` DEFAULT CHARACTER SET latin1");
+    admin->Exec("CREATE DATABASE `" + database + "` DEFAULT CHARACTER SET utf8mb4");
     ASSERT_EQ(admin->Query.Status, qryDone) << admin->Query.GetErrorText();
   }
   void TearDown() override {

@@ -1,0 +1,85 @@
+#pragma once
+// kelvadoc end to end: the built program runs templates against the test server in a folder of its
+// own, with HOME set to a home folder there; standard output and standard error are kept apart.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/mysql/driver/server_fixture.h"
+
+inline const std::string Banner = "Kelvado, version 1.5.0.3\n\n\n";
+
+struct TRun {
+  std::string Output;  // standard output
+  std::string Errors;  // standard error
+  int Status = -1;
+};
+
+inline std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Console : public ServerTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kv_console_XXXXXX";
+    dir = ::mkdtemp(pattern);
+    home = dir + "/home";
+    std::filesystem::create_directories(home + "/.zarn/.kelvado");
+    ServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    other = database.substr(0, 60) + "_two";
+    admin->Exec("DROP DATABASE IF EXISTS `" + other + "`");
+    admin->Exec("CREATE DATABASE `" + other + "` DEFAULT CHARACTER SET utf8mb4");
+  }
+  void TearDown() override {
+    if (admin && !other.empty()) admin->Exec("DROP DATABASE IF EXISTS `" + other + "`");
+    ServerTest::TearDown();
+    std::filesystem::remove_all(dir);
+  }
+
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    return dir + "/" + name;
+  }
+  std::string Connection(const std::string& password) const {
+    return "[CONNECTION]\nHost=" + server.Host + "\nPort=" + server.Port + "\nLogin=" + server.User +
+           "\nPassword=" + password + "\n";
+  }
+  // Runs kelvadoc in the test's folder with HOME set to its home folder.
+  TRun Run(const std::vector<std::string>& arguments) const {
+    std::string command = "cd " + ShellQuote(dir) + " && HOME=" + ShellQuote(home) + " " + KV_KELVADOC;
+    for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+    command += " 2>" + ShellQuote(dir + "/stderr.txt");
+    TRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.Output.append(buffer, n);
+    int status = ::pclose(pipe);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Errors = ReadFile(dir + "/stderr.txt");
+    return run;
+  }
+  std::string Rows(const std::string& sql) { return admin->Value(sql); }
+  // Standard output up to the empty line after a successful connection.
+  std::string Connected() const { return Banner + "Connecting to " + server.Host + "...\nConnection successful.\n\n"; }
+
+  std::string dir, home, other;
+};
+

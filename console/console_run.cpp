@@ -60,26 +60,20 @@ struct TJob {
   TJob() { Files.Databases = &Databases; }
 };
 
-// A reason for standard error, after what standard output said.
-void Report(const std::string& reason) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "kelvadoc: %s\n", reason.c_str());
-}
-
 // The template goes back in its normalized form, owner-only when it holds a password. Only a template
 // that was read whole and holds a connection and a file is rewritten, so that a file which is no
 // template (or was not read as one) is never replaced; a template that cannot be replaced stays as it
 // is and the run goes on.
 void RewriteTemplate(TIniFile& ini, const TJob& job, bool hasPassword) {
   if (!ini.SectionExists("CONNECTION") || job.Files.Count() == 0) {
-    Report("template " + ini.FileName() + " not rewritten: it holds no CONNECTION section or no file");
+    PrintError("template " + ini.FileName() + " not rewritten: it holds no CONNECTION section or no file");
     return;
   }
   ini.OwnerOnly = hasPassword;
   try {
     ini.UpdateFile();
   } catch (const EStreamError& error) {
-    Report(std::string("template not rewritten: ") + error.what());
+    PrintError(std::string("template not rewritten: ") + error.what());
   }
 }
 
@@ -229,7 +223,7 @@ int RunConsole(int argc, char** argv) {
   TIniFile ini(TemplatePath(argument));
   if (!ini.Loaded()) {
     Print("Bad template filename");
-    Report(ini.FileName() + ": " + ini.LoadError());
+    PrintError(ini.FileName() + ": " + ini.LoadError());
     return esBadTemplate;
   }
   CreateConnection();

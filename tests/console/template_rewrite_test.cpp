@@ -17,9 +17,10 @@
 #include <set>
 #include <sstream>
 
+#include "tests/console/console_fixture.h"
+
 namespace {
 
-const std::string Banner = "Kelvado, version 1.5.0.3\n\n\n";
 const std::string BadName = Banner + "Bad template filename\n";
 const std::string Refused = Banner + "Connecting to 127.0.0.1...\nConnection failed.\n";
 constexpr uid_t Nobody = 65534;
@@ -32,23 +33,11 @@ const std::string Normalized = "[CONNECTION]\nHost=127.0.0.1\nPort=1\nLogin=" + 
                                "\n\n[FILE_00]\nDatabase=db\nTable=t\nFileName=a.csv\nImportType=3\n\n";
 constexpr rlim_t SmallerThanTheTemplate = 200;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::set<std::string> Names(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
   return names;
 }
-
-struct TRun {
-  std::string Output, Errors;
-  int Status = -1;
-};
 
 // The folder of one case, owned by the user that runs kelvadoc.
 class TemplateRewrite : public ::testing::Test {

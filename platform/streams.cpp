@@ -22,9 +22,9 @@ int64_t TStream::Size() {
   return size;
 }
 
-TFileStream::TFileStream(const std::string& fileName, TFileMode mode) : fileName_(fileName) {
+TFileStream::TFileStream(const std::string& fileName, TFileMode mode, unsigned permissions) : fileName_(fileName) {
   static const int flags[] = {O_RDWR | O_CREAT | O_TRUNC, O_RDONLY, O_WRONLY, O_RDWR};
-  fd_ = ::open(fileName.c_str(), flags[mode] | O_CLOEXEC, 0666);
+  fd_ = ::open(fileName.c_str(), flags[mode] | O_CLOEXEC, static_cast<mode_t>(permissions));
   if (fd_ < 0) {
     std::string message = Format("Cannot %s file %s: %s", mode == fmCreate ? "create" : "open",
                                  fileName.c_str(), SystemError().c_str());

@@ -52,7 +52,8 @@ enum TFileMode {
 
 class TFileStream : public TStream {
  public:
-  TFileStream(const std::string& fileName, TFileMode mode);
+  // A file that fmCreate makes gets `permissions` (less the process umask); one that exists keeps its own.
+  TFileStream(const std::string& fileName, TFileMode mode, unsigned permissions = 0666);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;

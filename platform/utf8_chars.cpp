@@ -80,3 +80,10 @@ char32_t LowerChar(char32_t c) {
 // Through the capital first, so that letters with two small forms (final and medial sigma) and
 // letters whose capital has another small form (the Kelvin sign) meet in one.
 char32_t FoldedChar(char32_t c) { return LowerChar(UpperChar(c)); }
+
+std::u32string FoldedChars(std::string_view text) {
+  std::u32string chars;
+  chars.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) chars += FoldedChar(NextUtf8Char(text, pos));
+  return chars;
+}

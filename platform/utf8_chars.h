@@ -19,3 +19,5 @@ char32_t UpperChar(char32_t c);
 char32_t LowerChar(char32_t c);
 // The form two characters share when they are equal without regard to case.
 char32_t FoldedChar(char32_t c);
+// The characters of a text, each folded: texts equal without regard to case give equal results.
+std::u32string FoldedChars(std::string_view text);

@@ -48,13 +48,21 @@ void RunBulkLoad(TkvImportFile& file) {
   TStringList charsets;
   GetColumnCharsets(databaseName, file.TableName, charsets);
   file.Importer().SetColumnCharsets(charsets);
+  // The rows may be private: the file is made afresh for its owner alone, never reusing another's.
+  ::unlink(path.c_str());
+  struct TRemover {
+    const std::string& Path;
+    bool Wanted;
+    ~TRemover() {
+      if (Wanted) ::unlink(Path.c_str());
+    }
+  } remover{path, file.DeleteTempCSV};
   {
-    TFileStream stream(path, fmCreate);
+    TFileStream stream(path, fmCreate, 0600);
     file.Importer().ExecuteToStream(&stream, '|', '"');
   }
   ExecuteCommand(databaseName, LoadDataStatement(path, file.DuplicateSolution, file.TableName,
                                                  file.Importer().Map(), ConnectionCharset()));
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.
   ServerTransaction()->Commit();
-  if (file.DeleteTempCSV && ::access(path.c_str(), F_OK) == 0) ::unlink(path.c_str());
 }

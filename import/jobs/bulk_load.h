@@ -12,6 +12,6 @@
 std::string LoadDataStatement(const std::string& path, unsigned char duplicateSolution, const std::string& table,
                               const TStringList& map, const std::string& charset);
 
-// Writes the file, loads it and commits the load; deletes the file afterwards when DeleteTempCSV is
-// set and the load succeeded. Every failure raises; a file whose load failed stays.
+// Writes the file (owner-only), loads it and commits the load; deletes the file afterwards, also
+// after a failure, when DeleteTempCSV is set. Every failure raises.
 void RunBulkLoad(TkvImportFile& file);

@@ -93,7 +93,7 @@ void ConnectToServer(const std::string& host, const std::string& port, const std
   database.Login = Cut(login);
   database.Password = Cut(password);
   SelectDatabase("mysql");
-  useBackQuotes = GetServerVersion() >= BacktickQuotingVersion;
+  useBackQuotes = TakesBacktickQuotes(Objects().Transaction->GetServerVersionText());
 }
 
 void SelectDatabase(const std::string& name) {

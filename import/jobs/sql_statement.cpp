@@ -1,51 +1,61 @@
 // The SQL-log text of one applied row.
 #include "import/jobs/import_file.h"
 #include "import/jobs/server_operations.h"
+#include "mysql/sql/sql_literals.h"
+#include "mysql/sql/sql_numbers.h"
+#include "mysql/sql/sql_values.h"
 #include "platform/date_time_text.h"
 #include "platform/format_settings.h"
 #include "platform/string_utils.h"
 
 namespace {
 
-std::string QuotedText(const std::string& value) {
-  std::string quoted = "'";
-  for (char c : value) {
-    if (c == '\'') quoted += '\'';
-    quoted += c;
+std::string QuotedText(const std::string& value) { return "'" + MySqlEscape(value) + "'"; }
+
+// A value's SQL text as a literal of its field type: a number bare (with "." for the process's
+// decimal separator), anything else quoted and escaped as the connection escapes it.
+std::string Literal(std::string text, TFieldType type) {
+  if (IsNumericFieldType(type)) {
+    size_t separator = text.find(FormatSettings().DecimalSeparator);
+    if (separator != std::string::npos) text[separator] = '.';
+    if (IsSqlNumberText(text)) return text;
   }
-  return quoted + '\'';
+  return QuotedText(text);
 }
 
-std::string NumberText(const std::string& value) {
+// A number text of the run's formats as the fields read it: thousand separators dropped.
+std::string WithoutThousandSeparators(const std::string& text) {
   const TFormatSettings& settings = FormatSettings();
+  if (settings.ThousandSeparator == settings.DecimalSeparator) return text;
   std::string number;
-  for (char c : value) {
-    if (c == settings.ThousandSeparator) continue;
-    number += c == settings.DecimalSeparator ? '.' : c;
-  }
+  for (char c : text)
+    if (c != settings.ThousandSeparator) number += c;
   return number;
 }
 
+// The literal of the column's value. After an insert or an update the destination's record holds
+// what was written, converted and formatted: the log takes the value from there, so that it writes
+// what the table got. A deleted record is gone: its key columns' texts are read by their field types.
 std::string SqlValue(const TQImport& importer, const std::string& name, const std::string& value) {
+  TField* field = importer.DataSet() ? importer.DataSet()->FindField(name) : nullptr;
+  if (field && importer.LastAction() != raDelete) {
+    if (field->IsNull()) return "Null";
+    return Literal(ValueToSqlText(field->AsVariant(), field->DataType(), sdMySql), field->DataType());
+  }
   for (const std::string& word : importer.Formats().NullValues)
     if (word == value) return "Null";
-  TField* field = importer.DataSet() ? importer.DataSet()->FindField(name) : nullptr;
-  if (!field) return value;
+  if (!field) return QuotedText(value);
   switch (field->DataType()) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-      return QuotedText(value);
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-      return NumberText(value);
     case ftDate:
     case ftTime:
-    case ftDateTime:
-      return FormatDateTime("yyyy-mm-dd", StrToDate(value));
+    case ftDateTime: {
+      TDateTime date;
+      if (!TryStrToDateTime(value, date)) return QuotedText(value);
+      return QuotedText(ValueToSqlText(TVariant::Date(date), field->DataType(), sdMySql));
+    }
     default:
-      return value;
+      return Literal(IsNumericFieldType(field->DataType()) ? WithoutThousandSeparators(value) : value,
+                     field->DataType());
   }
 }
 

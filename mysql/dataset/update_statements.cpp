@@ -4,49 +4,12 @@
 #include "mysql/dataset/query_dataset.h"
 #include "mysql/sql/sql_dates.h"
 #include "mysql/sql/sql_numbers.h"
+#include "mysql/sql/sql_values.h"
 #include "platform/format_settings.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 
 namespace {
-
-// A plain number: sign, digits, an optional fraction and exponent.
-bool IsNumberText(const std::string& text) {
-  size_t i = 0;
-  auto digits = [&] {
-    const size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    return i - start;
-  };
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  size_t count = digits();
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    count += digits();
-  }
-  if (count == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == text.size();
-}
-
-bool IsNumericType(TFieldType type) {
-  switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::string WithoutTrailingBlanks(const std::string& text) { return std::string(TrimRight(text)); }
 
@@ -71,12 +34,12 @@ std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlFi
   auto quoted = [this](const std::string& text) {
     return "'" + (query_ ? query_->EscapeString(text) : text) + "'";
   };
-  if (IsNumericType(desc.FieldType)) {
+  if (IsNumericFieldType(desc.FieldType)) {
     std::string number = sqlText;
     const size_t separator = number.find(FormatSettings().DecimalSeparator);
     if (separator != std::string::npos) number[separator] = '.';
     // Only a number goes without quotes; anything else is the server's to refuse.
-    return IsNumberText(number) ? number : quoted(number);
+    return IsSqlNumberText(number) ? number : quoted(number);
   }
   if (desc.FieldType == ftString || desc.FieldType == ftMemo) return quoted(ToServerEncoding(sqlText));
   return quoted(sqlText);
@@ -101,7 +64,7 @@ std::string TZDataset::ValueToSqlLiteral(const TVariant& value) {
     case varCurrency:
       return CurrToStr(value.AsInt64Raw(), '.');
     case varDecimal:
-      return IsNumberText(value.AsStringRaw()) ? value.AsStringRaw() : "NULL";
+      return IsSqlNumberText(value.AsStringRaw()) ? value.AsStringRaw() : "NULL";
     case varDate:
       return "'" + FormatSqlDateTimeZero(value.AsDoubleRaw()) + "'";
     case varBoolean:

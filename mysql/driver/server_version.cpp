@@ -1,5 +1,6 @@
 #include "mysql/driver/server_version.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "mysql/driver/client_calls.h"
@@ -32,10 +33,27 @@ int64_t VersionToNumber(const std::string& versionText) {
   return number;
 }
 
+bool TakesBacktickQuotes(const std::string& versionText) {
+  int64_t parts[3] = {0, 0, 0};
+  size_t i = 0;
+  for (int part = 0; part < 3; ++part) {
+    if (i >= versionText.size() || !IsDigit(versionText[i])) {
+      if (part == 0) return false;  // no version number at all
+      break;
+    }
+    for (; i < versionText.size() && IsDigit(versionText[i]); ++i)
+      parts[part] = std::min<int64_t>(parts[part] * 10 + (versionText[i] - '0'), 1000000);
+    if (i >= versionText.size() || versionText[i] != '.') break;
+    ++i;
+  }
+  const int64_t first[3] = {3, 23, 6};
+  return !std::lexicographical_compare(parts, parts + 3, first, first + 3);
+}
+
 std::string QuoteIdentifier(MYSQL* handle, const std::string& name) {
   if (name.empty() || !handle || name[0] == '`') return name;
   const char* version = CliGetServerInfo(handle);
-  if (VersionToNumber(version ? version : "") < BacktickQuotingVersion) return name;
+  if (!TakesBacktickQuotes(version ? version : "")) return name;
   std::string quoted = "`";
   for (char c : name) {
     if (c == '`') quoted += '`';

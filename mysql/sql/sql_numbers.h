@@ -14,6 +14,9 @@ std::string NumberSeparators();
 // zeros of the integral part removed, every fraction digit kept ("+007,50" gives "7.50").
 bool TryParseDecimal(std::string_view text, std::string_view separators, std::string& exact);
 
+// A plain number as SQL takes it bare: sign, digits, an optional "." fraction and exponent.
+bool IsSqlNumberText(const std::string& text);
+
 // "," and "." both count as the decimal separator; an empty or invalid text gives 0.
 double SqlStrToFloat(const std::string& text);
 // As SqlStrToFloat, but an invalid (not empty) text gives the default.

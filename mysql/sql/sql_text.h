@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-// Equal with ASCII letters folded to one case.
+// Equal without regard to the case of letters (SameText).
 bool TextEquals(const std::string& a, const std::string& b);
 // The shorter text equals the head of the longer one (case-sensitive); an empty text is a head only
 // of another empty text.

@@ -202,3 +202,18 @@ std::string ValueToSqlText(const TVariant& value, TFieldType fieldType, TSqlDial
     default: return StringForm(value);
   }
 }
+
+bool IsNumericFieldType(TFieldType type) {
+  switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+    case ftLargeint:
+      return true;
+    default:
+      return false;
+  }
+}

@@ -6,6 +6,9 @@
 #include "platform/field_type.h"
 #include "platform/variant.h"
 
+// The field types whose values go into statements as bare numbers.
+bool IsNumericFieldType(TFieldType type);
+
 // A value from the server's text for a field type. Whole numbers keep all 64 bits (BIGINT UNSIGNED
 // above the signed range comes back as uint64); ftBCD comes back as exact decimal text; zero dates
 // give the integer 0; an invalid number gives 0.

@@ -10,6 +10,7 @@
 #include "mysql/store/field_compare.h"
 #include "mysql/store/variant_convert.h"
 #include "mysql/store/wildcard.h"
+#include "platform/utf8_chars.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ namespace {
 
 bool IsWhole(const TVariant& v) { return v.Type() == varInteger || v.Type() == varInt64; }
 bool IsNumber(const TVariant& v) { return IsWhole(v) || v.Type() == varDouble; }
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 std::string ValueText(const TVariant& value) {
   std::string text;
@@ -124,7 +119,7 @@ TVariant Like(const TVariant& a, const TVariant& b) {
 
 TVariant Starting(const TVariant& a, const TVariant& b) {
   if (a.IsNull() || b.IsNull()) return TVariant::Null();
-  const std::string text = LowerAscii(ValueText(a)), head = LowerAscii(ValueText(b));
+  const std::u32string text = FoldedChars(ValueText(a)), head = FoldedChars(ValueText(b));
   return TVariant::Boolean(text.compare(0, head.size(), head) == 0);
 }
 

@@ -3,28 +3,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_chars.h"
+
 namespace {
 
-std::string LowerAscii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
+// Pattern and text are matched as folded characters, so "?" stands for one character and letters
+// of any script compare without regard to case.
+using TChars = std::u32string;
 
 // Where the element at pi ends: one character, or a set up to its first "]" (the whole rest of the
 // pattern when there is none).
-size_t ElementEnd(const std::string& p, size_t pi) {
+size_t ElementEnd(const TChars& p, size_t pi) {
   if (p[pi] != '[') return pi + 1;
   size_t first = pi + 1;
   if (first < p.size() && (p[first] == '!' || p[first] == '^')) ++first;
-  const size_t close = p.find(']', first + 1);
-  return close == std::string::npos ? p.size() : close + 1;
+  const size_t close = p.find(U']', first + 1);
+  return close == TChars::npos ? p.size() : close + 1;
 }
 
 // Whether the element at pi (not "*") matches the character; a malformed set matches nothing.
 // A set stops reading its members at the first one that matches.
-bool ElementMatches(const std::string& p, size_t pi, char c) {
+bool ElementMatches(const TChars& p, size_t pi, char32_t c) {
   if (p[pi] == '?') return true;
   if (p[pi] != '[') return p[pi] == c;
   size_t i = pi + 1;
@@ -34,15 +33,15 @@ bool ElementMatches(const std::string& p, size_t pi, char c) {
     ++i;
   }
   if (i >= p.size() || p[i] == ']') return false;  // an empty set
-  const unsigned char code = static_cast<unsigned char>(c);
+  const char32_t code = c;
   bool member = false;
   while (!member) {
     if (i >= p.size()) return false;  // the pattern ends inside the set
     if (p[i] == ']') break;
-    const unsigned char first = static_cast<unsigned char>(p[i]);
+    const char32_t first = p[i];
     if (i + 1 < p.size() && p[i + 1] == '-') {
       if (i + 2 >= p.size() || p[i + 2] == ']') return false;  // "-" before the closing "]"
-      const unsigned char last = static_cast<unsigned char>(p[i + 2]);
+      const char32_t last = p[i + 2];
       member = first <= code && code <= last;
       i += 3;
     } else {
@@ -50,7 +49,7 @@ bool ElementMatches(const std::string& p, size_t pi, char c) {
       ++i;
     }
   }
-  if (member && p.find(']', i) == std::string::npos) return false;
+  if (member && p.find(U']', i) == TChars::npos) return false;
   return member != negate;
 }
 
@@ -60,7 +59,7 @@ struct TPiece {
   bool IsStar;
 };
 
-std::vector<TPiece> SplitPattern(const std::string& p) {
+std::vector<TPiece> SplitPattern(const TChars& p) {
   std::vector<TPiece> pieces;
   size_t pi = 0;
   while (pi < p.size()) {
@@ -83,7 +82,7 @@ std::vector<TPiece> SplitPattern(const std::string& p) {
 // next element start at any later position where it could match; so the time is bounded by the
 // pattern length times the text length, whatever the pattern.
 bool MatchesPattern(std::string_view patternText, std::string_view textText) {
-  const std::string p = LowerAscii(patternText), t = LowerAscii(textText);
+  const TChars p = FoldedChars(patternText), t = FoldedChars(textText);
   const size_t textSize = t.size();
   std::vector<char> matches(textSize + 1, 0), previous(textSize + 1, 0);
   matches[textSize] = 1;  // pattern and text used up together
@@ -102,7 +101,7 @@ bool MatchesPattern(std::string_view patternText, std::string_view textText) {
     // later[k]: the next element matches at some text position from k on.
     std::vector<char> later(textSize + 1, 0);
     if (piece.End < p.size()) {
-      const char next = p[piece.End];
+      const char32_t next = p[piece.End];
       for (size_t ti = textSize; ti-- > 0;)
         later[ti] = later[ti + 1] || ((next == t[ti] || next == '[') && previous[ti]);
     }

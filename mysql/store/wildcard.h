@@ -1,7 +1,8 @@
 #pragma once
 // Wildcard patterns of the evaluator's LIKE: "*" any run of characters, "?" one character, "[a-c]"
-// and "[!a-c]" (or "[^a-c]") one character of a set or outside it; no escape character. Letters
-// compare without regard to ASCII case; a malformed set never matches.
+// and "[!a-c]" (or "[^a-c]") one character of a set or outside it; no escape character. Characters
+// are those of the UTF-8 texts, and letters compare without regard to case; a malformed set never
+// matches.
 #include <string_view>
 
 // True only when the pattern matches the whole text. Text running out meets only a remaining

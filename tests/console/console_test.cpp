@@ -233,6 +233,63 @@ TEST_F(Console, AllRowsFailingAndFilesOfTwoDatabases) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + other + "`.u"), "2");
 }
 
+// Commit options that never commit: the rows reported are still committed before the next file
+// switches the connection to another database and before kelvadoc disconnects.
+TEST_F(Console, ReportedRowsAreCommitted) {
+  admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY) ENGINE=InnoDB");
+  admin->Exec("CREATE TABLE `" + other + "`.u (id INT PRIMARY KEY) ENGINE=InnoDB");
+  std::string csv = Write("a.csv", "1\n2\n");
+  std::string options = "_MAP]\nid=1\n[FILE_0%_IMPORT_OPTIONS]\nCommitRecCount=0\nCommitAfterDone=0\n";
+  auto file = [&](int n, const std::string& db, const std::string& table) {
+    std::string number = std::to_string(n);
+    std::string text = "[FILE_0" + number + "]\nDatabase=" + db + "\nTable=" + table + "\nFileName=" + csv +
+                       "\nImportType=3\n[FILE_0" + number + options;
+    return text.replace(text.find('%'), 1, number);
+  };
+  Write("t.itm", Connection(server.Password) + file(0, database, "t") + file(1, other, "u"));
+  TRun run = Run({"t.itm"});
+  std::string block = "Inserted rows - 2\nImport finished successfully.\n\n";
+  EXPECT_EQ(run.Output, Connected() + "Importing file " + csv + " to " + database + ".t...\n" + block +
+                            "\nImporting file " + csv + " to " + other + ".u...\n" + block);
+  EXPECT_EQ(run.Errors, "");
+  EXPECT_EQ(Rows("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + database + "`.t"), "1,2");
+  EXPECT_EQ(Rows("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + other + "`.u"), "1,2");
+}
+
+// The bulk file is its owner's alone, also where an older one stood, and a failed load removes it
+// when the template asks for that.
+TEST_F(Console, BulkFilesArePrivateAndRemovedWhenAsked) {
+  admin->Exec("CREATE TABLE `" + database + "`.t (id INT)");
+  std::string csv = Write("a.csv", "1\n");
+  std::string bulk = home + "/.zarn/.kelvado/bulk.csv";
+  struct Case {
+    std::string Map;
+    bool Delete;
+    bool Stays;
+  };
+  const Case cases[] = {
+      {"id=1", false, true},
+      {"nocolumn=1", false, true},
+      {"nocolumn=1", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Map + (c.Delete ? " deleted" : " kept"));
+    std::ofstream(bulk) << "an older file\n";
+    ::chmod(bulk.c_str(), 0644);
+    Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv +
+                       "\nImportType=3\n[FILE_00_MAP]\n" + c.Map + "\n[FILE_00_IMPORT_OPTIONS]\nImportKind=1\n"
+                       "TempCSV=bulk.csv\nDeleteTempCSV=" + (c.Delete ? "1" : "0") + "\n");
+    TRun run = Run({"t.itm"});
+    EXPECT_EQ(run.Status, c.Map == "id=1" ? 0 : 4);
+    struct stat info;
+    ASSERT_EQ(::stat(bulk.c_str(), &info) == 0, c.Stays);
+    if (c.Stays) {
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+      EXPECT_EQ(ReadFile(bulk), "\"1\"\n");
+    }
+  }
+}
+
 // Text arrives exactly in utf8mb4 and latin1 columns on both roads, even when the client option files
 // name latin1; a character that a latin1 column cannot hold fails its row instead of landing as "?".
 TEST_F(Console, UnicodeTextOnBothRoads) {

@@ -14,11 +14,12 @@ TEST(SQLStatement, EachImportModeLogsItsStatement) {
     std::string Expected;
   };
   const Case cases[] = {
-      {qimInsertAll, {}, "8;it's;2,50;x", "INSERT INTO t (id, name, price, note)\n  VALUES (8, 'it''s', 2.50, Null);\n\n"},
+      {qimInsertAll, {}, "8;it's;2,50;x", "INSERT INTO t (id, name, price, note)\n  VALUES (8, 'it\\'s', 2.5, Null);\n\n"},
       {qimUpdate, {"id"}, "7;it's;2,50;x",
-       "UPDATE t\nSET    name = 'it''s',\n       price = 2.50,\n       note = Null \nWHERE  id = 7;\n\n"},
-      {qimUpdate, {"id", "NAME"}, "7;old;1.002,5;x", "UPDATE t\nSET    price = 1002.5,\n       note = Null \nWHERE  id = 7\nAND    name = 'old';\n\n"},
+       "UPDATE t\nSET    name = 'it\\'s',\n       price = 2.5,\n       note = Null \nWHERE  id = 7;\n\n"},
+      {qimUpdate, {"id", "NAME"}, "7;old;1002,5;x", "UPDATE t\nSET    price = 1002.5,\n       note = Null \nWHERE  id = 7\nAND    name = 'old';\n\n"},
       {qimDelete, {"id"}, "7;old;0;x", "DELETE\nFROM   t\nWHERE  id = 7;\n\n"},
+      {qimDelete, {"id", "name"}, "7;old;0;x", "DELETE\nFROM   t\nWHERE  id = 7\nAND    name = 'old';\n\n"},
       {qimInsertNew, {"id"}, "7;old;0;x", ""},  // already there: nothing applied, nothing logged
   };
   for (const Case& c : cases) {

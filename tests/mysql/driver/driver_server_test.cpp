@@ -34,7 +34,7 @@ TEST_F(DriverServer, ConnectsBySocketAndByTcpInUtf8mb4) {
     for (const char* variable : {"client", "connection", "results"})
       EXPECT_EQ(session->Value(std::string("SELECT @@character_set_") + variable), "utf8mb4") << variable;
     EXPECT_EQ(session->Transact.CharacterSet(), "utf8mb4");
-    EXPECT_GE(VersionToNumber(CliGetServerInfo(session->Transact.Handle())), BacktickQuotingVersion);
+    EXPECT_TRUE(TakesBacktickQuotes(CliGetServerInfo(session->Transact.Handle())));
     EXPECT_EQ(QuoteIdentifier(session->Transact.Handle(), "a`b"), "`a``b`");
   }
 }

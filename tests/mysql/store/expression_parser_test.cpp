@@ -116,6 +116,15 @@ TEST(ExpressionParser, LikeAndStarting) {
       {"'abc' STARTING 'AB'", {}, "true"},
       {"'abc' STARTING ''", {}, "true"},
       {"'ab' STARTING 'abc'", {}, "false"},
+      // Characters of UTF-8 text, letters of every script without regard to case.
+      {"'\u03a9mega' LIKE '\u03c9*'", {}, "true"},
+      {"'\u6771\u4eac' LIKE '??'", {}, "true"},
+      {"'\u00e9' LIKE '?'", {}, "true"},
+      {"'\U0001F600x' LIKE '?X'", {}, "true"},
+      {"'\u00dcber' LIKE '[\u00fc\u00f6]*'", {}, "true"},
+      {"'\u00c9COLE' STARTING '\u00e9c'", {}, "true"},
+      {"'\u041c\u043e\u0441\u043a\u0432\u0430' STARTING '\u041c\u041e\u0421'", {}, "true"},
+      {"'ecole' STARTING '\u00e9'", {}, "false"},
   });
 }
 

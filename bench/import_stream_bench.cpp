@@ -2,7 +2,10 @@
 // 10 short fields goes through TQImportASCII::ExecuteToStream into a bulk-load file. The peer is a
 // plain copy of the same file line by line, the floor that reading and writing alone cost.
 //
-//   import_stream_bench [rows] [directory]     (defaults: 1000000 rows, the temporary directory)
+//   import_stream_bench [--utf8] [rows] [directory]   (defaults: ASCII, 1000000 rows, the temporary
+//                                                      directory)
+// --utf8 writes the rows in UTF-8 with about 30% of their characters beyond ASCII (accented Latin,
+// Greek, Cyrillic, CJK and an emoji).
 // Run one size per process: peak RSS is the process's high-water mark.
 #include <unistd.h>
 
@@ -19,15 +22,19 @@
 
 namespace {
 
-void GenerateSource(const std::string& path, long rows) {
+constexpr const char* kAsciiRow =
+    "%ld,item%ld,\"Smith, J.\",%ld.%02ld,2024-%02ld-%02ld,%s,%ld,x%ld,\"say \"\"hi\"\"\",%ld\n";
+constexpr const char* kUtf8Row =
+    "%ld,ítém%ld,\"Šmíďá, Jiří Žďár\",%ld.%02ld,2024-%02ld-%02ld,%s,%ld,χψωΩ%ld,"
+    "\"говорит \"\"привет\"\" 東京😀ü\",%ld\n";
+
+void GenerateSource(const std::string& path, long rows, const char* rowFormat) {
   TFileStream out(path, fmCreate);
   std::string block;
   char line[256];
   for (long i = 0; i < rows; ++i) {
-    int n = std::snprintf(line, sizeof line,
-                          "%ld,item%ld,\"Smith, J.\",%ld.%02ld,2024-%02ld-%02ld,%s,%ld,x%ld,\"say \"\"hi\"\"\",%ld\n",
-                          i, i % 1000, i % 100000, i % 100, i % 12 + 1, i % 28 + 1, i % 2 ? "true" : "false",
-                          -i, i % 7, i * 31);
+    int n = std::snprintf(line, sizeof line, rowFormat, i, i % 1000, i % 100000, i % 100, i % 12 + 1, i % 28 + 1,
+                          i % 2 ? "true" : "false", -i, i % 7, i * 31);
     block.append(line, n);
     if (block.size() > (1 << 20)) {
       out.Write(block);
@@ -67,13 +74,18 @@ double CopyLines(const std::string& source, const std::string& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool utf8 = argc > 1 && std::string(argv[1]) == "--utf8";
+  if (utf8) {
+    --argc;
+    ++argv;
+  }
   long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
   std::filesystem::path dir = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
   std::string tag = std::to_string(::getpid());
   std::string source = (dir / ("kv_bench_source_" + tag + ".csv")).string();
   std::string target = (dir / ("kv_bench_bulk_" + tag + ".txt")).string();
 
-  GenerateSource(source, rows);
+  GenerateSource(source, rows, utf8 ? kUtf8Row : kAsciiRow);
   long rssBefore = PeakRssKiB();
   double engine = ExportThroughEngine(source, target, rows);
   long rssAfter = PeakRssKiB();
@@ -82,7 +94,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove(source);
   std::filesystem::remove(target);
 
-  std::printf("rows %ld, source %.1f MB\n", rows, size / 1e6);
+  std::printf("rows %ld (%s), source %.1f MB\n", rows, utf8 ? "UTF-8" : "ASCII", size / 1e6);
   std::printf("ExecuteToStream  %8.3f s  %10.0f rows/s\n", engine, rows / engine);
   std::printf("line copy (peer) %8.3f s  %10.0f rows/s\n", copy, rows / copy);
   std::printf("peak RSS %ld KiB (before the export %ld KiB)\n", rssAfter, rssBefore);

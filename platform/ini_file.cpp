@@ -5,6 +5,7 @@
 #include "platform/regular_file.h"
 #include "platform/streams.h"
 #include "platform/string_utils.h"
+#include "platform/text_encoding.h"
 
 bool ParseIniInteger(std::string_view text, int& result) {
   bool negative = false;
@@ -33,10 +34,14 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   if (readResult_ == frrRead) Parse(text);
 }
 
-void TIniFile::Parse(std::string_view text) {
+// The file's bytes are decoded into UTF-8 first (a byte order mark dropped, text that is not UTF-8
+// read as Windows-1252), so the file is written back in UTF-8. Lines end at LF, CR LF or a lone CR.
+void TIniFile::Parse(std::string_view bytes) {
+  const std::string decoded = DecodeTextFile(bytes);
+  std::string_view text = decoded;
   TSection* current = nullptr;
   while (!text.empty()) {
-    size_t end = text.find('\n');
+    size_t end = text.find_first_of("\r\n");
     std::string_view line = Trim(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty() || line[0] == ';') continue;

@@ -2,11 +2,13 @@
 // An INI file held whole in memory: sections of "key=value" lines, read when the object is made and
 // written back, all of it, by UpdateFile.
 //
-// Text form: lines end with LF; each section is written as "[name]", its lines and one empty line,
-// in the order sections and keys were first written; a section without lines is left out. When read,
-// every line is trimmed, empty lines and lines starting with ";" are dropped and the blanks around
-// the first "=" go. Section and key names are compared with regard to case. Booleans are written "1"
-// and "0" and read as integers; integers are read as decimal or "0x" hexadecimal.
+// Text form: UTF-8, lines end with LF; each section is written as "[name]", its lines and one empty
+// line, in the order sections and keys were first written; a section without lines is left out.
+// When read, the file is decoded into UTF-8 (a byte order mark dropped, UTF-16 decoded, a file that
+// is not UTF-8 read as Windows-1252), lines end at LF, CR LF or a lone CR, every line is trimmed,
+// empty lines and lines starting with ";" are dropped and the blanks around the first "=" go.
+// Section and key names are compared with regard to case. Booleans are written "1" and "0" and read
+// as integers; integers are read as decimal or "0x" hexadecimal.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,7 +69,7 @@ class TIniFile {
     std::vector<TEntry> Entries;
   };
 
-  void Parse(std::string_view text);
+  void Parse(std::string_view bytes);
   const TSection* FindSection(std::string_view name) const;
   TSection& SectionForWrite(std::string_view name);
   const TEntry* FindEntry(std::string_view section, std::string_view key) const;

@@ -1,17 +1,86 @@
 #include "platform/text_file_reader.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "platform/string_utils.h"
 
 namespace {
 constexpr size_t kBlockSize = 256 * 1024;
 }
 
-TTextFileReader::TTextFileReader(const std::string& fileName)
-    : file_(fileName, fmOpenRead), buffer_(kBlockSize) {}
+TTextFileReader::TTextFileReader(const std::string& fileName, size_t maxLineLength)
+    : file_(fileName, fmOpenRead), maxLineLength_(maxLineLength), raw_(kBlockSize) {}
 
 bool TTextFileReader::Fill() {
-  start_ = 0;
-  end_ = file_.Read(buffer_.data(), buffer_.size());
+  start_ = end_ = 0;
+  for (;;) {
+    std::memcpy(raw_.data(), pending_.data(), pending_.size());
+    size_t n = file_.Read(raw_.data() + pending_.size(), raw_.size() - pending_.size());
+    std::string_view bytes(raw_.data(), pending_.size() + n);
+    pending_.clear();
+    const bool final = n == 0;
+    if (bytes.empty()) return false;
+    if (state_ == TState::Start) {
+      size_t bom = 0;
+      state_ = DetectByteOrderMark(bytes, encoding_, bom) ? TState::Decided : TState::AsciiSoFar;
+      bytes.remove_prefix(bom);
+    }
+    if (Decode(bytes, final)) return true;
+    if (final) return false;
+  }
+}
+
+// Makes the decoded form of `bytes` the window; answers whether it holds any text. Bytes that the
+// block cuts off in the middle of a character wait in pending_ for the next block.
+bool TTextFileReader::Decode(std::string_view bytes, bool final) {
+  if (state_ == TState::AsciiSoFar && !IsAscii(bytes)) {
+    const size_t valid = ValidUtf8Length(bytes);
+    const bool cutAtEnd = !final && IsValidUtf8Start(bytes.substr(valid));
+    if (cutAtEnd && IsAscii(bytes.substr(0, valid))) {
+      pending_.assign(bytes.substr(valid));  // the one character so far beyond ASCII: the next block decides
+      bytes = bytes.substr(0, valid);
+    } else {
+      state_ = TState::Decided;
+      encoding_ = valid == bytes.size() || cutAtEnd ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
+    }
+  }
+  std::string_view window = bytes;
+  bool clean = true;  // every byte sequence of the window is valid
+  if (state_ == TState::Decided) {
+    switch (encoding_) {
+      case TTextEncoding::Utf8:
+        clean = false;
+        break;
+      case TTextEncoding::Windows1252:
+        decoded_.clear();
+        AppendWindows1252AsUtf8(bytes, decoded_);
+        window = decoded_;
+        break;
+      case TTextEncoding::Utf16LE:
+      case TTextEncoding::Utf16BE: {
+        decoded_.clear();
+        size_t used = AppendUtf16AsUtf8(bytes, encoding_ == TTextEncoding::Utf16BE, final, decoded_);
+        pending_.assign(bytes.substr(used));
+        window = decoded_;
+        clean = IsAscii(decoded_);
+        break;
+      }
+    }
+  }
+  window_ = window.data();
+  end_ = window.size();
+  windowHasCr_ = std::memchr(window_, '\r', end_) != nullptr;
+  // The window's lines are checked at once, up to its last line end; a line that runs on into the
+  // next window is checked whole when it is complete.
+  checkedEnd_ = end_;
+  if (!clean) {
+    const void* lf = memrchr(window_, '\n', end_);
+    const void* cr = windowHasCr_ ? memrchr(window_, '\r', end_) : nullptr;
+    const char* last = std::max(static_cast<const char*>(lf), static_cast<const char*>(cr));
+    size_t lines = last ? static_cast<size_t>(last - window_) + 1 : 0;
+    checkedEnd_ = IsValidUtf8(window.substr(0, lines)) ? lines : 0;
+  }
   return end_ > 0;
 }
 
@@ -19,19 +88,49 @@ bool TTextFileReader::Eof() { return start_ == end_ && !Fill(); }
 
 bool TTextFileReader::ReadLine(std::string& line) {
   line.clear();
+  return AppendLine(line);
+}
+
+bool TTextFileReader::AppendLine(std::string& text) {
   if (Eof()) return false;
+  const size_t lineStart = text.size();
+  bool check = false;  // a part of the line lies outside the windows' checked text
+  ++lineNumber_;
+  lineEnd_ = {};
   for (;;) {
-    const char* begin = buffer_.data() + start_;
-    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', end_ - start_));
-    if (lf != nullptr) {
-      line.append(begin, lf);
-      start_ += static_cast<size_t>(lf - begin) + 1;
+    const char* begin = window_ + start_;
+    const size_t available = end_ - start_;
+    const char* stop = static_cast<const char*>(std::memchr(begin, '\n', available));
+    if (windowHasCr_) {
+      const void* cr = std::memchr(begin, '\r', stop ? static_cast<size_t>(stop - begin) : available);
+      if (cr) stop = static_cast<const char*>(cr);
+    }
+    const size_t take = stop ? static_cast<size_t>(stop - begin) : available;
+    MakeRoom(text, take);
+    text.append(begin, take);
+    check = check || start_ + take > checkedEnd_;
+    start_ += take;
+    if (stop) {
+      ++start_;
+      lineEnd_ = *stop == '\n' ? "\n" : "\r";
+      if (*stop == '\r' && (start_ < end_ || Fill()) && window_[start_] == '\n') {
+        ++start_;
+        lineEnd_ = "\r\n";
+      }
       break;
     }
-    line.append(begin, end_ - start_);
-    start_ = end_;
     if (!Fill()) break;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  lineValid_ = !check || IsValidUtf8(std::string_view(text).substr(lineStart));
   return true;
+}
+
+// Grows `text` by half its size at a time (not double), and never beyond the limit.
+void TTextFileReader::MakeRoom(std::string& text, size_t more) const {
+  const size_t need = text.size() + more;
+  if (need > maxLineLength_)
+    throw EReadError(Format("Text longer than %zu bytes at line %lld", maxLineLength_,
+                            static_cast<long long>(lineNumber_)));
+  if (need > text.capacity())
+    text.reserve(std::min(maxLineLength_, std::max(need, text.capacity() + text.capacity() / 2)));
 }

@@ -1,23 +1,59 @@
 #pragma once
-// Sequential reading of a text file by lines. A line ends at LF; a CR right before the LF is
-// dropped; the last line needs no LF. The file is read in large blocks.
-#include <memory>
+// Sequential reading of a text file by lines, decoded into UTF-8. The encoding is decided once per
+// file (text_encoding.h): a byte order mark decides and is dropped; otherwise the first block that
+// holds a byte above 127 decides between UTF-8 (when that block is valid UTF-8) and Windows-1252
+// (the blocks before it are ASCII, the same in both). A line ends at LF, CR LF or a lone CR; the
+// last line needs no end. The file is read in large blocks; a line longer than the limit (1 GiB, the
+// server's largest packet) ends the reading with EReadError, so memory stays bounded even on a
+// source that never ends a line.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/streams.h"
+#include "platform/text_encoding.h"
 
 class TTextFileReader {
  public:
-  explicit TTextFileReader(const std::string& fileName);  // EFOpenError
+  static constexpr size_t kMaxLineLength = size_t(1) << 30;
 
-  bool Eof();                       // no further line
-  bool ReadLine(std::string& line);  // false at the end of the file; EReadError
+  explicit TTextFileReader(const std::string& fileName, size_t maxLineLength = kMaxLineLength);  // EFOpenError
+
+  bool Eof();  // no further line
+  // Reads the next line into `line` (its end not included); false at the end of the file.
+  bool ReadLine(std::string& line);
+  // Appends the next line to `text`, whose whole length is held to the limit (a value that runs over
+  // several lines); false at the end of the file. EReadError when the file cannot be read or the
+  // text grows beyond the limit.
+  bool AppendLine(std::string& text);
+
+  // Of the line read last: its number (from 1), what ended it ("\n", "\r\n", "\r", or "" at the
+  // end of the file), and whether its bytes were valid in the file's encoding.
+  int64_t LineNumber() const { return lineNumber_; }
+  std::string_view LineEnd() const { return lineEnd_; }
+  bool LineValid() const { return lineValid_; }
+  // The file's encoding; UTF-8 while every byte so far was ASCII.
+  TTextEncoding Encoding() const { return encoding_; }
 
  private:
-  bool Fill();  // reads the next block; false at the end of the file
+  enum class TState { Start, AsciiSoFar, Decided };
+  bool Fill();  // makes the next block of decoded text the window; false at the end of the file
+  bool Decode(std::string_view bytes, bool final);
+  void MakeRoom(std::string& text, size_t more) const;
 
   TFileStream file_;
-  std::vector<char> buffer_;
+  size_t maxLineLength_;
+  std::vector<char> raw_;
+  std::string pending_;    // bytes of a character that the last block cut, read again with the next
+  std::string decoded_;    // the window when the file is not UTF-8
+  TState state_ = TState::Start;
+  TTextEncoding encoding_ = TTextEncoding::Utf8;
+  const char* window_ = nullptr;
   size_t start_ = 0, end_ = 0;
+  size_t checkedEnd_ = 0;  // the window's text before this is known to be valid
+  bool windowHasCr_ = false;
+  int64_t lineNumber_ = 0;
+  std::string_view lineEnd_;
+  bool lineValid_ = true;
 };

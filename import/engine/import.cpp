@@ -232,10 +232,7 @@ bool TQImport::CancelRequested() {
 
 int TQImport::ApplyRow() {
   if (streamMode_) {
-    if (const std::string misfit = CharsetMisfit(); !misfit.empty()) {
-      FireImportError(EQImportError(misfit));
-      return 1;
-    }
+    if (const std::string misfit = CharsetMisfit(); !misfit.empty()) return FailRow(EQImportError(misfit));
     // Outside the failed-row handling: a bulk file that misses a row must end the run.
     writer_->WriteRow(row_);
   }
@@ -253,6 +250,11 @@ int TQImport::ApplyRow() {
     FireImportError(error);
     return 1;
   }
+}
+
+int TQImport::FailRow(const std::exception& error) {
+  FireImportError(error);
+  return 1;
 }
 
 std::string TQImport::CharsetMisfit() const {

@@ -141,6 +141,9 @@ class TQImport : public TComponent {
   int CountRow(int result);
   // The final commit request of CloseSource.
   void RequestFinalCommit();
+  // Reports a row that the source could not read as failed, as ApplyRow does one that the
+  // destination refused; answers 1 for ProcessRow.
+  int FailRow(const std::exception& error);
 
   bool StreamMode() const { return streamMode_; }
   // The run's lookups, resolved once by PrepareImport for every row-buffer column.

@@ -7,6 +7,7 @@
 #include "import/engine/ini_checked.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void TQImportASCII::ValidateSettings() {
 void TQImportASCII::OpenSource() {
   reader_ = std::make_unique<TTextFileReader>(FileName());
   skippedLines_ = 0;
-  linesRead_ = rowStartLine_ = 0;
+  rowStartLine_ = 0;
   fields_.clear();
   entries_.assign(Row().Count(), TMapEntry());
   for (int c = 0; c < Row().Count(); ++c) {
@@ -58,25 +59,60 @@ void TQImportASCII::OpenSource() {
 
 bool TQImportASCII::HasMoreRows() { return !reader_->Eof(); }
 
-// Reads the next line; the first SkipFirstRows lines and every blank line are passed over.
+// Reads the next row; the first SkipFirstRows rows and every blank line are passed over.
 bool TQImportASCII::SkipCurrentRow() {
-  rowStartLine_ = linesRead_ + 1;
-  reader_->ReadLine(line_);
-  ++linesRead_;
+  ReadRow();
   if (SkipFirstRows > 0 && skippedLines_ < SkipFirstRows) {
     ++skippedLines_;
     return true;
   }
-  return Trim(line_).empty();
+  return rowFailure_.empty() && Trim(line_).empty();
+}
+
+// One line, or for delimited text as many lines as a quoted value holds: its line ends stay in it.
+// A quote that never closes runs to the end of the file and fails the row.
+void TQImportASCII::ReadRow() {
+  rowFailure_.clear();
+  line_.clear();
+  reader_->AppendLine(line_);
+  rowStartLine_ = reader_->LineNumber();
+  CheckLineEncoding();
+  if (Delimiter == '\0' || !SplitCSVLine(line_, Quote, Delimiter, fields_)) return;
+
+  TCSVQuoteState quotes;
+  quotes.InQuotes = true;
+  quotes.FieldStart = false;
+  int64_t openedAt = rowStartLine_;
+  for (;;) {
+    std::string_view lineEnd = reader_->LineEnd();
+    if (lineEnd.empty() || reader_->Eof()) {
+      rowFailure_ = Format("The quoted value opened in line %lld is not closed", static_cast<long long>(openedAt));
+      break;
+    }
+    line_ += lineEnd;
+    size_t from = line_.size();
+    reader_->AppendLine(line_);
+    CheckLineEncoding();
+    if (!ScanCSVQuotes(std::string_view(line_).substr(from), Quote, Delimiter, quotes)) break;
+    if (quotes.OpenedHere) openedAt = reader_->LineNumber();
+  }
+  SplitCSVLine(line_, Quote, Delimiter, fields_);
+}
+
+void TQImportASCII::CheckLineEncoding() {
+  if (reader_->LineValid() || !rowFailure_.empty()) return;
+  rowFailure_ = Format("Line %lld is not valid %s text", static_cast<long long>(reader_->LineNumber()),
+                       TextEncodingName(reader_->Encoding()));
 }
 
 void TQImportASCII::ReadSourceRow() {
   TQImportRow& row = Row();
   row.ClearValues();
   row.Place = TRowPlace{rpLine, rowStartLine_};
-  bool delimited = Delimiter != '\0';
-  if (delimited) SplitCSVLine(line_, Quote, Delimiter, fields_);
-  std::string_view line = line_;
+  if (!rowFailure_.empty()) return;  // ProcessRow fails it: nothing of it is stored
+  const bool delimited = Delimiter != '\0';
+  const std::string_view line = line_;
+  const bool ascii = !delimited && IsAscii(line);
   for (int c = 0; c < row.Count(); ++c) {
     const TMapEntry& entry = entries_[c];
     if (!entry.Mapped) continue;
@@ -84,13 +120,24 @@ void TQImportASCII::ReadSourceRow() {
     if (delimited) {
       if (entry.FieldNumber >= 1 && entry.FieldNumber <= static_cast<int>(fields_.size()))
         value = fields_[entry.FieldNumber - 1];
-    } else {
+    } else if (entry.Size > 0) {
+      // Positions and sizes count characters.
       size_t position = entry.Position > 0 ? static_cast<size_t>(entry.Position) : 0;
-      if (position < line.size() && entry.Size > 0) value = line.substr(position, static_cast<size_t>(entry.Size));
+      size_t size = static_cast<size_t>(entry.Size);
+      if (!ascii) position = Utf8CharacterOffset(line, position);
+      if (position < line.size()) {
+        value = line.substr(position);
+        value = value.substr(0, ascii ? size : Utf8CharacterOffset(value, size));
+      }
     }
     row[c].Value.assign(Trim(value));
   }
   ApplyFieldFormats();
+}
+
+int TQImportASCII::ProcessRow() {
+  if (rowFailure_.empty()) return TQImport::ProcessRow();
+  return CountRow(CancelRequested() ? 2 : FailRow(EQImportError(rowFailure_)));
 }
 
 void TQImportASCII::CloseSource() {

@@ -1,6 +1,8 @@
 #pragma once
-// The text source: fixed-width text (Delimiter #0; a map entry "position;size", position from 0)
-// and delimited text (a map entry is the field number from 1; Quote #0 for none).
+// The text source: fixed-width text (Delimiter #0; a map entry "position;size" in characters,
+// position from 0) and delimited text (a map entry is the field number from 1; Quote #0 for none).
+// The file is decoded into UTF-8 (text_file_reader.h); a row that holds a byte sequence not valid
+// in the file's encoding, or a quoted value that never closes, fails with a message naming the line.
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ class TQImportASCII : public TQImport {
   bool HasMoreRows() override;
   bool SkipCurrentRow() override;
   void ReadSourceRow() override;
+  int ProcessRow() override;
   void NextSourceRow() override {}
   void CloseSource() override;
 
@@ -37,14 +40,16 @@ class TQImportASCII : public TQImport {
     int Size = 0;
   };
   bool ParseMapEntry(const std::string& entry, TMapEntry& result) const;
+  void ReadRow();
+  void CheckLineEncoding();
 
   std::unique_ptr<TTextFileReader> reader_;
-  std::string line_;
-  std::vector<std::string> fields_;
-  int skippedLines_ = 0;
-  // Lines of the file read so far, and the line (from 1) where the row in line_ starts: what a
-  // failed row's place names. A reader that takes more than one line for a row counts them all.
-  int64_t linesRead_ = 0;
+  std::string line_;                 // the row's text: one line, more when a quoted value holds line ends
+  std::vector<std::string> fields_;  // of delimited text
+  // The line (from 1, header lines counted) where the row in line_ starts: what a failed row's place
+  // names.
   int64_t rowStartLine_ = 0;
+  std::string rowFailure_;           // why the row in line_ fails; empty when it does not
+  int skippedLines_ = 0;
   std::vector<TMapEntry> entries_;  // per row-buffer column
 };

@@ -4,8 +4,9 @@
 
 #include "platform/number_text.h"
 
-void SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector<std::string>& fields) {
-  if (delimiter == '\0') return;
+bool SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector<std::string>& fields) {
+  if (delimiter == '\0') return false;
+  bool open = false;
   size_t count = 0;
   size_t i = 0;
   const size_t size = line.size();
@@ -15,6 +16,7 @@ void SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector
     field.clear();
     bool quoted = quote != '\0' && i < size && line[i] == quote;
     if (quoted) ++i;
+    open = quoted;
     bool endedByDelimiter = false;
     while (i < size) {
       if (!quoted) {
@@ -32,13 +34,14 @@ void SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector
       size_t end = q ? static_cast<const char*>(q) - line.data() : size;
       field.append(line, i, end - i);
       i = end;
-      if (!q) break;  // an unclosed quote runs to the end of the line
+      if (!q) break;  // an unclosed quote runs to the end of the text
       ++i;            // past the quote: what follows decides
       if (i < size && line[i] == quote) {
         field += quote;
         ++i;
         continue;
       }
+      open = false;
       if (i < size && line[i] != delimiter) {
         const void* d = std::memchr(line.data() + i, delimiter, size - i);
         i = d ? static_cast<const char*>(d) - line.data() : size;
@@ -52,6 +55,33 @@ void SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector
     if (!endedByDelimiter) break;
   }
   fields.resize(count);
+  return open;
+}
+
+bool ScanCSVQuotes(std::string_view text, char quote, char delimiter, TCSVQuoteState& state) {
+  state.OpenedHere = false;
+  for (char c : text) {
+    if (state.InQuotes) {
+      if (state.QuotePending) {
+        state.QuotePending = false;
+        if (c == quote) continue;  // a doubled quote stands for one
+        state.InQuotes = false;    // the quote closed the field; c is read outside it
+      } else {
+        if (c == quote) state.QuotePending = true;
+        continue;
+      }
+    }
+    if (c == delimiter) {
+      state.FieldStart = true;
+    } else if (state.FieldStart && c == quote) {
+      state.InQuotes = true;
+      state.OpenedHere = true;
+      state.FieldStart = false;
+    } else {
+      state.FieldStart = false;
+    }
+  }
+  return state.InQuotes && !state.QuotePending;
 }
 
 std::string CharToText(char c) {

@@ -1,6 +1,10 @@
 // String lists, streams and the text file reader.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -102,9 +106,10 @@ TEST(StringUtils, ComparisonWithoutRegardToCase) {
   }
 }
 
-TEST(TextFileReader, SplitsLinesAtLfAcrossBlocks) {
+TEST(TextFileReader, EndsLinesAtLfCrLfAndCrAcrossBlocks) {
   std::string path = TempPath("lines.txt");
   std::string longLine(300000, 'x');
+  std::string blockLine(256 * 1024 - 1, 'y');  // its CR ends the first block, the LF starts the next
   struct Case {
     std::string bytes;
     std::vector<std::string> lines;
@@ -114,15 +119,138 @@ TEST(TextFileReader, SplitsLinesAtLfAcrossBlocks) {
       {"a\nb", {"a", "b"}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"\n\n", {"", ""}},
-      {"a\rb\n", {"a\rb"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
       {longLine + "\n" + longLine, {longLine, longLine}},
+      {blockLine + "\r\nz", {blockLine, "z"}},
+      {blockLine + "\rz", {blockLine, "z"}},
+      {std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
   };
   for (const auto& c : cases) {
     WriteFile(path, c.bytes);
-    EXPECT_EQ(ReadLines(path), c.lines);
+    EXPECT_EQ(ReadLines(path), c.lines) << c.bytes.substr(0, 20);
   }
   std::remove(path.c_str());
   EXPECT_THROW(TTextFileReader("/nonexistent/file.txt"), EFOpenError);
+}
+
+// The encoding is decided once per file; every line comes out in UTF-8 with its number, its end and
+// whether its bytes were valid.
+TEST(TextFileReader, DecodesTheFileAndNumbersItsLines) {
+  std::string path = TempPath("encoded.txt");
+  const std::string ascii(300000, 'a');  // longer than a block: the next block decides
+  struct Case {
+    std::string bytes;
+    TTextEncoding encoding;
+    std::vector<std::string> lines;
+    std::vector<bool> valid;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBFid\n\u00e9", TTextEncoding::Utf8, {"id", "\u00e9"}, {true, true}},
+      {"\u00e9\n\xE9\n", TTextEncoding::Windows1252, {"\u00c3\u00a9", "\u00e9"}, {true, true}},
+      {ascii + "\n\u00e9\n" + ascii + "\xE9\n", TTextEncoding::Utf8, {ascii, "\u00e9", ascii + "\xE9"},
+       {true, true, false}},
+      {ascii + "\n\xE9", TTextEncoding::Windows1252, {ascii, "\u00e9"}, {true, true}},
+      {ascii + "\n\u00e9", TTextEncoding::Utf8, {ascii, "\u00e9"}, {true, true}},
+      {std::string(262143, 'b') + "\u00e9", TTextEncoding::Utf8, {std::string(262143, 'b') + "\u00e9"}, {true}},
+      {std::string(262143, 'b') + "\xE9", TTextEncoding::Windows1252, {std::string(262143, 'b') + "\u00e9"}, {true}},
+      {std::string("\xFF\xFE" "a\0\r\0\n\0\x3D\xD8\x00\xDE", 12), TTextEncoding::Utf16LE, {"a", "\U0001F600"},
+       {true, true}},
+      {std::string("\xFE\xFF\0a\xDC\x00\0\n\0b", 10), TTextEncoding::Utf16BE, {"a\xFF", "b"}, {false, true}},
+      {"\xEF\xBB\xBF", TTextEncoding::Utf8, {}, {}},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.bytes);
+    TTextFileReader reader(path);
+    std::vector<std::string> lines;
+    std::vector<bool> valid;
+    std::string line;
+    while (reader.ReadLine(line)) {
+      EXPECT_EQ(reader.LineNumber(), static_cast<int64_t>(lines.size() + 1));
+      lines.push_back(line);
+      valid.push_back(reader.LineValid());
+    }
+    std::string name = c.bytes.substr(0, 8) + "... of " + std::to_string(c.bytes.size());
+    EXPECT_EQ(reader.Encoding(), c.encoding) << name;
+    EXPECT_TRUE(lines == c.lines) << name;  // not printed: some are long
+    EXPECT_EQ(valid, c.valid) << name;
+  }
+  std::remove(path.c_str());
+}
+
+TEST(TextFileReader, LineEndsAndAppendedLines) {
+  std::string path = TempPath("ends.txt");
+  WriteFile(path, "a\r\nb\rc\nd");
+  TTextFileReader reader(path);
+  std::string text;
+  std::vector<std::string> ends;
+  while (reader.AppendLine(text)) ends.emplace_back(reader.LineEnd());
+  EXPECT_EQ(text, "abcd");
+  EXPECT_EQ(ends, (std::vector<std::string>{"\r\n", "\r", "\n", ""}));
+  std::remove(path.c_str());
+}
+
+// A line, or the text that lines are appended to, longer than the limit ends the reading with a
+// message; so does a source that never ends a line.
+TEST(TextFileReader, TextLongerThanTheLimitFails) {
+  std::string path = TempPath("long.txt");
+  WriteFile(path, "short\n" + std::string(5000, 'x') + "\n");
+  TTextFileReader reader(path, 1000);
+  std::string line;
+  EXPECT_TRUE(reader.ReadLine(line));
+  try {
+    reader.ReadLine(line);
+    ADD_FAILURE() << "no failure";
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(), "Text longer than 1000 bytes at line 2");
+  }
+  WriteFile(path, "1234\n5678\n");
+  TTextFileReader appending(path, 7);
+  std::string text;
+  EXPECT_TRUE(appending.AppendLine(text));
+  EXPECT_THROW(appending.AppendLine(text), EReadError);
+  std::remove(path.c_str());
+  EXPECT_THROW(
+      {
+        TTextFileReader zeros("/dev/zero", 1 << 20);
+        while (zeros.ReadLine(line)) {
+        }
+      },
+      EReadError);
+}
+
+// Reading a device that never ends a line under an address-space limit: the line limit stops it
+// before memory runs out (the child reports how it ended).
+TEST(TextFileReader, EndlessLineStaysWithinMemory) {
+  constexpr size_t kLimit = 64 << 20;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0, size = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    size = pages * ::sysconf(_SC_PAGESIZE);
+    rlimit limit{static_cast<rlim_t>(size) + 2 * kLimit + (32 << 20), RLIM_INFINITY};
+    limit.rlim_max = limit.rlim_cur;
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    try {
+      TTextFileReader zeros("/dev/zero", kLimit);
+      std::string line;
+      while (zeros.ReadLine(line)) {
+      }
+    } catch (const EReadError&) {
+      ::_exit(0);
+    } catch (const std::bad_alloc&) {
+      ::_exit(1);
+    }
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: out of memory, 2: no failure, 3: no limit set";
 }
 
 TEST(Streams, FileAndStringStreams) {

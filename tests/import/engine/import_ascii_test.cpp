@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/import/engine/temp_text_file.h"
 #include "tests/support/memory_dataset.h"
 
@@ -11,18 +13,20 @@ namespace {
 
 struct TextRun {
   std::string output;  // the bulk lines, or the failure message
+  std::string errors;  // the failed rows' lines, each ending with LF
 };
 
-// Reads `content` with the given map, delimiter and skip count into a bulk stream of bare values.
-TextRun ReadText(const std::string& content, TStringList map, char delimiter, int skipFirstRows = 0,
-                 char quote = '"') {
-  TempTextFile file(content);
+// Reads the file at `path` with the given map, delimiter and skip count into a bulk stream of bare
+// values (line ends and NULs in values escaped as "\n", "\r", "\0").
+TextRun ReadFile(const std::string& path, TStringList map, char delimiter, int skipFirstRows = 0, char quote = '"') {
   TQImportASCII source;
-  source.SetFileName(file.Path());
+  source.SetFileName(path);
   source.SetMap(map);
   source.Delimiter = delimiter;
   source.Quote = quote;
   source.SkipFirstRows = skipFirstRows;
+  source.ErrorLog = true;
+  source.ErrorLogFileName.clear();
   TStringStream stream;
   TextRun run;
   try {
@@ -31,8 +35,17 @@ TextRun ReadText(const std::string& content, TStringList map, char delimiter, in
   } catch (const std::exception& e) {
     run.output = e.what();
   }
+  for (const std::string& line : source.Errors()) run.errors += line + "\n";
   return run;
 }
+
+TextRun ReadText(const std::string& content, TStringList map, char delimiter, int skipFirstRows = 0,
+                 char quote = '"') {
+  TempTextFile file(content);
+  return ReadFile(file.Path(), map, delimiter, skipFirstRows, quote);
+}
+
+std::string TextFixture(const std::string& name) { return std::string(KV_FIXTURES) + "/text/" + name; }
 
 }  // namespace
 
@@ -99,4 +112,84 @@ TEST(TextSource, FileOfBlankLinesStillAsksForTheFinalCommit) {
   source.Execute();
   EXPECT_EQ(table.RowCount(), 0);
   EXPECT_EQ(commits, 1);
+}
+
+// Every file of the fixture table arrives as the same UTF-8 values, whatever its encoding, byte
+// order mark and line ends.
+TEST(TextSource, DecodesEveryEncodingAndLineEndIntoUtf8) {
+  const std::string table = "1|Z\u00fcrich\n2|\u0391\u03b8\u03ae\u03bd\u03b1\n3|\u041c\u043e\u0441\u043a\u0432\u0430\n"
+                            "4|\u6771\u4eac\n5|\U0001F600 ok\n6|\u20ac \u0152\n";
+  struct Case {
+    const char* file;
+    int skip;
+    std::string values;
+  };
+  const Case cases[] = {
+      {"utf8.csv", 1, table},
+      {"utf8_bom.csv", 1, table},
+      {"utf16le_bom.csv", 1, table},
+      {"utf16be_bom.csv", 1, table},
+      {"crlf.csv", 1, table},
+      {"cr.csv", 1, table},
+      {"utf8_bom_no_header.csv", 0, "1|Z\u00fcrich\n2|x\n"},
+      {"cp1252.csv", 1,
+       "1|Z\u00fcrich\n6|\u20ac \u0152\n7|\u201a\u0192\u201e\u2026\u2030 \u0160\u017d\u0161\u017e\u0178\n"
+       "8|\u0081\u008d\u008f\u0090\u009d\n"},
+  };
+  for (const auto& c : cases) {
+    TextRun run = ReadFile(TextFixture(c.file), TStringList{"id=1", "name=2"}, ',', c.skip);
+    EXPECT_EQ(run.output, c.values) << c.file;
+    EXPECT_EQ(run.errors, "") << c.file;
+  }
+}
+
+TEST(TextSource, QuotedValuesHoldTheirLineEnds) {
+  struct Case {
+    const char* file;
+    std::string values;
+  };
+  const Case cases[] = {
+      {"quoted_line_ends.csv", "1|line one\\nline two|\n2|crlf one\\r\\nline two|\n3|say \"hi\", then\\nbye|x\n4|plain|\n"},
+      {"quoted_crlf_file.csv", "1|line one\\r\\nline two|\n4|plain|\n"},
+      {"nul.csv", "1|a\\0b|\n2|3\\04|\n"},
+  };
+  for (const auto& c : cases) {
+    TextRun run = ReadFile(TextFixture(c.file), TStringList{"id=1", "note=2", "more=3"}, ',', 1);
+    EXPECT_EQ(run.output, c.values) << c.file;
+    EXPECT_EQ(run.errors, "") << c.file;
+  }
+  // Without a quote character a quote is ordinary and every line is a row.
+  EXPECT_EQ(ReadText("\"a\nb\"\n", TStringList{"a=1"}, ',', 0, '\0').output, "\"a\nb\"\n");
+}
+
+// A row that cannot be read fails with a message naming its line, is not stored, and the rows
+// around it are.
+TEST(TextSource, RowsThatCannotBeReadFailWithTheirLine) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string values;
+    std::string error;
+  };
+  const std::string utf8Start(300000, 'a');  // more than the block that decides the encoding
+  const Case cases[] = {
+      {"unclosed quote", "", "1|ok\n", "The quoted value opened in line 3 is not closed"},
+      {"unclosed after a closed one", "1,\"a\nb\",\"c\nd\n", "", "The quoted value opened in line 2 is not closed"},
+      {"invalid UTF-8 later in the file", "\u00e9\n" + utf8Start + "\nbad \xE9t\xE9\nok\n",
+       "\u00e9\n" + utf8Start + "\nok\n", "Line 3 is not valid UTF-8 text"},
+      {"lone UTF-16 surrogate", std::string("\xFF\xFE" "a\0\n\0\x00\xD8x\0\n\0b\0", 14), "a\nb\n",
+       "Line 2 is not valid UTF-16LE text"},
+  };
+  for (const auto& c : cases) {
+    TextRun run = c.content.empty() ? ReadFile(TextFixture("unclosed_quote.csv"), TStringList{"id=1", "note=2"}, ',', 1)
+                                    : ReadText(c.content, TStringList{"a=1"}, ',');
+    EXPECT_EQ(run.output, c.values) << c.name;
+    EXPECT_NE(run.errors.find(c.error), std::string::npos) << c.name << ": " << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.name;
+  }
+}
+
+TEST(TextSource, FixedWidthCountsCharacters) {
+  TextRun run = ReadFile(TextFixture("fixed_utf8.txt"), TStringList{"id=0;2", "name=2;6", "code=8;3"}, '\0');
+  EXPECT_EQ(run.output, "1|Z\u00fcrich|ab\n2|\u6771\u4eac|cd\n3|\U0001F600x|ef\n");
 }

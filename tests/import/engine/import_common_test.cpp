@@ -7,6 +7,7 @@ TEST(SplitCSVLine, FieldsByDelimiterAndQuote) {
     const char* line;
     char quote, delimiter;
     std::vector<std::string> fields;
+    bool open = false;  // the last field's quote is not closed
   };
   const Case cases[] = {
       {"a,\"b,c\",d", '"', ',', {"a", "b,c", "d"}},
@@ -14,7 +15,8 @@ TEST(SplitCSVLine, FieldsByDelimiterAndQuote) {
       {"a,,b", '"', ',', {"a", "", "b"}},
       {"a,b,", '"', ',', {"a", "b", ""}},
       {"", '"', ',', {""}},
-      {"\"open,to the end", '"', ',', {"open,to the end"}},
+      {"\"open,to the end", '"', ',', {"open,to the end"}, true},
+      {"a,\"x\"\"", '"', ',', {"a", "x\""}, true},  // a doubled quote does not close
       {"a\"b\",c", '"', ',', {"a\"b\"", "c"}},               // a quote inside a field is ordinary
       {"\"a\" \"b\",c", '"', ',', {"a", "c"}},               // the rest after the closing quote goes
       {"\"a\"x", '"', ',', {"a"}},
@@ -25,12 +27,36 @@ TEST(SplitCSVLine, FieldsByDelimiterAndQuote) {
   };
   std::vector<std::string> fields{"stale", "values", "here", "and", "more"};
   for (const auto& c : cases) {
-    SplitCSVLine(c.line, c.quote, c.delimiter, fields);
+    EXPECT_EQ(SplitCSVLine(c.line, c.quote, c.delimiter, fields), c.open) << c.line;
     EXPECT_EQ(fields, c.fields) << c.line;
   }
   std::vector<std::string> untouched{"keep"};
   SplitCSVLine("a,b", '"', '\0', untouched);
   EXPECT_EQ(untouched, std::vector<std::string>{"keep"});
+}
+
+// The quote state carried over the lines of a row: a scan answers whether its text ends inside an
+// open quoted field.
+TEST(ScanCSVQuotes, FollowsQuotesAcrossLines) {
+  struct Case {
+    std::vector<const char*> lines;  // scanned one after the other from a field start
+    std::vector<bool> open;
+  };
+  const Case cases[] = {
+      {{"a,\"b", "c\"", "d"}, {true, false, false}},
+      {{"\"x\"\"", "y\"\"\"", ""}, {true, false, false}},   // doubled quotes stay inside
+      {{"\"x\" junk,\"", "more\",z"}, {true, false}},         // a second quoted field opens
+      {{"a\"b", "c"}, {false, false}},                         // not at a field start: ordinary
+      {{"\"\"", "x"}, {false, false}},                         // an empty quoted field
+  };
+  for (const auto& c : cases) {
+    TCSVQuoteState state;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      bool open = ScanCSVQuotes(c.lines[i], '"', ',', state);
+      EXPECT_EQ(open, c.open[i]) << c.lines[0] << " line " << i;
+      if (!open) state = TCSVQuoteState();  // the row ended: the next line starts one
+    }
+  }
 }
 
 TEST(CharText, RoundTripsThroughTheTextForm) {

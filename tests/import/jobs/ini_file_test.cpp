@@ -36,6 +36,40 @@ TEST(IniFile, ReadsTrimmedLinesAndRewritesThemNormalized) {
   EXPECT_EQ(dir.Read("a.ini"), "[One]\nKey=value with blanks\nNoEquals=\n\n[Two]\na=1=2\n\n");
 }
 
+// Whatever the encoding and line ends a file was saved with, it is read in UTF-8 and written back
+// in UTF-8 with LF line ends.
+TEST(IniFile, ReadsEveryEncodingAndLineEnd) {
+  TTempDir dir;
+  const std::string utf8 = "[CONNECTION]\nHost=h\u00f6st\n\n[FILE_00]\nTable=\u6771\u4eac\n\n";
+  std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF";
+  for (unsigned char c : std::string("[A]\r\nk=\xE9\r\n")) {
+    unsigned unit = c == 0xE9 ? 0xE9 : c;
+    utf16le += {static_cast<char>(unit), '\0'};
+    utf16be += {'\0', static_cast<char>(unit)};
+  }
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"UTF-8", utf8, utf8},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + utf8, utf8},
+      {"CR LF", "[CONNECTION]\r\nHost=h\u00f6st\r\n[FILE_00]\r\nTable=\u6771\u4eac\r\n", utf8},
+      {"lone CR", "[CONNECTION]\rHost=h\u00f6st\r[FILE_00]\rTable=\u6771\u4eac", utf8},
+      {"Windows-1252", "[A]\nk=\xE9t\xE9 \x80\n", "[A]\nk=\u00e9t\u00e9 \u20ac\n\n"},
+      {"UTF-16LE", utf16le, "[A]\nk=\u00e9\n\n"},
+      {"UTF-16BE", utf16be, "[A]\nk=\u00e9\n\n"},
+  };
+  for (const Case& c : cases) {
+    std::string path = dir.Write("t.itm", c.bytes);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.Text(), c.text) << c.name;
+    ini.UpdateFile();
+    EXPECT_EQ(dir.Read("t.itm"), c.text) << c.name;
+  }
+}
+
 TEST(IniFile, ValueForms) {
   struct Case {
     std::string Value;

@@ -66,11 +66,6 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec) {
   return result;
 }
 
-bool IsDateInRange(TDateTime value) {
-  // From 0001-01-01 00:00 to the end of 9999-12-31; false for NaN too.
-  return value > -static_cast<double>(kDateDelta + 1) && value < 2958466.0;
-}
-
 TDateParts DecodeDate(TDateTime value) {
   int64_t ms = ToMilliseconds(value);
   int64_t days = ms / 86400000 - (ms % 86400000 < 0 ? 1 : 0);

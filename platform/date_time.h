@@ -24,8 +24,6 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec);
 
 // Decoding rounds to the nearest millisecond; negative values count days before 1899-12-30 with the
 // fraction still meaning the time of day (as -1.25 is 1899-12-29 06:00).
-// Decoding needs a value of the years 1 to 9999 (IsDateInRange); others have no date.
-bool IsDateInRange(TDateTime value);
 TDateParts DecodeDate(TDateTime value);
 TTimeParts DecodeTime(TDateTime value);
 int DayOfWeek(TDateTime value);  // 1 = Sunday .. 7 = Saturday

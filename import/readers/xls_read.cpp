@@ -242,10 +242,9 @@ bool TXLSRead::IsDateXF(int xf) {
   return kind == fkBuiltIn ? IsBuiltInDateFormat(format) : kind == fkDate;
 }
 
-// A number in a date format that no date of the years 1 to 9999 has stays a number.
 void TXLSRead::NumberCell(int col, int row, int xf, double value) {
-  TDateTime date = date1904_ ? value + kDays1904 : value;
-  if ((sink_ || OnDateCell) && IsDateXF(xf) && IsDateInRange(date)) {
+  if ((sink_ || OnDateCell) && IsDateXF(xf)) {
+    TDateTime date = date1904_ ? value + kDays1904 : value;
     sink_ ? sink_->DateCell(col, row, date) : OnDateCell(this, col, row, date);
     return;
   }

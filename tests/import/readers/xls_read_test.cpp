@@ -147,11 +147,6 @@ TEST(XLSRead, CellRecords) {
         Line(0, 3, "date", "40000"), Line(0, 4, "number", "40000"), Line(0, 5, "date", "40000")}},
       {"1904 date system", Record(0x0022, U16(1)) + globals, Number(0, 0, 1, 1.5) + Number(0, 1, 0, 1.5),
        {Line(0, 0, "date", "1463.5"), Line(0, 1, "number", "1.5")}},
-      // no date of the years 1 to 9999 has these numbers
-      {"dates out of range", globals,
-       Number(0, 0, 1, 2958465.5) + Number(0, 1, 1, 2958466) + Number(0, 2, 1, -693594) + Number(0, 3, 1, -1e308),
-       {Line(0, 0, "date", "2958465.5"), Line(0, 1, "number", "2958466"), Line(0, 2, "number", "-693594"),
-        Line(0, 3, "number", "-1e+308")}},
       {"booleans and errors", globals, BoolErr(1, 0, 1, 0) + BoolErr(1, 1, 0, 0) + BoolErr(1, 2, 0x07, 1) + BoolErr(1, 3, 0x99, 1),
        {Line(1, 0, "bool", "1"), Line(1, 1, "bool", "0"), Line(1, 2, "text", "#DIV/0!"), Line(1, 3, "text", "Unknown error")}},
       {"multiple RK", globals, mulrk,

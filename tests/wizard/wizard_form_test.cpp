@@ -14,12 +14,15 @@
 #include <QStackedWidget>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "tests/wizard/home_dir.h"
 #include "tests/wizard/modal_answer.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/bottom_frame.h"
+#include "wizard/common/help_viewer.h"
+#include "wizard/help_system.h"
 #include "wizard/combo_edits.h"
 #include "wizard/import_wizard.h"
 #include "wizard/preferences_dialog.h"
@@ -112,7 +115,7 @@ class WizardFormTest : public QObject {
     QFETCH(bool, next);
     auto form = OnStep1();
     QCOMPARE(CurrentPage(*form), QString("tsStep1"));
-    QTest::mouseClick(form->rgConnectTypeGroup->button(remote ? 1 : 0), Qt::LeftButton);
+    form->rgConnectTypeGroup->button(remote ? 1 : 0)->click();
     form->edHost->setEditText(host);
     form->edLogin->setText(login);
     QCOMPARE(NextEnabled(*form), next);
@@ -130,7 +133,7 @@ class WizardFormTest : public QObject {
     QCOMPARE(form->edHost->count(), 2);
     QVERIFY(form->edHost->isEnabledTo(form->tsStep1));
 
-    QTest::mouseClick(form->rgConnectTypeGroup->button(0), Qt::LeftButton);
+    form->rgConnectTypeGroup->button(0)->click();
     QVERIFY(!form->Prefs().Remote);
     QCOMPARE(form->edHost->currentText(), QString("localhost"));
     QVERIFY(!form->edHost->isEnabledTo(form->tsStep1));
@@ -139,7 +142,7 @@ class WizardFormTest : public QObject {
     QCOMPARE(form->edPort->itemText(0), QString("/run/a.sock"));
     QCOMPARE(form->Prefs().Host, std::string("beta"));  // a local host is not stored
 
-    QTest::mouseClick(form->rgConnectTypeGroup->button(1), Qt::LeftButton);
+    form->rgConnectTypeGroup->button(1)->click();
     QCOMPARE(form->edHost->currentText(), QString("beta"));
     QCOMPARE(form->edPort->itemText(0), QString("3310"));
     form->edHost->setEditText("gamma");
@@ -149,7 +152,7 @@ class WizardFormTest : public QObject {
   void remoteLocalhostFailsLocallyWithTheNormalizedPort() {
     // No server at that socket: the connect fails, the type switched to local before it.
     auto form = OnStep1();
-    QTest::mouseClick(form->rgConnectTypeGroup->button(1), Qt::LeftButton);
+    form->rgConnectTypeGroup->button(1)->click();
     form->edHost->setEditText("LOCALHOST");
     form->edPort->setEditText(QString::fromStdString(home_->Path + "/none.sock"));
     QString message;
@@ -165,6 +168,36 @@ class WizardFormTest : public QObject {
     QVERIFY(form->ConnectionChanged);
     QCOMPARE(form->frBottom->laStatus_01->text(), QString());
     QVERIFY(home_->ReadSettings().find("[CONNECTION]") == std::string::npos);
+  }
+
+  void helpButtonAndF1OpenTheStepPage() {
+    // A fake "konqueror" alone on PATH writes its address into a log and ends.
+    const std::string log = home_->Path + "/browser.log";
+    std::filesystem::create_directories(home_->Path + "/bin");
+    std::ofstream(home_->Path + "/bin/konqueror") << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
+    std::filesystem::permissions(home_->Path + "/bin/konqueror", std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(home_->Path + "/bin"));
+    TSimpleHelpViewer viewer(ProgramHelpPath());
+    InstallHelpViewer(&viewer);
+    auto form = NewForm();
+    form->frBottombtnNextClick();
+    QTest::mouseClick(form->frBottom->btnHelp, Qt::LeftButton);
+    const std::string page = ProgramHelpPath() + "index20.html\n";
+    QTRY_COMPARE(TFreshHome::Read(log), page);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    QTRY_COMPARE(TFreshHome::Read(log), page + page);
+    WhenModal([&](QWidget* dialog) {
+      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      QTest::keyClick(dialog, Qt::Key_F1);
+      QTRY_COMPARE(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n");
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    form->actPreferences->trigger();
+    InstallHelpViewer(nullptr);
+    qputenv("PATH", path);
   }
 
   void skipScriptStep() {

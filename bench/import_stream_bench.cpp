@@ -1,6 +1,7 @@
 // Throughput and peak memory of the bulk export of delimited text: a generated file of N rows of
-// 10 short fields goes through TQImportASCII::ExecuteToStream into a bulk-load file. The peer is a
-// plain copy of the same file line by line, the floor that reading and writing alone cost.
+// 10 short fields (4 numbers, 2 dates, 4 texts) goes through TQImportASCII::ExecuteToStream into a
+// bulk-load file. The peer is a plain copy of the same file line by line, the floor that reading and
+// writing alone cost.
 //
 //   import_stream_bench [--utf8] [rows] [directory]   (defaults: ASCII, 1000000 rows, the temporary
 //                                                      directory)
@@ -23,9 +24,10 @@
 namespace {
 
 constexpr const char* kAsciiRow =
-    "%ld,item%ld,\"Smith, J.\",%ld.%02ld,2024-%02ld-%02ld,%s,%ld,x%ld,\"say \"\"hi\"\"\",%ld\n";
+    "%ld,item%ld,\"Smith, J.\",%ld.%02ld,2024-%02ld-%02ld,2023-%02ld-%02ld %02ld:%02ld:00,%ld,x%ld,"
+    "\"say \"\"hi\"\"\",%ld\n";
 constexpr const char* kUtf8Row =
-    "%ld,ítém%ld,\"Šmíďá, Jiří Žďár\",%ld.%02ld,2024-%02ld-%02ld,%s,%ld,χψωΩ%ld,"
+    "%ld,ítém%ld,\"Šmíďá, Jiří Žďár\",%ld.%02ld,2024-%02ld-%02ld,2023-%02ld-%02ld %02ld:%02ld:00,%ld,χψωΩ%ld,"
     "\"говорит \"\"привет\"\" 東京😀ü\",%ld\n";
 
 void GenerateSource(const std::string& path, long rows, const char* rowFormat) {
@@ -34,7 +36,7 @@ void GenerateSource(const std::string& path, long rows, const char* rowFormat) {
   char line[256];
   for (long i = 0; i < rows; ++i) {
     int n = std::snprintf(line, sizeof line, rowFormat, i, i % 1000, i % 100000, i % 100, i % 12 + 1, i % 28 + 1,
-                          i % 2 ? "true" : "false", -i, i % 7, i * 31);
+                          i % 12 + 1, i % 27 + 1, i % 24, i % 60, -i, i % 7, i * 31);
     block.append(line, n);
     if (block.size() > (1 << 20)) {
       out.Write(block);

@@ -15,18 +15,33 @@
 namespace {
 
 // The same rows twice: as the delimited source of the template, and in the bulk format that
-// kelvadoc's engine writes ("|" between fields, every value in double quotes).
+// kelvadoc's engine writes ("|" between fields, every value in double quotes). Ten columns: four
+// numbers, two dates and four texts.
 void Generate(const std::string& source, const std::string& peer, long rows) {
   std::ofstream csv(source, std::ios::binary), bulk(peer, std::ios::binary);
-  char line[256];
+  char values[10][48];
+  char line[512];
   for (long i = 0; i < rows; ++i) {
-    long cents = i % 100000;
-    int n = std::snprintf(line, sizeof line, "%ld,item %ld,%ld.%02ld,2024-%02ld-%02ld,\"note, %ld\"\n", i, i % 1000,
-                          cents, i % 100, i % 12 + 1, i % 28 + 1, i % 7);
+    std::snprintf(values[0], 48, "%ld", i);
+    std::snprintf(values[1], 48, "item %ld", i % 1000);
+    std::snprintf(values[2], 48, "%ld.%02ld", i % 100000, i % 100);
+    std::snprintf(values[3], 48, "2024-%02ld-%02ld", i % 12 + 1, i % 28 + 1);
+    std::snprintf(values[4], 48, "note, %ld", i % 7);
+    std::snprintf(values[5], 48, "%ld", -(i % 5000));
+    std::snprintf(values[6], 48, "%ld.%ld", i % 977, i % 10);
+    std::snprintf(values[7], 48, "2023-%02ld-%02ld %02ld:%02ld:00", i % 12 + 1, i % 27 + 1, i % 24, i % 60);
+    std::snprintf(values[8], 48, "C%ld", i % 31);
+    std::snprintf(values[9], 48, "city %ld", i % 97);
+    int n = 0;
+    std::string bulkLine;
+    for (int v = 0; v < 10; ++v) {
+      bool quoted = v == 4;  // the only value with the delimiter in it
+      n += std::snprintf(line + n, sizeof line - n, quoted ? "%s\"%s\"" : "%s%s", v ? "," : "", values[v]);
+      bulkLine += (v ? "|\"" : "\"") + std::string(values[v]) + "\"";
+    }
+    line[n++] = '\n';
     csv.write(line, n);
-    n = std::snprintf(line, sizeof line, "\"%ld\"|\"item %ld\"|\"%ld.%02ld\"|\"2024-%02ld-%02ld\"|\"note, %ld\"\n", i,
-                      i % 1000, cents, i % 100, i % 12 + 1, i % 28 + 1, i % 7);
-    bulk.write(line, n);
+    bulk << bulkLine << '\n';
   }
 }
 
@@ -39,9 +54,11 @@ int main(int argc, char** argv) {
   std::string source = (dir / "rows.csv").string(), peer = (dir / "bench_peer.txt").string();
   Generate(source, peer, rows);
 
-  CreateBenchTables("id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2), day DATE, note VARCHAR(40)");
+  CreateBenchTables(
+      "id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2), day DATE, note VARCHAR(40), qty INT,"
+      " price DOUBLE, stamp DATETIME, code VARCHAR(10), city VARCHAR(20)");
   std::string templatePath = (dir / "bench.itm").string();
-  WriteTemplate(templatePath, source, "id=1\nname=2\namount=3\nday=4\nnote=5\n", "ImportKind=1\n");
+  WriteTemplate(templatePath, source, "id=1\nname=2\namount=3\nday=4\nnote=5\nqty=6\nprice=7\nstamp=8\ncode=9\ncity=10\n", "ImportKind=1\n");
 
   double kelvadoc = Timed([&] { RunKelvadoc((dir / "home").string(), templatePath); });
   double mariadbImport = Timed([&] {

@@ -13,6 +13,7 @@
 #include "console/kelvado_events.h"
 #include "import/jobs/bulk_load.h"
 #include "import/jobs/data_directory.h"
+#include "import/jobs/destination_table.h"
 #include "import/jobs/import_file.h"
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_transact.h"
@@ -135,9 +136,8 @@ std::unique_ptr<TFileStream> OpenSQLLog(TkvImportFile& file, std::set<std::strin
 
 // Imports one file row by row; answers whether no row failed.
 bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
-  TkvImportDatabase* database = file.GetDatabase();
   TQImport& importer = file.Importer();
-  importer.SetDataSet(OpenTable(database ? database->Name : "", file.TableName, importer.ImportMode == qimInsertAll));
+  importer.SetDataSet(OpenDestination(file, importer.ImportMode == qimInsertAll));
   importer.Execute();
   events.FailedRows.Finish();
   // The rows about to be reported must stay, whatever the commit options left open.
@@ -149,6 +149,20 @@ bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
   Print(events.ErrorCount == 0 ? "Import finished successfully." : "Import finished with errors.");
   Print();
   return events.ErrorCount == 0;
+}
+
+// Loads one file in bulk and says on standard error what the server counted and its first warnings;
+// answers whether no row failed and the server changed no value on its way in.
+bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
+  const TBulkLoadReport report = RunBulkLoad(file);
+  events.FailedRows.Finish();
+  const std::string& name = file.Importer().FileName();
+  PrintError(Format("%s: records %lld, deleted %lld, skipped %lld, warnings %lld", name.c_str(),
+                    static_cast<long long>(report.Records), static_cast<long long>(report.Deleted),
+                    static_cast<long long>(report.Skipped), static_cast<long long>(report.Warnings)));
+  for (const TServerWarning& warning : report.FirstWarnings)
+    PrintError(Format("%s: %s %d: %s", name.c_str(), warning.Level.c_str(), warning.Code, warning.Message.c_str()));
+  return events.ErrorCount == 0 && !report.ValuesChanged();
 }
 
 // A failed file leaves nothing of it uncommitted behind; a connection that is gone has nothing left.
@@ -179,11 +193,7 @@ TExitStatus DoImport(TJob& job) {
     job.Events.StartFile(file.Importer().FileName());
     try {
       if (file.ImportKind == ikUniversal) clean = ImportRowByRow(file, job.Events) && clean;
-      else {
-        RunBulkLoad(file);
-        job.Events.FailedRows.Finish();
-        clean = job.Events.ErrorCount == 0 && clean;  // rows left out of the bulk file
-      }
+      else clean = ImportInBulk(file, job.Events) && clean;
     } catch (const std::exception& error) {
       job.Events.FailedRows.Finish();
       RollBackQuietly();

@@ -15,7 +15,7 @@ TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
 
 // Writes at out, which has room for the worst case (every byte escaped); answers the end. Values
 // are short: bytes are copied as they are looked at.
-char* TBulkFileWriter::AppendValue(char* out, const std::string& value) const {
+char* TBulkFileWriter::AppendValue(char* out, std::string_view value) const {
   if (quote_ != '\0') *out++ = quote_;
   for (char c : value) {
     if (!special_[static_cast<unsigned char>(c)]) {
@@ -33,15 +33,20 @@ char* TBulkFileWriter::AppendValue(char* out, const std::string& value) const {
 }
 
 // Room for the whole row's worst case is made once, then the values are written into it.
-void TBulkFileWriter::WriteRow(const TQImportRow& row) {
+void TBulkFileWriter::WriteRow(const std::vector<TBulkValue>& row) {
   size_t worst = 1;
-  for (int i = 0; i < row.Count(); ++i) worst += 2 * row[i].Value.size() + 3;
+  for (const TBulkValue& value : row) worst += 2 * value.Text.size() + 3;
   if (used_ + worst > buffer_.size()) buffer_.resize(used_ + worst);
   char* begin = buffer_.data();
   char* out = begin + used_;
-  for (int i = 0; i < row.Count(); ++i) {
+  for (size_t i = 0; i < row.size(); ++i) {
     if (i > 0) *out++ = delimiter_;
-    out = AppendValue(out, row[i].Value);
+    if (row[i].Null) {
+      *out++ = '\\';
+      *out++ = 'N';
+    } else {
+      out = AppendValue(out, row[i].Text);
+    }
   }
   *out++ = '\n';
   used_ = static_cast<size_t>(out - begin);

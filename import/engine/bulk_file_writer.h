@@ -5,22 +5,29 @@
 // The file is read back by LOAD DATA with the backslash as escape character, so a value must not
 // be able to end its field or line early or turn into NULL: a backslash is written as two, LF, CR
 // and NUL as \n, \r and \0, a quote character inside a value is doubled, and without a quote
-// character the delimiter is escaped with a backslash. Lines are buffered; the stream sees them in
-// blocks and at Flush.
+// character the delimiter is escaped with a backslash. A NULL is written \N, never enclosed. Lines
+// are buffered; the stream sees them in blocks and at Flush.
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "import/engine/import_row.h"
 #include "platform/streams.h"
+
+// One value of a line: its text, or NULL.
+struct TBulkValue {
+  std::string_view Text;
+  bool Null = false;
+};
 
 class TBulkFileWriter {
  public:
   TBulkFileWriter(TStream& stream, char delimiter, char quote);
 
-  void WriteRow(const TQImportRow& row);  // EWriteError from the stream when a block fails
+  void WriteRow(const std::vector<TBulkValue>& row);  // EWriteError from the stream when a block fails
   void Flush();
 
  private:
-  char* AppendValue(char* out, const std::string& value) const;
+  char* AppendValue(char* out, std::string_view value) const;
 
   TStream& stream_;
   char delimiter_;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "import/engine/import_consts.h"
+#include "import/engine/value_conversion.h"
 #include "import/engine/value_store.h"
 #include "platform/date_time_text.h"
 #include "platform/string_utils.h"
@@ -179,6 +180,23 @@ void TQImport::BuildRowBuffer() {
       formattedColumns_.push_back(c);
     }
   }
+  DescribeDestinations();
+}
+
+void TQImport::DescribeDestinations() {
+  convertedTexts_.assign(static_cast<size_t>(row_.Count()), std::string());
+  converted_.assign(static_cast<size_t>(row_.Count()), TBulkValue());
+  defaulted_.assign(static_cast<size_t>(row_.Count()), false);
+  for (int c = 0; c < row_.Count(); ++c) {
+    const TQImportCol& col = row_[c];
+    TColumnPlan& plan = plans_[static_cast<size_t>(c)];
+    if (const TDestinationColumn* described = FindColumn(destinationColumns_, col.Name)) {
+      plan.Destination = *described;
+    } else if (!streamMode_ && dataSet_ != nullptr && col.DestinationIndex >= 0 &&
+               col.DestinationIndex < dataSet_->FieldCount()) {
+      plan.Destination = DescribeField(*dataSet_->Fields(col.DestinationIndex));
+    }
+  }
 }
 
 void TQImport::RunRowLoop() {
@@ -232,9 +250,11 @@ bool TQImport::CancelRequested() {
 
 int TQImport::ApplyRow() {
   if (streamMode_) {
+    std::string failure;
+    if (!ConvertRow(failure)) return FailRow(EQImportError(failure));
     if (const std::string misfit = CharsetMisfit(); !misfit.empty()) return FailRow(EQImportError(misfit));
     // Outside the failed-row handling: a bulk file that misses a row must end the run.
-    writer_->WriteRow(row_);
+    writer_->WriteRow(converted_);
   }
   try {
     if (!streamMode_) {
@@ -349,13 +369,63 @@ void TQImport::DeleteRecord() {
   lastAction_ = raDelete;
 }
 
-void TQImport::WriteColumns() {
+// A NULL for a NOT NULL column becomes the column's literal default (which the row-by-row road
+// finds in the new record the dataset began) or stays NULL for the server to fill; without either
+// the row fails.
+bool TQImport::ConvertRow(std::string& failure) {
   for (int c = 0; c < row_.Count(); ++c) {
     const TQImportCol& col = row_[c];
-    TField* field = col.DestinationIndex >= 0 && col.DestinationIndex < dataSet_->FieldCount()
-                        ? dataSet_->Fields(col.DestinationIndex)
-                        : nullptr;
-    StoreColumnValue(field, col.Value, col.AsIs, formats_);
+    const std::optional<TDestinationColumn>& column = plans_[static_cast<size_t>(c)].Destination;
+    TBulkValue& value = converted_[static_cast<size_t>(c)];
+    value.Null = false;
+    defaulted_[static_cast<size_t>(c)] = false;
+    if (!col.Problem.empty()) {  // the source could not give the value
+      failure = ColumnFailure(col.Name, col.Problem);
+      return false;
+    }
+    if (!column) {
+      value.Text = col.Value;
+      continue;
+    }
+    std::string& text = convertedTexts_[static_cast<size_t>(c)];
+    switch (ConvertValue(*column, col, formats_, text)) {
+      case TConversion::Failed:
+        failure = ColumnFailure(col.Name, text);
+        return false;
+      case TConversion::Null:
+        if (!column->NotNull || column->NullFill == TNullFill::Server) {
+          value.Null = true;
+        } else if (column->NullFill == TNullFill::Literal) {
+          value.Text = column->DefaultValue;
+          defaulted_[static_cast<size_t>(c)] = true;
+        } else {
+          failure = NullFailure(col.Name);
+          return false;
+        }
+        break;
+      case TConversion::Value:
+        value.Text = text;
+        break;
+    }
+  }
+  return true;
+}
+
+// Every column is converted before the first is stored: a row that fails leaves no field half
+// written. A defaulted column keeps what the dataset began the record with (or, edited, its value).
+void TQImport::WriteColumns() {
+  std::string failure;
+  if (!ConvertRow(failure)) throw EQImportError(failure);
+  for (int c = 0; c < row_.Count(); ++c) {
+    const TQImportCol& col = row_[c];
+    const std::optional<TDestinationColumn>& column = plans_[static_cast<size_t>(c)].Destination;
+    if (!column || defaulted_[static_cast<size_t>(c)] || col.DestinationIndex < 0 ||
+        col.DestinationIndex >= dataSet_->FieldCount())
+      continue;
+    TField& field = *dataSet_->Fields(col.DestinationIndex);
+    const TBulkValue& value = converted_[static_cast<size_t>(c)];
+    if (value.Null) field.Clear();
+    else StoreConvertedValue(field, *column, value.Text);
   }
 }
 

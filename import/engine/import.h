@@ -10,12 +10,14 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "import/engine/bulk_file_writer.h"
 #include "import/engine/column_charset.h"
+#include "import/engine/destination_column.h"
 #include "import/engine/field_format.h"
 #include "import/engine/import_error.h"
 #include "import/engine/import_formats.h"
@@ -77,6 +79,11 @@ class TQImport : public TComponent {
   TQImportFieldFormats& FieldFormats() { return fieldFormats_; }
   const TQImportFieldFormats& FieldFormats() const { return fieldFormats_; }
   void SetFieldFormats(const TQImportFieldFormats& fieldFormats) { fieldFormats_ = fieldFormats; }
+  // The destination table's columns as its server describes them. Both roads convert every value
+  // for its column by them; a column not described converts by its dataset field row by row and goes
+  // into a bulk file as it stands.
+  const TDestinationColumns& DestinationColumns() const { return destinationColumns_; }
+  void SetDestinationColumns(TDestinationColumns columns) { destinationColumns_ = std::move(columns); }
 
   TQImportNotifyEvent OnBeforeImport, OnAfterImport, OnImportRecord, OnImportError, OnNeedCommit;
   TImportCancelEvent OnImportCancel;
@@ -155,10 +162,15 @@ class TQImport : public TComponent {
     int MapLine = -1;
     const TQImportFieldFormat* Format = nullptr;
     TQImportGenerator* Generator = nullptr;
+    std::optional<TDestinationColumn> Destination;  // none: a bulk value as it stands
   };
 
   void RunRowLoop();
   void BuildRowBuffer();
+  void DescribeDestinations();
+  // Converts every column of the row into converted_; false with the failure's message when a value
+  // does not convert or fit.
+  bool ConvertRow(std::string& failure);
   // Why a column of the row cannot hold its value in a bulk run; empty when every column can.
   std::string CharsetMisfit() const;
   void ApplyRowToDataSet();
@@ -179,6 +191,7 @@ class TQImport : public TComponent {
   TStringList keyColumns_;
   TQImportFormats formats_;
   TQImportFieldFormats fieldFormats_;
+  TDestinationColumns destinationColumns_;
   TStringList columnCharsets_;
 
   bool streamMode_ = false;
@@ -196,4 +209,8 @@ class TQImport : public TComponent {
   TDataSet* disabledDataSet_ = nullptr;
   std::unique_ptr<TStream> errorLogFile_;
   std::unique_ptr<TBulkFileWriter> writer_;
+  // The row converted for its columns (what the bulk file gets); texts per column, reused row after row.
+  std::vector<std::string> convertedTexts_;
+  std::vector<TBulkValue> converted_;
+  std::vector<bool> defaulted_;  // the column took its literal default for a NULL
 };

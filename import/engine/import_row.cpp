@@ -30,7 +30,10 @@ void TQImportRow::Delete(int index) {
 }
 
 void TQImportRow::ClearValues() {
-  for (auto& col : cols_) col->Value.clear();
+  for (auto& col : cols_) {
+    col->Value.clear();
+    col->Problem.clear();
+  }
 }
 
 TQImportCol* TQImportRow::ColByName(std::string_view name) {

@@ -11,6 +11,9 @@
 
 struct TQImportCol {
   std::string Value;
+  // Why the source could not give the value (a damaged date or memo), naming it; empty when it could.
+  // A row with such a column fails.
+  std::string Problem;
   std::string Name;           // destination field name, trimmed
   bool AsIs = false;          // the value was stored untrimmed; stays set for the column's life
   int DestinationIndex = -1;  // the field's position in the destination; -1 when there is none
@@ -39,7 +42,7 @@ class TQImportRow {
   TQImportCol& Add(std::string_view name, int destinationIndex);
   void Clear();             // frees every column and the name list
   void Delete(int index);   // frees column `index`
-  void ClearValues();       // empties every value; names and positions stay
+  void ClearValues();       // empties every value and problem; names and positions stay
   TQImportCol* ColByName(std::string_view name);  // ASCII case-insensitive; nullptr when absent
 
   // The name list: for each map line's destination field, the line's position in the map, sorted

@@ -1,10 +1,11 @@
 #pragma once
-// Storing a column's text into its destination field, converted by the field's category.
+// Storing a converted value (the server's form that ConvertValue answers) into its destination
+// field, for the row-by-row road: the dataset then writes the same value as the bulk road's file.
 #include <string_view>
 
-#include "import/engine/import_formats.h"
+#include "import/engine/destination_column.h"
 #include "platform/field.h"
 
-// Answers whether the value was stored. A text that does not convert, or a field that refuses the
-// value, leaves the field as it was and answers false; nothing is raised. No field: true.
-bool StoreColumnValue(TField* field, std::string_view text, bool asIs, const TQImportFormats& formats);
+// A field of a kind that takes no value from the import (an Other column that is no text) is left
+// as it is. A field that refuses the value raises its conversion error.
+void StoreConvertedValue(TField& field, const TDestinationColumn& column, std::string_view serverText);

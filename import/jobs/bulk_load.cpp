@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "import/jobs/data_directory.h"
+#include "import/jobs/destination_table.h"
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_transact.h"
 #include "mysql/sql/sql_literals.h"
 #include "platform/errors.h"
+#include "platform/number_text.h"
 #include "platform/streams.h"
 #include "platform/string_utils.h"
 
@@ -39,11 +41,27 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
   return statement + ")";
 }
 
-void RunBulkLoad(TkvImportFile& file) {
+TBulkLoadReport ParseLoadInfo(const std::string& info) {
+  TBulkLoadReport report;
+  const std::pair<const char*, int64_t*> counts[] = {
+      {"Records:", &report.Records}, {"Deleted:", &report.Deleted}, {"Skipped:", &report.Skipped},
+      {"Warnings:", &report.Warnings}};
+  for (const auto& [label, count] : counts) {
+    const size_t at = info.find(label);
+    if (at == std::string::npos) continue;
+    std::string_view rest = std::string_view(info).substr(at + std::char_traits<char>::length(label));
+    rest = TrimLeft(rest);
+    TryStrToInt64(rest.substr(0, rest.find(' ')), *count);
+  }
+  return report;
+}
+
+TBulkLoadReport RunBulkLoad(TkvImportFile& file) {
   if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
   const std::string path = DataFilePath(file.TempCSV);
   TkvImportDatabase* database = file.GetDatabase();
   const std::string databaseName = database ? database->Name : "";
+  OpenDestination(file, true);  // the columns that the values are converted for
   // Connects to the database as well, whose connection the statement names the character set of.
   TStringList charsets;
   GetColumnCharsets(databaseName, file.TableName, charsets);
@@ -63,6 +81,9 @@ void RunBulkLoad(TkvImportFile& file) {
   }
   ExecuteCommand(databaseName, LoadDataStatement(path, file.DuplicateSolution, file.TableName,
                                                  file.Importer().Map(), ConnectionCharset()));
+  TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());
+  report.FirstWarnings = ServerTransaction()->LastWarnings();
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.
   ServerTransaction()->Commit();
+  return report;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The bulk road of one job file: the converted rows go into a delimited file in the data directory,
 // which LOAD DATA LOCAL INFILE loads into the destination table over the shared connection.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "import/jobs/import_file.h"
+#include "mysql/components/transact.h"
 #include "platform/string_list.h"
 
 // The LOAD DATA statement for `path` (an escaped literal) into `table`, with the map's destination
@@ -12,6 +15,20 @@
 std::string LoadDataStatement(const std::string& path, unsigned char duplicateSolution, const std::string& table,
                               const TStringList& map, const std::string& charset);
 
+// What the server said of a load: its counts and its first ten warnings.
+struct TBulkLoadReport {
+  int64_t Records = 0, Deleted = 0, Skipped = 0, Warnings = 0;
+  std::vector<TServerWarning> FirstWarnings;
+
+  // Warnings beyond those of the duplicate rows that IGNORE skipped (REPLACE skips none): the server
+  // changed values on their way in.
+  bool ValuesChanged() const { return Warnings > Skipped; }
+};
+
+// The counts of a LOAD DATA statement's info text ("Records: 3  Deleted: 0  Skipped: 1  Warnings: 2").
+TBulkLoadReport ParseLoadInfo(const std::string& info);
+
 // Writes the file (owner-only), loads it and commits the load; deletes the file afterwards, also
-// after a failure, when DeleteTempCSV is set. Every failure raises.
-void RunBulkLoad(TkvImportFile& file);
+// after a failure, when DeleteTempCSV is set. Answers what the server said of the load. Every failure
+// raises. Rows whose values fail go into no file: the importer reports them.
+TBulkLoadReport RunBulkLoad(TkvImportFile& file);

@@ -7,11 +7,14 @@
 namespace {
 constexpr int64_t kDbtBlockSize = 512;
 constexpr char kDbtEnd = 0x1A;
-const char* const kDbtFailure = "ERROR!!!";
-const char* const kFptFailure = "Error!!!";
 
 uint32_t BigEndian32(const unsigned char* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+bool Damaged(std::string& text, int64_t block, const char* why) {
+  text = "the memo in block " + std::to_string(block) + " " + why;
+  return false;
 }
 }  // namespace
 
@@ -28,45 +31,52 @@ void TDBFMemo::Open(const std::string& fileName, TMemoKind kind) {
   }
 }
 
-std::string TDBFMemo::Read(int64_t block) {
-  if (block <= 0) return {};
+bool TDBFMemo::Read(int64_t block, std::string& text) {
+  text.clear();
+  if (block <= 0) return true;
   switch (kind_) {
-    case TMemoKind::mkDbt: return ReadDbt(block);
-    case TMemoKind::mkFpt: return ReadFpt(block);
+    case TMemoKind::mkDbt: return ReadDbt(block, text);
+    case TMemoKind::mkFpt: return ReadFpt(block, text);
     case TMemoKind::mkNone: break;
   }
-  return {};
+  return true;
 }
 
 // The text runs from its block up to its first 0x1A (dBase writes two) or the end of the file. It is
 // not cut at block boundaries: a terminator that straddles two blocks still ends it, so one memo never
 // runs on into the next.
-std::string TDBFMemo::ReadDbt(int64_t block) {
-  if (block > file_.Size() / kDbtBlockSize) return {};
-  std::string text;
+bool TDBFMemo::ReadDbt(int64_t block, std::string& text) {
+  if (block >= (file_.Size() + kDbtBlockSize - 1) / kDbtBlockSize)
+    return Damaged(text, block, "lies beyond the end of the memo file");
   char chunk[kDbtBlockSize];
   for (int64_t offset = block * kDbtBlockSize;; offset += kDbtBlockSize) {
     int64_t got = file_.ReadAt(offset, chunk, sizeof chunk);
-    if (got < 0) return kDbtFailure;
+    if (got < 0) return Damaged(text, block, "cannot be read from the memo file");
     const char* end = static_cast<const char*>(std::memchr(chunk, kDbtEnd, static_cast<size_t>(got)));
     text.append(chunk, end ? end - chunk : got);
     if (end || got < kDbtBlockSize) break;
   }
   std::replace(text.begin(), text.end(), static_cast<char>(0x8D), '\r');  // soft line breaks
-  return text;
+  return true;
 }
 
-std::string TDBFMemo::ReadFpt(int64_t block) {
-  if (blockSize_ == 0 || block > file_.Size() / blockSize_) return kFptFailure;
+bool TDBFMemo::ReadFpt(int64_t block, std::string& text) {
+  if (blockSize_ == 0) return Damaged(text, block, "cannot be read: the memo file gives no block size");
+  if (block >= (file_.Size() + blockSize_ - 1) / blockSize_)
+    return Damaged(text, block, "lies beyond the end of the memo file");
   int64_t offset = block * blockSize_;
   unsigned char header[8];
-  if (file_.ReadAt(offset, header, sizeof header) != sizeof header) return kFptFailure;
-  if (BigEndian32(header) == 0) return "(Picture)";
+  if (file_.ReadAt(offset, header, sizeof header) != sizeof header)
+    return Damaged(text, block, "is cut short by the end of the memo file");
+  if (BigEndian32(header) == 0) {
+    text = "(Picture)";
+    return true;
+  }
   // Only the bytes the file really holds: a damaged length cannot make a huge allocation.
-  int64_t length = std::min<int64_t>(BigEndian32(header + 4), file_.Size() - offset - 8);
-  std::string text(static_cast<size_t>(std::max<int64_t>(length, 0)), '\0');
-  int64_t got = file_.ReadAt(offset + 8, text.data(), text.size());
-  if (got < 0) return kFptFailure;
-  text.resize(static_cast<size_t>(got));
-  return text;
+  const int64_t length = BigEndian32(header + 4);
+  if (length > file_.Size() - offset - 8) return Damaged(text, block, "is cut short by the end of the memo file");
+  text.resize(static_cast<size_t>(length));
+  if (file_.ReadAt(offset + 8, text.data(), text.size()) != length)
+    return Damaged(text, block, "cannot be read from the memo file");
+  return true;
 }

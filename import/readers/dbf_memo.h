@@ -10,17 +10,19 @@ enum class TMemoKind { mkNone, mkDbt, mkFpt };
 
 class TDBFMemo {
  public:
-  // A file that does not exist leaves the memo closed: every memo then reads as an empty text.
+  // A file that does not exist leaves the memo closed (Kind mkNone): every memo then reads as an
+  // empty text.
   void Open(const std::string& fileName, TMemoKind kind);
   TMemoKind Kind() const { return kind_; }
 
-  // The memo text that starts at the block; a block number of 0 or less gives the empty text.
-  // Failures give the texts the import shows in place of the memo.
-  std::string Read(int64_t block);
+  // The memo text that starts at the block into `text`; a block number of 0 or less gives the empty
+  // text. A memo that cannot be read answers false with why in `text` ("the memo in block 9 lies
+  // beyond the end of the memo file").
+  bool Read(int64_t block, std::string& text);
 
  private:
-  std::string ReadDbt(int64_t block);
-  std::string ReadFpt(int64_t block);
+  bool ReadDbt(int64_t block, std::string& text);
+  bool ReadFpt(int64_t block, std::string& text);
 
   TFileReader file_;
   TMemoKind kind_ = TMemoKind::mkNone;

@@ -12,7 +12,6 @@ constexpr int kHeaderSize = 32;
 constexpr int kDescriptorSize = 32;
 constexpr uint8_t kDbtVersion = 0x83;
 constexpr char kDescriptorEnd = 0x0D;
-constexpr char kEndOfFile = 0x1A;
 
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const unsigned char* p) {
@@ -94,8 +93,6 @@ TDBFRead::TDBFRead(const std::string& fileName) : fileName_(TableFileName(fileNa
   recordLength_ = std::max<int>(Le16(header + 10), 1 + fieldBytes);
   record_.resize(static_cast<size_t>(recordLength_));
   nextRecordOffset_ = headerLength;
-  char last = 0;
-  endsWithMarker_ = file_.ReadAt(file_.Size() - 1, &last, 1) == 1 && last == kEndOfFile;
   ready_ = true;
   memo_.Open(MemoFileName(fileName, version_), version_ == kDbtVersion ? TMemoKind::mkDbt : TMemoKind::mkFpt);
 }
@@ -139,13 +136,13 @@ int TDBFRead::FieldLength(int index) const {
 
 bool TDBFRead::EndOfTable() const {
   if (!ready_ || fields_.empty() || nextRecord_ > recordCount_) return true;
-  int64_t left = file_.Size() - nextRecordOffset_;
-  if (left <= 0) return true;
-  return left == 1 && endsWithMarker_;  // only the end-of-file marker follows the last record
+  // What follows the last whole record: nothing, the end-of-file marker, or a record cut short.
+  return file_.Size() - nextRecordOffset_ < recordLength_;
 }
 
 std::string_view TDBFRead::ReadFieldValue(int index) {
   if (!ready_ || index < 0 || index >= static_cast<int>(fields_.size())) Fail(dbfOutOfRange);
+  valueProblem_.clear();
   if (index == 0) {
     int64_t got = file_.ReadAt(nextRecordOffset_, record_.data(), record_.size());
     if (got < 0) Fail(dbfFileReadError);
@@ -159,6 +156,9 @@ std::string_view TDBFRead::ReadFieldValue(int index) {
   size_t length = offset < recordBytes_ ? std::min<size_t>(field.Length, recordBytes_ - offset) : 0;
   std::string_view value(record_.data() + 1 + offset, length);
   if (field.Type != 'M') return value;
-  memoText_ = memo_.Read(BlockNumber(value));
+  if (!memo_.Read(BlockNumber(value), memoText_)) {
+    valueProblem_ = std::move(memoText_);
+    memoText_.clear();
+  }
   return memoText_;
 }

@@ -55,15 +55,23 @@ class TDBFRead {
   int FieldLength(int index) const;
 
   // The value of the next field of the current record; field 0 moves to the next record. Must be
-  // called for the fields in descriptor order. The view is valid until the next call.
+  // called for the fields in descriptor order. The view is valid until the next call. A memo that
+  // cannot be read gives an empty value and says why in ValueProblem.
   std::string_view ReadFieldValue(int index);
+  // Why the last ReadFieldValue could not give the value; empty when it could.
+  const std::string& ValueProblem() const { return valueProblem_; }
+  // The memo file that memo fields read from, and whether it is there.
+  std::string MemoFile() const { return MemoFileName(fileName_, version_); }
+  bool HasMemoFile() const { return memo_.Kind() != TMemoKind::mkNone; }
   // The deletion flag and the number (from 1) of the record that ReadFieldValue(0) last began.
   bool Deleted() const { return deleted_; }
   int64_t RecordNumber() const { return nextRecord_ - 1; }
 
   // True when no record is left: the header's count is reached, the table has no fields, or the
-  // file holds no further record (it may hold fewer than its header claims).
+  // file holds no further whole record (it may hold fewer than its header claims: CutShort).
   bool EndOfTable() const;
+  // The file ends before the records its header announces.
+  bool CutShort() const { return EndOfTable() && ready_ && !fields_.empty() && nextRecord_ <= recordCount_; }
 
  private:
   [[noreturn]] void Fail(int code);
@@ -80,10 +88,10 @@ class TDBFRead {
   std::vector<TDescriptor> fields_;
   int recordLength_ = 0;
   int64_t nextRecordOffset_ = 0;
-  bool endsWithMarker_ = false;
   int64_t nextRecord_ = 1;
   bool deleted_ = false;
   std::string record_;      // the current record after its deletion byte
   size_t recordBytes_ = 0;  // how many of them the file held
   std::string memoText_;
+  std::string valueProblem_;
 };

@@ -2,19 +2,25 @@
 
 #include <algorithm>
 
+#include "import/engine/value_conversion.h"
 #include "platform/date_time_text.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 
 namespace {
-// A "D" field holds YYYYMMDD; a text that is no valid date gives day 0 of the date system.
-std::string DateFieldText(std::string_view digits) {
+// A "D" field holds YYYYMMDD, in the run's short date format here; eight zeros, like blanks, are no
+// date at all. Anything else that is no date is damage: false.
+bool DateFieldText(std::string_view digits, std::string& text) {
+  text.clear();
+  if (digits == "00000000") return true;
   int64_t year = 0, month = 0, day = 0;
   TDateTime date = 0;
-  bool valid = digits.size() >= 8 && TryStrToInt64(digits.substr(0, 4), year) &&
-               TryStrToInt64(digits.substr(4, 2), month) && TryStrToInt64(digits.substr(6, 2), day) &&
-               TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), date);
-  return DateToStr(valid ? date : 0);
+  if (digits.size() != 8 || !TryStrToInt64(digits.substr(0, 4), year) || !TryStrToInt64(digits.substr(4, 2), month) ||
+      !TryStrToInt64(digits.substr(6, 2), day) ||
+      !TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), date))
+    return false;
+  text = DateToStr(date);
+  return true;
 }
 }  // namespace
 
@@ -40,9 +46,26 @@ void TQImportDBF::OpenSource() {
       break;
     }
   }
+  for (size_t f = 0; f < fieldColumns_.size(); ++f)
+    if (fieldColumns_[f] >= 0 && reader_->FieldType(static_cast<int>(f)) == 'M' && !reader_->HasMemoFile())
+      throw EQImportError("The memo file " + reader_->MemoFile() + " of the memo field " +
+                          reader_->FieldName(static_cast<int>(f)) + " does not exist");
+  shortfallReported_ = false;
 }
 
-bool TQImportDBF::HasMoreRows() { return !reader_->EndOfTable(); }
+// A table that ends before the records its header announces has its records imported; the missing
+// ones are a failure of the run.
+bool TQImportDBF::HasMoreRows() {
+  if (!reader_->EndOfTable()) return true;
+  if (reader_->CutShort() && !shortfallReported_) {
+    shortfallReported_ = true;
+    Row().Place = TRowPlace();
+    FireImportError(EQImportError(Format("The table ends after record %lld of the %lld records its header announces",
+                                         static_cast<long long>(reader_->RecordNumber()),
+                                         static_cast<long long>(reader_->RecordCount()))));
+  }
+  return false;
+}
 
 void TQImportDBF::ReadSourceRow() {
   TQImportRow& row = Row();
@@ -51,10 +74,13 @@ void TQImportDBF::ReadSourceRow() {
     std::string_view value = Trim(reader_->ReadFieldValue(static_cast<int>(f)));
     int column = fieldColumns_[f];
     if (column < 0) continue;
-    if (reader_->FieldType(static_cast<int>(f)) == 'D' && !value.empty())
-      row[column].Value = DateFieldText(value);
-    else
+    if (!reader_->ValueProblem().empty()) {
+      row[column].Problem = reader_->ValueProblem();
+    } else if (reader_->FieldType(static_cast<int>(f)) == 'D' && !value.empty()) {
+      if (!DateFieldText(value, row[column].Value)) row[column].Problem = QuotedValue(value) + " is not a date";
+    } else {
       row[column].Value.assign(value);
+    }
     ApplyFieldFormat(column);
   }
   row.Place = TRowPlace{rpRecord, reader_->RecordNumber()};  // the record that field 0 began

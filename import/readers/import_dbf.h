@@ -31,4 +31,5 @@ class TQImportDBF : public TQImport {
  private:
   std::unique_ptr<TDBFRead> reader_;
   std::vector<int> fieldColumns_;  // per table field: the row-buffer column it fills, or -1
+  bool shortfallReported_ = false;
 };

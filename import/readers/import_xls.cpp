@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "import/engine/value_conversion.h"
 #include "import/readers/xls_read.h"
 
 // The cell texts are made with the run's separators and date formats, which are in force only
@@ -25,15 +26,16 @@ void TQImportXLS::LoadCells() {
   for (int i = 0; i < Map().Count(); ++i)
     itemsOfLines.push_back(CellLinesOf(Map().ValueFromIndex(i), SkipFirstRows, SkipFirstCols));
   cells_.Prepare(itemsOfLines);
+  TXLSRead reader(FileName());
+  reader.SetCellSink(&cells_);
+  reader.ReadSheet();
+  cells_.EndOfSheet();
   maxCount_ = minCount_ = 0;
   for (int i = 0; i < Map().Count(); ++i) {
     int count = static_cast<int>(cells_.Count(i));
     maxCount_ = i == 0 ? count : std::max(maxCount_, count);
     minCount_ = i == 0 ? count : std::min(minCount_, count);
   }
-  TXLSRead reader(FileName());
-  reader.SetCellSink(&cells_);
-  reader.ReadSheet();
 }
 
 void TQImportXLS::OpenSource() {
@@ -51,13 +53,15 @@ void TQImportXLS::ReadSourceRow() {
   row.Place = TRowPlace();
   for (int c = 0; c < row.Count(); ++c) {
     std::string& value = row[c].Value;
+    row[c].Problem.clear();
     int line = static_cast<size_t>(c) < columnLines_.size() ? columnLines_[static_cast<size_t>(c)] : -1;
-    if (line < 0 || index >= cells_.Count(line))
+    if (line < 0 || index >= cells_.Count(line)) {
       value.clear();
-    else
-      value.assign(cells_.Text(line, index));
-    if (row.Place.Kind == rpNone && line >= 0 && index < cells_.Count(line))
-      row.Place = TRowPlace{rpRow, cells_.RowOf(line, index)};
+      continue;
+    }
+    value.assign(cells_.Text(line, index));
+    if (cells_.IsBadDate(line, index)) row[c].Problem = QuotedValue(value) + " is a sheet date outside the years 1 to 9999";
+    if (row.Place.Kind == rpNone) row.Place = TRowPlace{rpRow, cells_.RowOf(line, index)};
   }
   ApplyFieldFormats();
 }

@@ -97,14 +97,36 @@ void TSetOfCells::SetValue(size_t index, std::string value) {
   values_[index] = std::move(value);
 }
 
-void TSetOfCells::LoadCellRanges(const std::string& text, int skipRows, int skipCols) {
-  if (!ParseCellRanges(this, WithoutSkipped(text, skipRows, skipCols))) throw Exception(kCellRangesError);
+void TSetOfCells::LoadCellRanges(const std::string& text, int skipRows, int skipCols, const TCellArea& area) {
+  Clear();
+  for (const TCellLine& line : ClipCellLines(CellLinesOf(text, skipRows, skipCols), area))
+    AddLine(line.Col1, line.Row1, line.Col2, line.Row2);
+}
+
+std::vector<TCellLine> ClipCellLines(const std::vector<TCellLine>& lines, const TCellArea& area) {
+  // One end of a line, moved inside [first, last] toward the other end.
+  auto clip = [](int& from, int& to, int first, int last) {
+    if (std::max(from, to) < first || std::min(from, to) > last) return false;
+    from = std::clamp(from, first, last);
+    to = std::clamp(to, first, last);
+    return true;
+  };
+  std::vector<TCellLine> clipped;
+  for (TCellLine line : lines) {
+    bool alongRow = line.Row1 == line.Row2;
+    bool kept = alongRow ? line.Row1 >= area.FirstRow && line.Row1 <= area.LastRow &&
+                               clip(line.Col1, line.Col2, area.FirstCol, area.LastCol)
+                         : line.Col1 >= area.FirstCol && line.Col1 <= area.LastCol &&
+                               clip(line.Row1, line.Row2, area.FirstRow, area.LastRow);
+    if (kept) clipped.push_back(line);
+  }
+  return clipped;
 }
 
 std::vector<TCellLine> CellLinesOf(const std::string& text, int skipRows, int skipCols) {
   std::vector<TCellLine> lines;
   if (!ParseCellLines(WithoutSkipped(text, skipRows, skipCols), lines)) throw Exception(kCellRangesError);
-  return lines;
+  return ClipCellLines(lines, TCellArea());
 }
 
 void TSetOfCells::SortCells(TCellCompare compare) {

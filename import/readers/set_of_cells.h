@@ -7,6 +7,13 @@
 
 #include "import/readers/cell_range_text.h"
 
+// A rectangle of a sheet, 1-based and inclusive; by default the whole of a worksheet (256 columns,
+// 65536 rows), beyond which no cell can stand.
+struct TCellArea {
+  int FirstCol = 1, LastCol = 256, FirstRow = 1, LastRow = 65536;
+  bool Holds(int col, int row) const { return col >= FirstCol && col <= LastCol && row >= FirstRow && row <= LastRow; }
+};
+
 // Where a cell stands: what the orders of SortCells compare.
 struct TCellPlace {
   int Number = 0;  // position in its set when it was added, from 1
@@ -43,8 +50,9 @@ class TSetOfCells {
   int MaxCol() const { return maxCol_; }
 
   // Drops the skipped leading rows and columns from the cell-range text and parses the rest into
-  // this set; a text that is not valid raises "Found errors in string of cells".
-  void LoadCellRanges(const std::string& text, int skipRows, int skipCols);
+  // this set, its cells within the area (the whole worksheet unless given: a sheet's used area);
+  // a text that is not valid raises "Found errors in string of cells" and leaves the set empty.
+  void LoadCellRanges(const std::string& text, int skipRows, int skipCols, const TCellArea& area = TCellArea());
   void SortCells(TCellCompare compare);
   // Index of a cell at that position, -1 when none; the set must be sorted by CompareByColumn.
   int FindCell(int col, int row) const;
@@ -79,8 +87,13 @@ class TSetOfCells {
   int minCol_ = 0, maxCol_ = -1, minRow_ = 0, maxRow_ = -1;
 };
 
-// The items of a cell-range text once the skipped leading rows and columns are dropped, as
-// LoadCellRanges reads them; a text that is not valid raises "Found errors in string of cells".
+// The parts of the items that lie within the area, in order and direction; an item wholly outside
+// it is dropped. So a range is never expanded beyond the cells a sheet can hold.
+std::vector<TCellLine> ClipCellLines(const std::vector<TCellLine>& lines, const TCellArea& area);
+
+// The items of a cell-range text once the skipped leading rows and columns are dropped, clipped to
+// the worksheet (TCellArea), as LoadCellRanges reads them; a text that is not valid raises "Found
+// errors in string of cells".
 std::vector<TCellLine> CellLinesOf(const std::string& text, int skipRows, int skipCols);
 
 class TSetsOfCells {

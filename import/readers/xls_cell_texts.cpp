@@ -48,13 +48,59 @@ void TXLSCellTexts::Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLi
   recentDates_.assign(kRecentDates, TRecentDate());
 }
 
+// The cells of a straight item, from one end to the other.
+static int CellCount(const TCellLine& item) {
+  return std::abs(item.Row1 == item.Row2 ? item.Col2 - item.Col1 : item.Row2 - item.Row1) + 1;
+}
+
+void TXLSCellTexts::EndOfSheet() {
+  // Cells beyond the last used row or column; those before the first stay, so that ranges which
+  // start at row 1 above the data keep their rows side by side.
+  const TCellArea reached{1, used_.LastCol, 1, used_.LastRow};
+  for (TLine& line : lines_) {
+    size_t first = 0, count = line.Refs.size();
+    auto trim = [&](bool atStart) {
+      while (!line.Items.empty()) {
+        TCellLine& item = atStart ? line.Items.front() : line.Items.back();
+        int cells = CellCount(item);
+        std::vector<TCellLine> inside = ClipCellLines({item}, reached);
+        if (inside.empty()) {
+          if (atStart) first += static_cast<size_t>(cells);
+          count -= static_cast<size_t>(cells);
+          atStart ? (void)line.Items.erase(line.Items.begin()) : line.Items.pop_back();
+          continue;
+        }
+        TCellLine kept = item;
+        if (atStart) {
+          kept.Col1 = inside[0].Col1;
+          kept.Row1 = inside[0].Row1;
+          first += static_cast<size_t>(cells - CellCount(kept));
+        } else {
+          kept.Col2 = inside[0].Col2;
+          kept.Row2 = inside[0].Row2;
+        }
+        count -= static_cast<size_t>(cells - CellCount(kept));
+        item = kept;
+        return;
+      }
+    };
+    trim(true);
+    trim(false);
+    line.Refs.erase(line.Refs.begin(), line.Refs.begin() + static_cast<std::ptrdiff_t>(first));
+    line.Refs.resize(count);
+    line.ItemHint = line.ItemStart = 0;
+  }
+}
+
 void TXLSCellTexts::Clear() {
+  used_ = TCellArea{0, -1, 0, -1};
   texts_ = std::string();
   lines_.clear();
   linesOfColumn_.clear();
   sharedRefs_.clear();
   booleanRefs_[0] = booleanRefs_[1] = 0;
   recentDates_.clear();
+  badDates_.clear();
 }
 
 std::vector<TXLSCellTexts::TRun> TXLSCellTexts::RunsOf(const std::vector<TCellLine>& items) {
@@ -169,6 +215,14 @@ void TXLSCellTexts::Store(int col, int row, TMake make) {
   if (col + 1 > kMaxColumn) return;
   ++col;
   ++row;
+  if (used_.LastCol < used_.FirstCol) {
+    used_ = TCellArea{col, col, row, row};
+  } else {
+    used_.FirstCol = std::min(used_.FirstCol, col);
+    used_.LastCol = std::max(used_.LastCol, col);
+    used_.FirstRow = std::min(used_.FirstRow, row);
+    used_.LastRow = std::max(used_.LastRow, row);
+  }
   bool made = false;
   TRef ref = 0;
   for (int index : linesOfColumn_[static_cast<size_t>(col)]) {
@@ -199,6 +253,15 @@ void TXLSCellTexts::NumberCell(int col, int row, double value) {
 }
 
 void TXLSCellTexts::DateCell(int col, int row, TDateTime value) {
+  // 0001-01-01 and the day after 9999-12-31; a NaN compares false and is no date either.
+  if (!(value >= -693593.0 && value < 2958466.0)) {
+    Store(col, row, [&] {
+      TRef ref = Append([value](std::string& out) { AppendFloatText(out, value); });
+      badDates_.push_back(ref);
+      return ref;
+    });
+    return;
+  }
   Store(col, row, [&] {
     TRecentDate& recent = recentDates_[DateSlot(value)];
     // Compared by their bits, so that 0.0 and -0.0 keep their own texts.

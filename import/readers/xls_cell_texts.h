@@ -3,6 +3,7 @@
 // once, trimmed, when the read meets it (with the number and date formats then in force), and every
 // cell of the sets at that position refers to it; a shared string's or a boolean's text is made once
 // for all its cells. Texts are found by a set's cell place in its range text.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ class TXLSCellTexts : public TXLSCellSink {
  public:
   // Makes room for the cells of each map line's cell-range items (CellLinesOf).
   void Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines);
+  // After the sheet is read: drops from both ends of every set the cells beyond the last row and
+  // column that the sheet holds cells in, so that a range reaching far past the data adds no empty
+  // rows. Cells in the middle of a set stay, keeping the sets' rows side by side.
+  void EndOfSheet();
   void Clear();
 
   // The cells of a map line's set.
@@ -24,6 +29,11 @@ class TXLSCellTexts : public TXLSCellSink {
   // that the sheet does not hold.
   std::string_view Text(int line, size_t index) const {
     return TextAt(lines_[static_cast<size_t>(line)].Refs[index]);
+  }
+  // Whether that cell is a date outside the years 1 to 9999: its text is then the sheet's number.
+  bool IsBadDate(int line, size_t index) const {
+    return !badDates_.empty() &&
+           std::binary_search(badDates_.begin(), badDates_.end(), lines_[static_cast<size_t>(line)].Refs[index]);
   }
   // The sheet row (from 1) of the index-th cell of a line's set; quick when asked in order.
   int RowOf(int line, size_t index) const;
@@ -71,6 +81,7 @@ class TXLSCellTexts : public TXLSCellSink {
   TRef Append(const auto& append);
 
   std::string texts_;
+  TCellArea used_{0, -1, 0, -1};                // the cells met so far (empty at first)
   std::vector<TLine> lines_;                    // per map line
   std::vector<std::vector<int>> linesOfColumn_;  // by sheet column from 1: the lines whose sets reach it
   std::vector<TRef> sharedRefs_;                // by shared-string index: the text once made, else 0
@@ -81,4 +92,5 @@ class TXLSCellTexts : public TXLSCellSink {
     TRef Ref = 0;  // 0: the slot is empty
   };
   std::vector<TRecentDate> recentDates_;
+  std::vector<TRef> badDates_;  // in the order made, so sorted
 };

@@ -4,6 +4,7 @@
 #include "mysql/components/database_error.h"
 #include "mysql/components/interaction_hooks.h"
 #include "mysql/sql/dialect_scanners.h"
+#include "platform/number_text.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -109,6 +110,9 @@ void TZTransact::Disconnect() {
 int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVariant>* params) {
   TWaitCursor cursor(ShowsWaitCursor());
   CheckConnected();
+  lastInfo_.clear();
+  lastWarningCount_ = 0;
+  lastWarnings_.clear();
   query_->Sql = statement;
   params ? query_->ExecSqlWithParams(*params) : query_->ExecSql();
   if (query_->Status != qryDone) {
@@ -119,9 +123,27 @@ int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVar
   }
   NotifyDataChange(statement);
   int64_t rows = query_->RowsAffected;
+  KeepStatementNotes();
   query_->Sql.clear();
   if (AutoCommit) Commit();
   return rows;
+}
+
+// The warnings are read before a commit, which would clear them.
+void TZTransact::KeepStatementNotes() {
+  lastInfo_ = query_->Info;
+  lastWarningCount_ = query_->WarningCount;
+  if (lastWarningCount_ == 0) return;
+  query_->Sql = "SHOW WARNINGS LIMIT 10";
+  query_->Open();
+  if (query_->Status == qryRows) {
+    for (; !query_->IsEof(); query_->MoveNext()) {
+      int64_t code = 0;
+      TryStrToInt64(query_->FieldValueText(1), code);
+      lastWarnings_.push_back({query_->FieldValueText(0), static_cast<int>(code), query_->FieldValueText(2)});
+    }
+  }
+  query_->Close();
 }
 
 int64_t TZTransact::ExecuteSql(const std::string& statement) { return Execute(statement, nullptr); }

@@ -20,6 +20,13 @@ class TZDatabase;
 class TZMonitor;
 class TZSqlScanner;
 
+// A warning the server left after a statement, as SHOW WARNINGS gives it.
+struct TServerWarning {
+  std::string Level;  // "Note", "Warning", "Error"
+  int Code = 0;
+  std::string Message;
+};
+
 enum TZTransactOption { toHourGlass };  // show the busy cursor while working with the server
 using TZTransactOptions = std::set<TZTransactOption>;
 
@@ -55,6 +62,11 @@ class TZTransact : public TComponent {
   // Runs one statement; answers the rows affected (for a statement with rows, their count).
   virtual int64_t ExecuteSql(const std::string& statement);
   virtual int64_t ExecuteSqlWithParams(const std::string& statement, const std::vector<TVariant>& params);
+  // Of the last statement that ExecuteSql ran: the server's counts ("Records: 3  Deleted: 0  Skipped: 1
+  // Warnings: 2"; empty when it gave none), the number of warnings it left, and the first ten of them.
+  const std::string& LastInfo() const { return lastInfo_; }
+  unsigned int LastWarningCount() const { return lastWarningCount_; }
+  const std::vector<TServerWarning>& LastWarnings() const { return lastWarnings_; }
   // The text of "SELECT " + expression: column 0 of the first row; empty for NULL or no row.
   virtual std::string EvaluateExpression(const std::string& expression);
   virtual void Commit();
@@ -92,6 +104,8 @@ class TZTransact : public TComponent {
   [[noreturn]] void RaiseDriverError(const std::string& errorText);
   int64_t Execute(const std::string& statement, const std::vector<TVariant>* params);
   void NotifyDataChange(const std::string& statement);
+  // Keeps what the server said beside the statement that query_ has just run.
+  void KeepStatementNotes();
   // Commit or rollback on the driver transaction, then the event.
   void EndTransaction(void (TDirTransact::*step)(), const TNotifyEvent& event);
   void UseDriverConnection(TDirConnect* connection);
@@ -104,4 +118,7 @@ class TZTransact : public TComponent {
   int64_t batchCurrentLine_ = 0;
   std::unique_ptr<TDirTransact> transact_;
   std::unique_ptr<TDirQuery> query_;
+  std::string lastInfo_;
+  unsigned int lastWarningCount_ = 0;
+  std::vector<TServerWarning> lastWarnings_;
 };

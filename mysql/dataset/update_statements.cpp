@@ -195,6 +195,11 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
       return;
   }
   const int64_t rows = transaction_->ExecuteSql(statement);
+  // A statement that the server took only with warnings changed a value on its way in: the write
+  // counts as failed, with the server's first word on it.
+  if (transaction_->LastWarningCount() > 0)
+    throw EDatabaseError(transaction_->LastWarnings().empty() ? "The server took the statement with warnings"
+                                                              : transaction_->LastWarnings().front().Message);
   if (entry.RecordType == ztModified && rows == 0) throw EDatabaseError("Error while posting updates");
 }
 

@@ -130,6 +130,17 @@ uint64_t CliAffectedRows(MYSQL* handle) {
   return Api().mysql_affected_rows ? Api().mysql_affected_rows(handle) : 0;
 }
 
+std::string CliInfo(MYSQL* handle) {
+  if (TunnelConnectionOf(handle) || !Api().mysql_info) return "";
+  const char* info = Api().mysql_info(handle);
+  return info ? info : "";
+}
+
+unsigned int CliWarningCount(MYSQL* handle) {
+  if (TunnelConnectionOf(handle) || !Api().mysql_warning_count) return 0;
+  return Api().mysql_warning_count(handle);
+}
+
 void CliSetTunnelBatching(MYSQL* handle, bool batching) {
   if (TZMyHttpConnection* tunnel = TunnelConnectionOf(handle)) tunnel->Batching = batching;
 }

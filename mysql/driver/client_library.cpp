@@ -132,6 +132,8 @@ void TClientLibrary::Bind() {
   BindEntry(handle_, "mysql_store_result", e.mysql_store_result);
   BindEntry(handle_, "mysql_free_result", e.mysql_free_result);
   BindEntry(handle_, "mysql_affected_rows", e.mysql_affected_rows);
+  BindEntry(handle_, "mysql_info", e.mysql_info);
+  BindEntry(handle_, "mysql_warning_count", e.mysql_warning_count);
   BindEntry(handle_, "mysql_field_count", e.mysql_field_count);
   BindEntry(handle_, "mysql_next_result", e.mysql_next_result);
   BindEntry(handle_, "mysql_set_character_set", e.mysql_set_character_set);
@@ -157,6 +159,8 @@ std::string TClientLibrary::MissingEntry() const {
       {"mysql_store_result", e.mysql_store_result},
       {"mysql_free_result", e.mysql_free_result},
       {"mysql_affected_rows", e.mysql_affected_rows},
+      {"mysql_info", e.mysql_info},
+      {"mysql_warning_count", e.mysql_warning_count},
       {"mysql_field_count", e.mysql_field_count},
       {"mysql_next_result", e.mysql_next_result},
       {"mysql_set_character_set", e.mysql_set_character_set},

@@ -26,6 +26,10 @@ struct TClientEntries {
   decltype(&::mysql_store_result) mysql_store_result = nullptr;
   decltype(&::mysql_free_result) mysql_free_result = nullptr;
   decltype(&::mysql_affected_rows) mysql_affected_rows = nullptr;
+  // What the server said beside a statement's success: its counts ("Records: 3  Deleted: 0 ...") and
+  // how many warnings it left.
+  decltype(&::mysql_info) mysql_info = nullptr;
+  decltype(&::mysql_warning_count) mysql_warning_count = nullptr;
   // Beyond the classic set: the server's own answer whether a statement returned rows, further
   // results of one statement, the connection's character set after option files had their say, and
   // the hook that decides which local file a LOAD DATA may send.

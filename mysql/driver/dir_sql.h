@@ -115,6 +115,10 @@ class TDirQuery {
   bool Active = false;  // a result is open
   int64_t RecNo = 0;
   int64_t RowsAffected = 0;
+  // Of the last ExecSql: the server's counts of the statement (empty when it gave none) and the number
+  // of warnings it left.
+  std::string Info;
+  unsigned int WarningCount = 0;
   bool Bof = true;
   bool Eof = true;
 };

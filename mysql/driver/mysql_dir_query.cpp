@@ -42,6 +42,8 @@ TDirMySqlTransact* TDirMySqlQuery::MySqlTransaction() const { return dynamic_cas
 bool TDirMySqlQuery::IsEof() { return StoreResult ? Eof : CurrentRow == nullptr; }
 
 bool TDirMySqlQuery::ReadStatementResults(MYSQL* handle) {
+  Info = CliInfo(handle);
+  WarningCount = CliWarningCount(handle);
   if (CliFieldCount(handle) > 0) {
     MYSQL_RES* result = CliStoreResult(handle);
     if (!result) return false;
@@ -56,6 +58,8 @@ bool TDirMySqlQuery::ReadStatementResults(MYSQL* handle) {
 int64_t TDirMySqlQuery::ExecSql() {
   TDirQuery::ExecSql();
   Status = qryFailed;
+  Info.clear();
+  WarningCount = 0;
   TDirMySqlTransact* transaction = MySqlTransaction();
   if (!Connection || !Connection->Active || !transaction || !transaction->Active) return 0;
   std::string text = StatementText(Sql);

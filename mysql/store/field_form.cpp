@@ -84,17 +84,11 @@ bool HasFieldForm(TFieldType type) {
   }
 }
 
-void CutToDataSize(std::string& text, int dataSize) {
-  const size_t longest = dataSize > 0 ? static_cast<size_t>(dataSize - 1) : 0;
-  if (text.size() > longest) text.resize(longest);
-}
-
-bool ToFieldForm(const TVariant& value, TFieldType type, int dataSize, TVariant& result) {
+bool ToFieldForm(const TVariant& value, TFieldType type, TVariant& result) {
   switch (type) {
     case ftString: {
       std::string text;
       if (!TryVarToText(value, text)) return false;
-      CutToDataSize(text, dataSize);
       result = TVariant::String(std::move(text));
       return true;
     }

@@ -9,10 +9,7 @@
 // ftWord, ftBytes or ftVarBytes are not).
 bool HasFieldForm(TFieldType type);
 
-// The value (not null) in the type's form: strings cut to dataSize - 1 bytes, integers in the type's
-// range, dates reduced to the day, times to the time of day, date-times to the millisecond. False
-// when the value does not convert.
-bool ToFieldForm(const TVariant& value, TFieldType type, int dataSize, TVariant& result);
-
-// A string cut to the longest value of a string column of that data size.
-void CutToDataSize(std::string& text, int dataSize);
+// The value (not null) in the type's form: strings whole (a text longer than its column is the
+// server's to refuse, never cut here), integers in the type's range, dates reduced to the day, times
+// to the time of day, date-times to the millisecond. False when the value does not convert.
+bool ToFieldForm(const TVariant& value, TFieldType type, TVariant& result);

@@ -31,7 +31,7 @@ class TZRecordTypes {
 };
 
 // The value of a cell, by the column's field type:
-//   ftString                                  varString, at most DataSize - 1 bytes
+//   ftString                                  varString, whole (never cut to DataSize)
 //   ftSmallint, ftInteger                     varInteger
 //   ftAutoInc, ftLargeint                     varInt64, or varUInt64 above the signed range
 //   ftBoolean                                 varBoolean

@@ -268,11 +268,6 @@ void TSqlBuffer::SetFieldData(const TSqlField& desc, const TVariant* buffer,
   }
   cell.IsNull = false;
   cell.Value = *buffer;
-  if (desc.FieldType == ftString && cell.Value.Type() == varString) {
-    std::string text = cell.Value.AsStringRaw();
-    CutToDataSize(text, desc.DataSize);
-    cell.Value = TVariant::String(std::move(text));
-  }
 }
 
 void TSqlBuffer::SetFieldDataLen(const TSqlField& desc, const char* buffer, size_t length,
@@ -282,10 +277,8 @@ void TSqlBuffer::SetFieldDataLen(const TSqlField& desc, const char* buffer, size
     cell.IsNull = true;
     return;
   }
-  std::string text(buffer, length);
-  if (desc.FieldType == ftString) CutToDataSize(text, desc.DataSize);
   cell.IsNull = false;
-  cell.Value = TVariant::String(std::move(text));
+  cell.Value = TVariant::String(std::string(buffer, length));
 }
 
 TVariant TSqlBuffer::GetFieldValue(const TSqlField& desc, const TZRecord& record) const {
@@ -324,7 +317,7 @@ void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
   }
   if (!HasFieldForm(desc.FieldType)) return;
   TVariant converted;
-  if (!ToFieldForm(value, desc.FieldType, desc.DataSize, converted)) {
+  if (!ToFieldForm(value, desc.FieldType, converted)) {
     cell.IsNull = true;
     return;
   }

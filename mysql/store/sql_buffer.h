@@ -63,7 +63,7 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   // Column values. The data forms are those of record.h.
   bool GetFieldData(const TSqlField& desc, TVariant* buffer, const TZRecord& record) const;
   void SetFieldData(const TSqlField& desc, const TVariant* buffer, TZRecord& record) const;
-  // Bytes of a string column, cut to the column's size; no buffer stores null.
+  // Bytes of a string column, all of them; no buffer stores null.
   void SetFieldDataLen(const TSqlField& desc, const char* buffer, size_t length,
                        TZRecord& record) const;
   TVariant GetFieldValue(const TSqlField& desc, const TZRecord& record) const;

@@ -26,7 +26,7 @@ struct TSqlField {
   uint8_t BlobType = 0;       // copied into each record's blob cell; 0 for MySQL
   bool ReadOnly = false;
   TField* FieldObject = nullptr;  // not owned
-  int DataSize = 0;        // ftString: declared size + 1 (the longest value is DataSize - 1 bytes)
+  int DataSize = 0;        // ftString: declared size + 1
   int Offset = 0;          // the column's cell in a record
   TFieldType FieldType = ftUnknown;
   int ColumnIndex = 0;     // column of the server's result row; -1 for fields that are not columns

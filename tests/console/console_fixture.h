@@ -62,9 +62,10 @@ class Console : public ServerTest {
     return "[CONNECTION]\nHost=" + server.Host + "\nPort=" + server.Port + "\nLogin=" + server.User +
            "\nPassword=" + password + "\n";
   }
-  // Runs kelvadoc in the test's folder with HOME set to its home folder.
-  TRun Run(const std::vector<std::string>& arguments) const {
-    std::string command = "cd " + ShellQuote(dir) + " && HOME=" + ShellQuote(home) + " " + KV_KELVADOC;
+  // Runs kelvadoc in the test's folder with HOME set to its home folder, after the shell commands of
+  // `limits` (such as "ulimit -v 1048576 && ").
+  TRun Run(const std::vector<std::string>& arguments, const std::string& limits = "") const {
+    std::string command = "cd " + ShellQuote(dir) + " && " + limits + "HOME=" + ShellQuote(home) + " " + KV_KELVADOC;
     for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
     command += " 2>" + ShellQuote(dir + "/stderr.txt");
     TRun run;

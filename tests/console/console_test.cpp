@@ -342,3 +342,20 @@ TEST_F(Console, UnicodeTextOnBothRoads) {
               stored);
   }
 }
+
+// A cell range far past a sheet's data reads only the sheet's used rows, in 1 GiB of address space.
+TEST_F(Console, AHugeCellRangeStaysWithinTheSheet) {
+  admin->Exec("CREATE TABLE `" + database + "`.t (v VARCHAR(40))");
+  std::string xls = std::string(KV_FIXTURES) + "/readers/xlwt_basic.xls";
+  for (const char* range : {"A1-A2147483647", "A2147483647-A1"}) {
+    SCOPED_TRACE(range);
+    admin->Exec("DELETE FROM `" + database + "`.t");
+    Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + xls +
+                       "\nImportType=0\n[FILE_00_MAP]\nv=" + range + "\n");
+    TRun run = Run({"t.itm"}, "ulimit -v 1048576 && ");
+    EXPECT_EQ(run.Output, Connected() + "Importing file " + xls + " to " + database +
+                              ".t...\nInserted rows - 7\nImport finished successfully.\n\n");
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + database + "`.t"), "7");
+  }
+}

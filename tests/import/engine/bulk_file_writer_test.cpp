@@ -4,9 +4,10 @@
 
 namespace {
 
-std::string Written(const std::vector<std::string>& values, char delimiter, char quote) {
-  TQImportRow row;
-  for (size_t i = 0; i < values.size(); ++i) row.Add("c" + std::to_string(i), -1).Value = values[i];
+// A value of nullptr stands for NULL.
+std::string Written(const std::vector<std::string>& values, char delimiter, char quote, int nullAt = -1) {
+  std::vector<TBulkValue> row;
+  for (size_t i = 0; i < values.size(); ++i) row.push_back({values[i], static_cast<int>(i) == nullAt});
   TStringStream stream;
   TBulkFileWriter writer(stream, delimiter, quote);
   writer.WriteRow(row);
@@ -35,12 +36,17 @@ TEST(BulkFileWriter, EscapesEveryValueForTheLoad) {
   for (const auto& c : cases) EXPECT_EQ(Written(c.values, '|', c.quote), c.line);
 }
 
+TEST(BulkFileWriter, NullIsABareBackslashN) {
+  EXPECT_EQ(Written({"a", "", "b"}, '|', '"', 1), "\"a\"|\\N|\"b\"\n");
+  EXPECT_EQ(Written({"a", ""}, '|', '\0', 1), "a|\\N\n");
+}
+
 TEST(BulkFileWriter, AFailedBlockRaises) {
   struct FailingStream : TStringStream {
     void Write(const void*, size_t) override { throw EWriteError("disk full"); }
   } stream;
-  TQImportRow row;
-  row.Add("c", -1).Value = std::string(1000, 'x');
+  const std::string value(1000, 'x');
+  std::vector<TBulkValue> row{{value, false}};
   TBulkFileWriter writer(stream, '|', '"');
   EXPECT_THROW(
       for (int i = 0; i < 1000; ++i) writer.WriteRow(row), EWriteError);

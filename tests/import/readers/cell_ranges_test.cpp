@@ -97,6 +97,34 @@ TEST(CellRanges, SkippedRowsAndColumns) {
   EXPECT_EQ(CellsOf(set), (TCells{{1, 3}, {1, 4}}));
 }
 
+// A range is never expanded beyond the area a sheet can hold, or the area given.
+TEST(CellRanges, RangesStayWithinTheArea) {
+  struct Case {
+    const char* text;
+    TCellArea area;
+    int count;
+    TCellPlace first, last;  // Number unused
+  };
+  const Case cases[] = {
+      {"A1-A2147483647", TCellArea(), 65536, {0, 1, 1}, {0, 1, 65536}},
+      {"A2147483647-A3", TCellArea(), 65534, {0, 1, 65536}, {0, 1, 3}},
+      {"A1-A2147483647", TCellArea{1, 256, 1, 10}, 10, {0, 1, 1}, {0, 1, 10}},
+      {"C4-A4;B1-B9;D3", TCellArea{2, 3, 2, 4}, 5, {0, 3, 4}, {0, 2, 4}},
+      {"E1-E3;A1", TCellArea{2, 3, 2, 4}, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSetOfCells set;
+    set.LoadCellRanges(c.text, 0, 0, c.area);
+    ASSERT_EQ(set.Count(), c.count);
+    if (c.count == 0) continue;
+    EXPECT_EQ(set.GetPlace(0).Col, c.first.Col);
+    EXPECT_EQ(set.GetPlace(0).Row, c.first.Row);
+    EXPECT_EQ(set.GetPlace(c.count - 1).Col, c.last.Col);
+    EXPECT_EQ(set.GetPlace(c.count - 1).Row, c.last.Row);
+  }
+}
+
 TEST(CellRanges, CellInRanges) {
   struct Case {
     const char* text;

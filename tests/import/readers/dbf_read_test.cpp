@@ -125,7 +125,7 @@ TEST(DBFRead, ReadsOnlyTheRecordsTheFileHolds) {
       {"count beyond 2^31", {.fields = kNameQty, .records = {Rec(' ', "abc", "1")}, .recordCount = 0xFFFFFFFF},
        {"live\tabc  \t  1"}},
       {"last record cut short", {.fields = kNameQty, .records = {Rec(' ', "abc", "1"), " xy"}, .recordCount = 2, .endMarker = false},
-       {"live\tabc  \t  1", "live\txy\t"}},
+       {"live\tabc  \t  1"}},
       {"padding after the fields", {.fields = kNameQty, .records = {Rec(' ', "abc", "1") + "--", Rec(' ', "def", "2") + "--"}, .recordLength = 11},
        {"live\tabc  \t  1", "live\tdef  \t  2"}},
       {"bytes after the descriptor terminator", {.fields = kNameQty, .records = {Rec(' ', "abc", "1")}, .headerSlack = 263},
@@ -136,6 +136,9 @@ TEST(DBFRead, ReadsOnlyTheRecordsTheFileHolds) {
     TDBFRead table(dir.Write("t.dbf", DbfTable(c.layout)));
     EXPECT_EQ(ReadAll(table), c.expected) << c.what;
     EXPECT_EQ(table.FieldCount(), static_cast<int>(c.layout.fields.size())) << c.what;
+    const std::string what = c.what;
+    const bool cutShort = what == "header claims more records" || what == "count beyond 2^31" || what == "last record cut short";
+    EXPECT_EQ(table.CutShort(), cutShort) << c.what;
   }
 }
 
@@ -170,8 +173,11 @@ std::vector<std::string> Memos(const TScratchDir& dir, uint8_t version, const st
   TTableLayout layout{.version = version, .fields = {{"notes", 'M', 10}}, .records = {}};
   for (const auto& b : blocks) layout.records.push_back(" " + std::string(10 - b.size(), ' ') + b);
   TDBFRead table(dir.Write("m.dbf", DbfTable(layout)));
-  std::vector<std::string> memos;
-  while (!table.EndOfTable()) memos.emplace_back(table.ReadFieldValue(0));
+  std::vector<std::string> memos;  // a memo that cannot be read as "!" and why
+  while (!table.EndOfTable()) {
+    std::string text(table.ReadFieldValue(0));
+    memos.push_back(table.ValueProblem().empty() ? text : "!" + table.ValueProblem());
+  }
   return memos;
 }
 }  // namespace
@@ -186,7 +192,7 @@ TEST(DBFRead, DbtMemoTexts) {
                      + "unterminated at the end";                            // block 5
   dir.Write("m.dbt", memo);
   std::vector<std::string> expected = {std::string(511, 'a'), "next memo", "soft\r\nbreak", "unterminated at the end",
-                                       "", "", ""};
+                                       "", "!the memo in block 99999 lies beyond the end of the memo file", ""};
   EXPECT_EQ(Memos(dir, 0x83, {"1", "3", "4", "5", "0", "99999", "x1"}), expected);
 }
 
@@ -198,10 +204,13 @@ TEST(DBFRead, FptMemoTexts) {
                      + Block(Be32(0) + Be32(3) + "pic", 64)       // block 6: a picture
                      + Be32(1) + Be32(1000) + "short";            // block 7: length beyond the file
   dir.Write("m.fpt", memo);
-  EXPECT_EQ(Memos(dir, 0xF5, {"1", "6", "7", "500"}), (std::vector<std::string>{text300, "(Picture)", "short", "Error!!!"}));
+  EXPECT_EQ(Memos(dir, 0xF5, {"1", "6", "7", "500"}),
+            (std::vector<std::string>{text300, "(Picture)", "!the memo in block 7 is cut short by the end of the memo file",
+                                      "!the memo in block 500 lies beyond the end of the memo file"}));
 
   dir.Write("m.fpt", std::string(8, '\0') + Be32(1) + Be32(3) + "abc");  // block size 0
-  EXPECT_EQ(Memos(dir, 0xF5, {"1"}), std::vector<std::string>{"Error!!!"});
+  EXPECT_EQ(Memos(dir, 0xF5, {"1"}),
+            std::vector<std::string>{"!the memo in block 1 cannot be read: the memo file gives no block size"});
 }
 
 TEST(DBFRead, MissingMemoFileGivesEmptyTexts) {

@@ -41,20 +41,29 @@ TEST(ImportDBF, ImportsATableIntoAStream) {
   EXPECT_EQ(FormatSettings().ShortDateFormat, "yyyy-mm-dd");  // the run's format is gone again
 }
 
+// Blanks and eight zeros are no date; any other text that is no date fails its row.
 TEST(ImportDBF, DateFields) {
   struct Case {
-    std::string stored, imported;
+    std::string stored;
+    std::vector<std::string> imported, failures;
   };
   const Case cases[] = {
-      {"20021231", "2002-12-31"}, {"00000000", "1899-12-30"}, {"        ", ""},
-      {"20020230", "1899-12-30"}, {"2002    ", "1899-12-30"}, {"abcdefgh", "1899-12-30"},
+      {"20021231", {"2002-12-31"}, {}},
+      {"00000000", {"\\N"}, {}},
+      {"        ", {"\\N"}, {}},
+      {"20020230", {}, {"record 1: Column 'd': '20020230' is not a date"}},
+      {"2002    ", {}, {"record 1: Column 'd': '2002' is not a date"}},
+      {"abcdefgh", {}, {"record 1: Column 'd': 'abcdefgh' is not a date"}},
   };
   TScratchDir dir;
   for (const auto& c : cases) {
     TQImportDBF import;
     import.SetFileName(Table(dir, {Rec(' ', "x", c.stored)}));
     SetMapLines(import, {"d=SINCE"});
-    EXPECT_EQ(StreamRows(import), std::vector<std::string>{c.imported}) << c.stored;
+    import.SetDestinationColumns({DescribeColumn("d", "date", true, "", false)});
+    std::vector<std::string> failures;
+    EXPECT_EQ(StreamRows(import, &failures), c.imported) << c.stored;
+    EXPECT_EQ(failures, c.failures) << c.stored;
   }
 }
 
@@ -141,4 +150,53 @@ TEST(ImportDBF, UnreadableTableEndsTheRunBeforeItsFirstRow) {
   EXPECT_FALSE(before);
   EXPECT_TRUE(after);
   EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
+}
+
+// What the file cannot give fails the row that needs it, or the file when no row could have it; the
+// records the file holds are imported whatever follows them.
+TEST(ImportDBF, DamagedTablesSayWhatIsMissing) {
+  const std::vector<TDbfField> fields = {{"name", 'C', 4}, {"notes", 'M', 10}};
+  auto rec = [](const std::string& name, const std::string& block) {
+    return " " + Left(name, 4) + std::string(10 - block.size(), ' ') + block;
+  };
+  const std::string memo = std::string("\x02", 1) + std::string(511, '\0') + "first\x1A\x1A";  // block 1
+  struct Case {
+    const char* what;
+    std::vector<std::string> records;
+    int64_t recordCount;
+    bool memoFile;
+    std::vector<std::string> map;
+    std::vector<std::string> rows, failures;
+    std::string fileFailure;
+  };
+  const Case cases[] = {
+      {"memo past the end", {rec("a", "1"), rec("b", "9"), rec("c", "")}, -1, true, {"n=NAME", "m=NOTES"},
+       {"a|first", "c|"}, {"record 2: Column 'm': the memo in block 9 lies beyond the end of the memo file"}, ""},
+      {"no memo file for a mapped memo field", {rec("a", "1")}, -1, false, {"n=NAME", "m=NOTES"}, {}, {},
+       "of the memo field NOTES does not exist"},
+      {"no memo file, memo field not mapped", {rec("a", "1")}, -1, false, {"n=NAME"}, {"a"}, {}, ""},
+      {"table cut short", {rec("a", ""), rec("b", ""), " c"}, 30, true, {"n=NAME"}, {"a", "b"},
+       {"The table ends after record 2 of the 30 records its header announces"}, ""},
+  };
+  for (const Case& c : cases) {
+    TScratchDir dir;
+    std::string table = dir.Write("t.dbf", DbfTable({.version = 0x83, .fields = fields, .records = c.records,
+                                                     .recordCount = c.recordCount, .endMarker = false}));
+    if (c.memoFile) dir.Write("t.dbt", memo);
+    TQImportDBF import;
+    import.SetFileName(table);
+    SetMapLines(import, c.map);
+    std::vector<std::string> failures;
+    if (c.fileFailure.empty()) {
+      EXPECT_EQ(StreamRows(import, &failures), c.rows) << c.what;
+      EXPECT_EQ(failures, c.failures) << c.what;
+    } else {
+      try {
+        StreamRows(import);
+        ADD_FAILURE() << c.what << ": no failure";
+      } catch (const EQImportError& error) {
+        EXPECT_EQ(std::string(error.what()), "The memo file " + dir.File("t.dbt") + " " + c.fileFailure) << c.what;
+      }
+    }
+  }
 }

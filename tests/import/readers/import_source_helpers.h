@@ -13,8 +13,10 @@ inline void SetMapLines(TQImport& import, const std::vector<std::string>& lines)
   for (const auto& line : lines) import.Map().Add(line);
 }
 
-// The rows written by ExecuteToStream with "|" between values and no quote character.
-inline std::vector<std::string> StreamRows(TQImport& import) {
+// The rows written by ExecuteToStream with "|" between values and no quote character; the messages
+// of the rows that failed go to `failures` when given.
+inline std::vector<std::string> StreamRows(TQImport& import, std::vector<std::string>* failures = nullptr) {
+  if (failures) import.OnImportError = [failures](TQImport* sender) { failures->push_back(sender->LastError()); };
   TStringStream stream;
   import.ExecuteToStream(&stream, '|', '\0');
   std::vector<std::string> rows;

@@ -76,6 +76,12 @@ TEST(ImportXLS, RowsFollowTheCellSets) {
       {"upward range", {"up=A5-A3", "down=C3-C5"}, qirMax, 0, 0, 0, {"a5|3", "a4|4", "a3|5"}},
       {"overlapping ranges", {"o=A2-A5;A4-A6;A3"}, qirMax, 0, 0, 0, {"a2", "a3", "a4", "a5", "a4", "a5", "a6", "a3"}},
       {"row and column ranges", {"r=A3-C3;C4-C2;A2"}, qirMax, 0, 0, 0, {"a3", "2003-01-01", "3", "4", "3", "2", "a2"}},
+      {"ranges far past the data", {"name=A2-A2147483647", "price=C2-C65536"}, qirMax, 0, 0, 0,
+       {"a2|2", "a3|3", "a4|4", "a5|5", "a6|", "a7|", "a8|", "a9|", "a10|"}},
+      {"upward range from far past the data", {"up=A2147483647-A8"}, qirMax, 0, 0, 0, {"a10", "a9", "a8"}},
+      {"row range past the last column", {"r=A2-IV2"}, qirMax, 0, 0, 0, {"a2", "", "2", "", "1234.5", "true"}},
+      {"a cell past the data between others stays", {"m=A9;A500;A10"}, qirMax, 0, 0, 0, {"a9", "", "a10"}},
+      {"a set wholly past the data", {"x=A11-A20", "name=A9-A10"}, qirMax, 0, 0, 0, {"|a9", "|a10"}},
       {"dates, numbers, booleans", {"d=B3-B4", "n=E2", "b=F2"}, qirMax, 0, 0, 0, {"2003-01-01|1234.5|true", "2003-01-01 12:00:00||"}},
   };
   for (const auto& c : cases)
@@ -136,4 +142,24 @@ TEST(ImportXLS, FailuresEndTheRunWithTheSettingsRestored) {
     }
     EXPECT_EQ(FormatSettings().DecimalSeparator, '.') << c.message;
   }
+}
+
+// A date-formatted number outside the calendar fails its row, naming the number; the others import.
+TEST(ImportXLS, SheetDatesOutsideTheCalendarFailTheirRows) {
+  TScratchDir dir;
+  std::string cells;
+  const double values[] = {45000, 3e6, 1e15, 1e300, -700000, 2958465};
+  for (int row = 0; row < 6; ++row) cells += Label(row, 0, "r" + std::to_string(row + 1)) + Number(row, 1, 1, values[row]);
+  std::string path = dir.Write("d.xls", CompoundFile(Workbook(Xf(0) + Xf(14), cells)));
+  TQImportXLS import;
+  import.SetFileName(path);
+  SetMapLines(import, {"n=A1-A6", "d=B1-B6"});
+  std::vector<std::string> failures;
+  EXPECT_EQ(StreamRows(import, &failures), (std::vector<std::string>{"r1|2023-03-15", "r6|9999-12-31"}));
+  EXPECT_EQ(failures, (std::vector<std::string>{
+                          "row 2: Column 'd': '3000000' is a sheet date outside the years 1 to 9999",
+                          "row 3: Column 'd': '1E15' is a sheet date outside the years 1 to 9999",
+                          "row 4: Column 'd': '1E300' is a sheet date outside the years 1 to 9999",
+                          "row 5: Column 'd': '-700000' is a sheet date outside the years 1 to 9999",
+                      }));
 }

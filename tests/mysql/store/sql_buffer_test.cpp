@@ -202,8 +202,8 @@ TEST(SqlBuffer, SetFieldValueConvertsIntoTheColumnsForm) {
       {"leading zeros", ftInteger, 4, TVariant::String("007"), TVariant::Integer(7)},
       {"smallint range", ftSmallint, 2, TVariant::Integer(40000), TVariant::Null()},
       {"integer rounds halves to even", ftInteger, 4, TVariant::Double(2.5), TVariant::Integer(2)},
-      {"string cut to size", ftString, 256, TVariant::String(text300),
-       TVariant::String(std::string(255, 'x'))},
+      {"string longer than its size kept whole", ftString, 256, TVariant::String(text300),
+       TVariant::String(text300)},
       {"number into string", ftString, 21, TVariant::Double(2.5), TVariant::String("2.5")},
       {"largeint keeps 64 bits", ftLargeint, 8, TVariant::String("9007199254740993"),
        TVariant::Int64(9007199254740993)},
@@ -277,7 +277,7 @@ TEST(SqlBuffer, FieldDataIsCopiedAsItStands) {
   store.SetFieldDataLen(s, bytes, sizeof bytes, *record);
   TVariant data;
   ASSERT_TRUE(store.GetFieldData(s, &data, *record));
-  EXPECT_EQ(data, TVariant::String(std::string("a\0bcd", 5)));  // cut to 5, zero byte kept
+  EXPECT_EQ(data, TVariant::String(std::string(bytes, sizeof bytes)));  // whole, zero byte kept
   store.SetFieldDataLen(s, nullptr, 0, *record);
   EXPECT_TRUE(store.IsFieldNull(s, record));
 

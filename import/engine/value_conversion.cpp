@@ -1,0 +1,299 @@
+#include "import/engine/value_conversion.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "platform/date_time.h"
+#include "platform/date_time_text.h"
+#include "platform/number_text.h"
+#include "platform/string_utils.h"
+
+namespace {
+
+constexpr size_t kLongestQuoted = 60;  // bytes of a value that a message quotes
+
+bool IsNullWord(std::string_view trimmed, const TQImportFormats& formats) {
+  for (const std::string& word : formats.NullValues)
+    if (word == trimmed) return true;
+  return false;
+}
+
+// The run's quotation of a text value: added around it, or taken off as long as it encloses it.
+void QuoteText(std::string_view text, const TQImportFormats& formats, std::string& out) {
+  const std::string& left = formats.LeftQuotation;
+  const std::string& right = formats.RightQuotation;
+  if ((left.empty() && right.empty()) || formats.QuotationAction == qaNone) {
+    out.assign(text);
+  } else if (formats.QuotationAction == qaAdd) {
+    out.assign(left).append(text).append(right);
+  } else {
+    // Nested pairs all go: «""a""» becomes «a».
+    while (text.size() >= left.size() + right.size() && !text.empty() && text.starts_with(left) &&
+           text.ends_with(right))
+      text = text.substr(left.size(), text.size() - left.size() - right.size());
+    out.assign(text);
+  }
+}
+
+int64_t CharacterCount(std::string_view text) {
+  int64_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+TConversion Fail(std::string& out, std::string_view value, const char* reason) {
+  out = QuotedValue(value) + reason;
+  return TConversion::Failed;
+}
+
+TConversion ConvertText(const TDestinationColumn& column, const TQImportCol& col, std::string_view trimmed,
+                        const TQImportFormats& formats, std::string& out) {
+  if (col.AsIs) out.assign(col.Value);
+  else QuoteText(trimmed, formats, out);
+  if (column.MaxLength <= 0) return TConversion::Value;
+  if (column.Kind == TColumnKind::Bytes) {
+    if (static_cast<int64_t>(out.size()) <= column.MaxLength) return TConversion::Value;
+    out = QuotedValue(out) + " is longer than the column's " + std::to_string(column.MaxLength) + " bytes";
+    return TConversion::Failed;
+  }
+  if (static_cast<int64_t>(out.size()) <= column.MaxLength || CharacterCount(out) <= column.MaxLength)
+    return TConversion::Value;
+  out = QuotedValue(out) + " is longer than the column's " + std::to_string(column.MaxLength) + " characters";
+  return TConversion::Failed;
+}
+
+// The number text as the run writes numbers: thousand separators out, and the decimal separator,
+// or a "." where that cannot be a thousand separator, read as the decimal point.
+bool ReadNumber(std::string_view text, const TQImportFormats& formats, TDecimalNumber& number) {
+  std::string prepared;
+  prepared.reserve(text.size());
+  for (char c : text)
+    if (c != formats.ThousandSeparator) prepared += c;
+  if (TryParseDecimal(prepared, formats.DecimalSeparator, number)) return true;
+  return formats.ThousandSeparator != '.' && formats.DecimalSeparator != '.' &&
+         TryParseDecimal(prepared, '.', number);
+}
+
+// A plain integer text as the server writes it: a "-" only before a digit other than 0, no leading
+// zeros, at most 18 digits (so that it fits 64 bits).
+bool IsPlainInteger(std::string_view text, int64_t& value) {
+  size_t i = text.starts_with('-') ? 1 : 0;
+  const size_t digits = text.size() - i;
+  if (digits == 0 || digits > 18 || (text[i] == '0' && (digits > 1 || i > 0))) return false;
+  int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  value = text[0] == '-' ? -magnitude : magnitude;
+  return true;
+}
+
+bool InRange(const TDestinationColumn& column, int64_t value) {
+  return value >= column.Minimum && (value < 0 || static_cast<uint64_t>(value) <= column.Maximum);
+}
+
+TConversion ConvertInteger(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
+                           std::string& out) {
+  int64_t value;
+  if (IsPlainInteger(text, value)) {
+    if (!InRange(column, value)) return Fail(out, text, " is out of the column's range");
+    out.assign(text);
+    return TConversion::Value;
+  }
+  TDecimalNumber number;
+  if (!ReadNumber(text, formats, number)) {
+    if (formats.BooleanTrue.IndexOf(text) >= 0) value = 1;
+    else if (formats.BooleanFalse.IndexOf(text) >= 0) value = 0;
+    else return Fail(out, text, " is not a number");
+    if (!InRange(column, value)) return Fail(out, text, " is out of the column's range");
+    out = std::to_string(value);
+    return TConversion::Value;
+  }
+  uint64_t unsignedValue;
+  if (TruncateToInt64(number, value)) {
+    if (!InRange(column, value)) return Fail(out, text, " is out of the column's range");
+    out = std::to_string(value);
+  } else if (TruncateToUInt64(number, unsignedValue) && unsignedValue <= column.Maximum) {
+    out = std::to_string(unsignedValue);
+  } else {
+    return Fail(out, text, " is out of the column's range");
+  }
+  return TConversion::Value;
+}
+
+// The number's plain text rounded half away from zero to `scale` decimals; `integerDigits` answers
+// how many digits stand before the point (0 for a value below 1).
+std::string RoundedText(const TDecimalNumber& number, int scale, int& integerDigits) {
+  const std::string& d = number.Digits;
+  const int size = static_cast<int>(d.size());
+  const int high = std::max(number.PointPosition, 1);  // places before the point
+  const int shift = number.PointPosition - high;        // digit index of place 0
+  std::string places(static_cast<size_t>(high + scale), '0');
+  for (int k = 0; k < high + scale; ++k) {
+    const int i = k + shift;
+    if (i >= 0 && i < size) places[static_cast<size_t>(k)] = d[static_cast<size_t>(i)];
+  }
+  const int next = high + scale + shift;
+  if (next >= 0 && next < size && d[static_cast<size_t>(next)] >= '5') {
+    int k = high + scale - 1;
+    for (; k >= 0 && places[static_cast<size_t>(k)] == '9'; --k) places[static_cast<size_t>(k)] = '0';
+    if (k >= 0) ++places[static_cast<size_t>(k)];
+    else places.insert(places.begin(), '1');
+  }
+  const size_t point = places.size() - static_cast<size_t>(scale);
+  size_t first = 0;
+  while (first + 1 < point && places[first] == '0') ++first;
+  integerDigits = places[first] == '0' && first + 1 == point ? 0 : static_cast<int>(point - first);
+  const bool zero = places.find_first_not_of('0') == std::string::npos;
+  std::string text = number.Negative && !zero ? "-" : "";
+  text.append(places, first, point - first);
+  if (scale > 0) text.append(".").append(places, point, std::string::npos);
+  return text;
+}
+
+TConversion ConvertDecimal(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
+                           std::string& out) {
+  TDecimalNumber number;
+  if (!ReadNumber(text, formats, number)) return Fail(out, text, " is not a number");
+  if (number.Negative && column.Minimum == 0) return Fail(out, text, " is out of the column's range");
+  if (column.Scale < 0) {
+    out = DecimalToPlainText(number);
+    return TConversion::Value;
+  }
+  int integerDigits;
+  out = RoundedText(number, column.Scale, integerDigits);
+  if (column.Precision > 0 && integerDigits > column.Precision - column.Scale)
+    return Fail(out, text, " is out of the column's range");
+  return TConversion::Value;
+}
+
+TConversion ConvertFloat(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
+                         std::string& out) {
+  TDecimalNumber number;
+  if (!ReadNumber(text, formats, number)) return Fail(out, text, " is not a number");
+  double value;
+  bool fits = TryDecimalToDouble(number, value) && !(number.Negative && column.Minimum == 0 && value != 0) &&
+              !(column.SinglePrecision && std::fabs(value) > FLT_MAX);
+  if (fits && column.Precision > 0 && column.Scale >= 0) {
+    int integerDigits;
+    RoundedText(number, column.Scale, integerDigits);
+    fits = integerDigits <= column.Precision - column.Scale;
+  }
+  if (!fits) return Fail(out, text, " is out of the column's range");
+  // Every digit goes to the server, which reads the same double from it as the row-by-row road.
+  out = DecimalToPlainText(number);
+  return TConversion::Value;
+}
+
+void AppendDate(std::string& out, TDateTime value) {
+  const TDateParts d = DecodeDate(value);
+  AppendPaddedNumber(out, d.Year, 4);
+  out += '-';
+  AppendPaddedNumber(out, d.Month, 2);
+  out += '-';
+  AppendPaddedNumber(out, d.Day, 2);
+}
+
+void AppendTime(std::string& out, TDateTime value) {
+  const TTimeParts t = DecodeTime(value);
+  AppendPaddedNumber(out, t.Hour, 2);
+  out += ':';
+  AppendPaddedNumber(out, t.Minute, 2);
+  out += ':';
+  AppendPaddedNumber(out, t.Second, 2);
+}
+
+// A date, a time, or a date and a time separated by blanks, as the run writes them.
+bool ReadDateTime(std::string_view text, TDateTime& value, bool& hasDate) {
+  size_t blank = 0;
+  while (blank < text.size() && static_cast<unsigned char>(text[blank]) > ' ') ++blank;
+  std::string_view first = text.substr(0, blank), rest = TrimLeft(text.substr(blank));
+  TDateTime date = 0;
+  hasDate = TryStrToDate(first, date);
+  if (!rest.empty()) return hasDate && TryStrToDateTime(text, value);
+  if (hasDate) value = date;
+  return hasDate || TryStrToTime(first, value);
+}
+
+TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view text, std::string& out) {
+  TDateTime value;
+  bool hasDate;
+  const bool read = ReadDateTime(text, value, hasDate);
+  const double day = std::trunc(value);
+  out.clear();
+  switch (column.Kind) {
+    case TColumnKind::Date:
+      if (!read || !hasDate) return Fail(out, text, " is not a date");
+      if (value != day) return Fail(out, text, " has a time of day, which the date column does not keep");
+      AppendDate(out, value);
+      break;
+    case TColumnKind::Time:
+      if (!read || (hasDate && day != 0)) return Fail(out, text, " is not a time");
+      AppendTime(out, value);
+      break;
+    default:
+      if (!read || !hasDate) return Fail(out, text, " is not a date");
+      AppendDate(out, value);
+      out += ' ';
+      AppendTime(out, value);
+      break;
+  }
+  return TConversion::Value;
+}
+
+}  // namespace
+
+TConversion ConvertValue(const TDestinationColumn& column, const TQImportCol& col, const TQImportFormats& formats,
+                         std::string& out) {
+  const std::string_view trimmed = Trim(col.Value);
+  if (IsNullWord(trimmed, formats)) return TConversion::Null;
+  switch (column.Kind) {
+    case TColumnKind::Text:
+    case TColumnKind::Bytes:
+      return ConvertText(column, col, trimmed, formats, out);
+    case TColumnKind::Other:
+      out.assign(trimmed);
+      return TConversion::Value;
+    case TColumnKind::Boolean:
+      out = formats.BooleanTrue.IndexOf(trimmed) >= 0 ? "Y" : "N";
+      return TConversion::Value;
+    default:
+      break;
+  }
+  if (trimmed.empty()) return TConversion::Null;
+  switch (column.Kind) {
+    case TColumnKind::Integer: return ConvertInteger(column, trimmed, formats, out);
+    case TColumnKind::Decimal: return ConvertDecimal(column, trimmed, formats, out);
+    case TColumnKind::Float: return ConvertFloat(column, trimmed, formats, out);
+    default: return ConvertDateTime(column, trimmed, out);
+  }
+}
+
+std::string QuotedValue(std::string_view value) {
+  std::string quoted = "'";
+  size_t i = 0;
+  for (; i < value.size() && i < kLongestQuoted; ++i) {
+    const char c = value[i];
+    if (c == '\n') quoted += "\\n";
+    else if (c == '\r') quoted += "\\r";
+    else if (c == '\t') quoted += "\\t";
+    else if (static_cast<unsigned char>(c) < ' ') quoted += '?';
+    else quoted += c;
+  }
+  if (i < value.size()) {
+    while (i > 0 && (static_cast<unsigned char>(value[i]) & 0xC0) == 0x80) {  // no character cut in two
+      quoted.pop_back();
+      --i;
+    }
+    quoted += "...";
+  }
+  return quoted + "'";
+}
+
+std::string ColumnFailure(std::string_view column, std::string_view reason) {
+  return "Column '" + std::string(column) + "': " + std::string(reason);
+}
+
+std::string NullFailure(std::string_view column) { return "Column '" + std::string(column) + "' cannot be null"; }

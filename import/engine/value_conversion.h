@@ -1,0 +1,33 @@
+#pragma once
+// The one conversion of a row-buffer value for its destination column, shared by both roads of an
+// import: the text is read with the run's formats and answered in the server's own form ("."
+// decimals, every digit of an integer or a DECIMAL, yyyy-mm-dd hh:nn:ss), as NULL, or as a failure
+// that says why. Nothing is cut or clamped: a value that does not fit its column fails.
+//
+// Numbers: thousand separators are deleted and the run's decimal separator read (a "." reads as the
+// decimal point too where it is not the thousand separator); integers are cut toward zero, DECIMAL
+// values rounded to the column's decimals. An integer column also takes the run's true and false
+// words (1 and 0). Dates are read by the run's short date format, date and time separators. An empty
+// value, and a null word, of a number, date or time column is NULL; a text column takes an empty
+// value as it stands and a null word as NULL.
+#include <string>
+#include <string_view>
+
+#include "import/engine/destination_column.h"
+#include "import/engine/import_formats.h"
+#include "import/engine/import_row.h"
+
+enum class TConversion { Value, Null, Failed };
+
+// Converts the column's value. Value: `out` holds the server's form; Failed: `out` holds why, naming
+// the value but not the column ("'abc' is not a number"). The run's formats must be the process's.
+TConversion ConvertValue(const TDestinationColumn& column, const TQImportCol& col, const TQImportFormats& formats,
+                         std::string& out);
+
+// A value quoted for a message: in single quotes, control characters escaped, long values shortened.
+std::string QuotedValue(std::string_view value);
+
+// The message of a value that does not convert or fit: "Column 'name': " and the reason.
+std::string ColumnFailure(std::string_view column, std::string_view reason);
+// The message of a NULL that meets a NOT NULL column that has no default: the server's own words.
+std::string NullFailure(std::string_view column);

@@ -1,0 +1,14 @@
+#pragma once
+// The destination table of a job file as both roads of its import need it: opened in the shared
+// table query, and described column by column for the importer's conversion of values.
+#include "import/engine/destination_column.h"
+#include "import/jobs/import_file.h"
+
+class TZMySqlQuery;
+
+// The columns of an open table query as its server described them when it was opened.
+TDestinationColumns DescribeTable(TZMySqlQuery& table);
+
+// Opens the file's destination table ("limit 0" when limitZero) and gives the file's importer the
+// table's columns; answers the table query. The table's errors (missing table or database) raise.
+TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero);

@@ -1,0 +1,202 @@
+// The one conversion of both roads: each value for its column, and what a NULL or a failure says.
+#include "import/engine/value_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include "import/engine/value_store.h"
+#include "tests/support/memory_dataset.h"
+
+namespace {
+
+struct Outcome {
+  TConversion Kind;
+  std::string Text;  // the server's form, or the failure
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+  const char* kinds[] = {"Value", "Null", "Failed"};
+  return out << kinds[static_cast<int>(o.Kind)] << " «" << o.Text << "»";
+}
+
+Outcome Value(std::string text) { return {TConversion::Value, std::move(text)}; }
+Outcome Null() { return {TConversion::Null, ""}; }
+Outcome Failed(std::string text) { return {TConversion::Failed, std::move(text)}; }
+
+// The run's formats: ISO by default, or European ("," decimals, "." thousands, dd.mm.yyyy).
+TQImportFormats Formats(bool european) {
+  TQImportFormats formats;
+  formats.DecimalSeparator = european ? ',' : '.';
+  formats.ThousandSeparator = european ? '.' : ',';
+  formats.ShortDateFormat = european ? "dd.mm.yyyy" : "yyyy-mm-dd";
+  formats.DateSeparator = european ? '.' : '-';
+  formats.TimeSeparator = ':';
+  formats.BooleanTrue = TStringList{"yes"};
+  formats.BooleanFalse = TStringList{"no"};
+  return formats;
+}
+
+Outcome Convert(const TDestinationColumn& column, const char* text, bool european = false) {
+  TQImportFormats formats = Formats(european);
+  formats.SaveProcessFormats();
+  formats.ApplyProcessFormats();
+  TQImportCol col;
+  col.Value = text;
+  std::string out;
+  TConversion kind = ConvertValue(column, col, formats, out);
+  formats.RestoreProcessFormats();
+  return {kind, kind == TConversion::Null ? "" : out};
+}
+
+TDestinationColumn Column(const char* type, bool nullable = true, const char* defaultText = "") {
+  return DescribeColumn("c", type, nullable, defaultText, false);
+}
+
+}  // namespace
+
+TEST(ValueConversion, EachKindInTheServersForm) {
+  struct Case {
+    const char* type;
+    const char* text;
+    bool european;
+    Outcome expected;
+  };
+  const Case cases[] = {
+      {"int(11)", "42", false, Value("42")},
+      {"int(11)", "-007", false, Value("-7")},
+      {"int(11)", "12.7", false, Value("12")},  // cut toward zero
+      {"int(11)", "1.234,5", true, Value("1234")},
+      {"int(11)", "1,234", false, Value("1234")},
+      {"int(11)", "yes", false, Value("1")},
+      {"int(11)", "NO", false, Value("0")},
+      {"int(11)", "2147483647", false, Value("2147483647")},
+      {"int(11)", "2147483648", false, Failed("'2147483648' is out of the column's range")},
+      {"tinyint(3) unsigned", "255", false, Value("255")},
+      {"tinyint(3) unsigned", "-1", false, Failed("'-1' is out of the column's range")},
+      {"bigint(20)", "-9,223,372,036,854,775,808", false, Value("-9223372036854775808")},
+      {"bigint(20) unsigned", "18446744073709551615", false, Value("18446744073709551615")},
+      {"bigint(20) unsigned", "18446744073709551616", false, Failed("'18446744073709551616' is out of the column's range")},
+      {"bigint(20)", "9223372036854775808", false, Failed("'9223372036854775808' is out of the column's range")},
+      {"int(11)", "notanumber", false, Failed("'notanumber' is not a number")},
+      {"int(11)", "", false, Null()},
+      {"int(11)", "Null", false, Null()},
+      {"decimal(12,2)", "1.234,50", true, Value("1234.50")},
+      {"decimal(12,2)", "1,234.5", false, Value("1234.50")},
+      {"decimal(12,2)", "0.005", false, Value("0.01")},  // rounded half away from zero
+      {"decimal(12,2)", "-0.004", false, Value("0.00")},
+      {"decimal(5,2)", "999.99", false, Value("999.99")},
+      {"decimal(5,2)", "999.995", false, Failed("'999.995' is out of the column's range")},
+      {"decimal(30,10)", "12345678901234567890.0123456789", false, Value("12345678901234567890.0123456789")},
+      {"decimal(10,0) unsigned", "-3", false, Failed("'-3' is out of the column's range")},
+      {"double", "1,5", true, Value("1.5")},
+      {"double", "1.5", true, Value("15")},  // "." is the thousand separator there
+      {"double", "1e350", false, Failed("'1e350' is out of the column's range")},
+      {"float", "1e39", false, Failed("'1e39' is out of the column's range")},
+      {"double(5,2)", "1000", false, Failed("'1000' is out of the column's range")},
+      {"date", "14.03.1985", true, Value("1985-03-14")},
+      {"date", "14/03/1985", true, Failed("'14/03/1985' is not a date")},
+      {"date", "31.02.1985", true, Failed("'31.02.1985' is not a date")},
+      {"date", "1985-03-14 10:30", false, Failed("'1985-03-14 10:30' has a time of day, which the date column does not keep")},
+      {"date", "10:30", false, Failed("'10:30' is not a date")},
+      {"datetime", "2024-03-05 10:30", false, Value("2024-03-05 10:30:00")},
+      {"datetime", "2024-03-05", false, Value("2024-03-05 00:00:00")},
+      {"timestamp", "05.03.2024 23:59:59", true, Value("2024-03-05 23:59:59")},
+      {"time", "10:30:15", false, Value("10:30:15")},
+      {"time", "1899-12-30 10:30:15", false, Value("10:30:15")},  // a sheet's time cell
+      {"time", "2024-03-05 10:30", false, Failed("'2024-03-05 10:30' is not a time")},
+      {"varchar(5)", "abcde", false, Value("abcde")},
+      {"varchar(5)", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", false, Value("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9")},
+      {"varchar(5)", "toolongname", false, Failed("'toolongname' is longer than the column's 5 characters")},
+      {"varchar(5)", "", false, Value("")},
+      {"varchar(5)", "Null", false, Null()},
+      {"varbinary(2)", "\xC3\xA9\xC3\xA9", false, Failed("'\xC3\xA9\xC3\xA9' is longer than the column's 2 bytes")},
+      {"enum('a','b')", "c", false, Value("c")},  // the server's to refuse
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Convert(Column(c.type), c.text, c.european), c.expected) << c.type << " " << c.text;
+}
+
+TEST(ValueConversion, TextTakesTheRunsQuotationUnlessAsIs) {
+  struct Case {
+    TQuotationAction action;
+    const char* left;
+    const char* right;
+    const char* text;
+    bool asIs;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {qaRemove, "\"", "\"", "\"\"a\"\"", false, "a"},
+      {qaRemove, "\"", "\"", "\"", false, "\""},
+      {qaAdd, "[", "]", "a", false, "[a]"},
+      {qaAdd, "[", "]", " a ", true, " a "},
+      {qaAdd, "", "", "a", false, "a"},
+  };
+  for (const Case& c : cases) {
+    TQImportFormats formats;
+    formats.QuotationAction = c.action;
+    formats.LeftQuotation = c.left;
+    formats.RightQuotation = c.right;
+    TQImportCol col;
+    col.Value = c.text;
+    col.AsIs = c.asIs;
+    std::string out;
+    EXPECT_EQ(ConvertValue(Column("text"), col, formats, out), TConversion::Value);
+    EXPECT_EQ(out, c.expected) << c.text;
+  }
+}
+
+TEST(ValueConversion, MessagesQuoteTheValueOnOneShortLine) {
+  EXPECT_EQ(QuotedValue("a\nb\tc"), "'a\\nb\\tc'");
+  std::string longText(58, 'x');
+  longText += "\xC3\xA9\xC3\xA9";  // the cut falls inside the second é
+  EXPECT_EQ(QuotedValue(longText), "'" + std::string(58, 'x') + "\xC3\xA9...'");
+  EXPECT_EQ(ColumnFailure("qty", "'x' is not a number"), "Column 'qty': 'x' is not a number");
+  EXPECT_EQ(NullFailure("qty"), "Column 'qty' cannot be null");
+}
+
+TEST(DestinationColumn, NullFillOfNotNullColumns) {
+  struct Case {
+    const char* type;
+    const char* defaultText;
+    bool autoIncrement;
+    TNullFill fill;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"int(11)", "", false, TNullFill::None, ""},
+      {"int(11)", "'5'", false, TNullFill::Literal, "5"},
+      {"varchar(9)", "'it''s'", false, TNullFill::Literal, "it's"},
+      {"datetime", "current_timestamp()", false, TNullFill::Server, ""},
+      {"int(11)", "", true, TNullFill::Server, ""},
+      {"timestamp", "", false, TNullFill::Server, ""},
+  };
+  for (const Case& c : cases) {
+    TDestinationColumn column = DescribeColumn("c", c.type, false, c.defaultText, c.autoIncrement);
+    EXPECT_TRUE(column.NotNull);
+    EXPECT_EQ(column.NullFill, c.fill) << c.type << c.defaultText;
+    EXPECT_EQ(column.DefaultValue, c.value) << c.type << c.defaultText;
+  }
+}
+
+// Row by row, the converted text goes into the field and comes back as the same value.
+TEST(ValueStore, StoresTheServersFormByKind) {
+  TMemoryDataSet table;
+  table.FieldDefs.Add("i", ftLargeint);
+  table.FieldDefs.Add("d", ftBCD);
+  table.FieldDefs.Add("f", ftFloat);
+  table.FieldDefs.Add("t", ftDateTime);
+  table.FieldDefs.Add("s", ftString, 20);
+  table.Open();
+  table.Append();
+  StoreConvertedValue(table.FieldByName("i"), Column("bigint(20) unsigned"), "18446744073709551615");
+  StoreConvertedValue(table.FieldByName("d"), Column("decimal(30,10)"), "12345678901234567890.0123456789");
+  StoreConvertedValue(table.FieldByName("f"), Column("double"), "0.1");
+  StoreConvertedValue(table.FieldByName("t"), Column("datetime"), "2024-03-05 10:30:15");
+  StoreConvertedValue(table.FieldByName("s"), Column("varchar(20)"), "a b");
+  EXPECT_EQ(table.FieldByName("i").AsVariant(), TVariant::UInt64(UINT64_MAX));
+  EXPECT_EQ(table.FieldByName("d").AsVariant(), TVariant::Decimal("12345678901234567890.0123456789"));
+  EXPECT_EQ(table.FieldByName("f").AsFloat(), 0.1);
+  EXPECT_EQ(table.FieldByName("t").AsDateTime(), EncodeDate(2024, 3, 5) + EncodeTime(10, 30, 15, 0));
+  EXPECT_EQ(table.FieldByName("s").AsString(), "a b");
+}

@@ -25,7 +25,8 @@ TfrBottom::TfrBottom(QWidget* parent)
       laStatus_01(new QLabel(this)),
       laStatus_02(new QLabel(this)) {
   setObjectName("frBottom");
-  setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  auto* separator = new QFrame(this);
+  separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   laStatus_01->setObjectName("laStatus_01");
   laStatus_02->setObjectName("laStatus_02");
   QFont bold = laStatus_01->font();
@@ -34,15 +35,17 @@ TfrBottom::TfrBottom(QWidget* parent)
   for (QLabel* status : {laStatus_01, laStatus_02}) status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
   auto* layout = new QGridLayout(this);
-  layout->setContentsMargins(8, 6, 8, 8);
+  layout->setContentsMargins(8, 0, 8, 8);
   layout->setHorizontalSpacing(6);
   layout->setVerticalSpacing(0);
-  layout->addWidget(bTools, 0, 0, 2, 1);
-  layout->addWidget(laStatus_01, 0, 1);
-  layout->addWidget(laStatus_02, 1, 1);
+  layout->addWidget(separator, 0, 0, 1, 6);
+  layout->addItem(new QSpacerItem(0, 6), 1, 0);
+  layout->addWidget(bTools, 2, 0, 2, 1);
+  layout->addWidget(laStatus_01, 2, 1);
+  layout->addWidget(laStatus_02, 3, 1);
   layout->setColumnStretch(1, 1);
   int column = 2;
-  for (QPushButton* button : {btnBack, btnNext, btnClose, btnHelp}) layout->addWidget(button, 0, column++, 2, 1);
+  for (QPushButton* button : {btnBack, btnNext, btnClose, btnHelp}) layout->addWidget(button, 2, column++, 2, 1);
 }
 
 void TfrBottom::ShowStatus(const std::string& line1, const std::string& line2) {

@@ -32,8 +32,6 @@ TtavCustomComboEdit::TtavCustomComboEdit(QWidget* parent)
 
 std::string TtavCustomComboEdit::Text() const { return FromQt(edit_->text()); }
 void TtavCustomComboEdit::SetText(const std::string& text) { edit_->setText(ToQt(text)); }
-bool TtavCustomComboEdit::ReadOnly() const { return edit_->isReadOnly(); }
-void TtavCustomComboEdit::SetReadOnly(bool value) { edit_->setReadOnly(value); }
 void TtavCustomComboEdit::SetGlyph(const QPixmap& glyph) {
   button_->setIcon(glyph);
   button_->setIconSize(glyph.size());

@@ -22,8 +22,6 @@ class TtavCustomComboEdit : public QWidget {
 
   std::string Text() const;
   void SetText(const std::string& text);
-  bool ReadOnly() const;
-  void SetReadOnly(bool value);
   void SetGlyph(const QPixmap& glyph);
 
   // With AutoSize the height follows the font: its line height plus 8 pixels.

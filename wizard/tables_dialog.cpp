@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -92,6 +93,7 @@ TfmTables::TfmTables(TKelvadoPreferences& prefs, QWidget* parent) : QDialog(pare
   layout->setRowStretch(4, 1);
 
   edDatabase->installEventFilter(this);
+  edDatabase->lineEdit()->installEventFilter(this);
   lstTables->installEventFilter(this);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -103,7 +105,7 @@ TfmTables::TfmTables(TKelvadoPreferences& prefs, QWidget* parent) : QDialog(pare
 }
 
 bool TfmTables::eventFilter(QObject* watched, QEvent* event) {
-  if (IsReturn(event) && watched == edDatabase) {
+  if (IsReturn(event) && (watched == edDatabase || watched == edDatabase->lineEdit())) {
     bbShowTables->click();
     return true;
   }

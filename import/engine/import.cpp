@@ -279,11 +279,11 @@ int TQImport::FailRow(const std::exception& error) {
 
 std::string TQImport::CharsetMisfit() const {
   for (size_t i = 0; i < rowCharsets_.size(); ++i) {
-    if (!rowCharsets_[i]) continue;
-    const TQImportCol& col = row_[static_cast<int>(i)];
-    if (std::string reason = rowCharsets_[i]->Misfit(col.Value); !reason.empty())
-      return Format("Column %s cannot hold the value \"%s\": %s", col.Name.c_str(),
-                    TColumnCharset::Shown(col.Value).c_str(), reason.c_str());
+    const TBulkValue& value = converted_[i];  // what the bulk file would get
+    if (!rowCharsets_[i] || value.Null) continue;
+    if (std::string reason = rowCharsets_[i]->Misfit(value.Text); !reason.empty())
+      return Format("Column %s cannot hold the value \"%s\": %s", row_[static_cast<int>(i)].Name.c_str(),
+                    TColumnCharset::Shown(value.Text).c_str(), reason.c_str());
   }
   return "";
 }

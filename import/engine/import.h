@@ -171,7 +171,7 @@ class TQImport : public TComponent {
   // Converts every column of the row into converted_; false with the failure's message when a value
   // does not convert or fit.
   bool ConvertRow(std::string& failure);
-  // Why a column of the row cannot hold its value in a bulk run; empty when every column can.
+  // Why a column cannot hold its converted value in a bulk run; empty when every column can.
   std::string CharsetMisfit() const;
   void ApplyRowToDataSet();
   bool LocateKey();

@@ -28,17 +28,27 @@ std::string CharsetWord(const std::string& charset) {
 }  // namespace
 
 std::string LoadDataStatement(const std::string& path, unsigned char duplicateSolution, const std::string& table,
-                              const TStringList& map, const std::string& charset) {
+                              const TStringList& map, const std::string& charset, const TDestinationColumns& columns) {
   std::string statement = "LOAD DATA LOCAL INFILE '" + MySqlEscape(path) + "' " +
                           (duplicateSolution == dsReplace ? "REPLACE" : "IGNORE") + " INTO TABLE " +
                           QuoteName(table);
   if (!charset.empty()) statement += " CHARACTER SET " + CharsetWord(charset);
   statement += " FIELDS TERMINATED BY '|' OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\n'\n (\n";
+  std::string defaults;
   for (int i = 0; i < map.Count(); ++i) {
     if (i > 0) statement += ", \n";
-    statement += QuoteName(std::string(Trim(map.Names(i)))) + "\n";
+    const std::string name(Trim(map.Names(i)));
+    const TDestinationColumn* column = FindColumn(columns, name);
+    if (column == nullptr || !column->NotNull || !column->ExpressionDefault) {
+      statement += QuoteName(name) + "\n";
+      continue;
+    }
+    const std::string variable = "@kv" + std::to_string(i + 1);
+    statement += variable + "\n";
+    defaults += (defaults.empty() ? " SET " : ", ") + QuoteName(name) + " = IFNULL(" + variable + ", DEFAULT(" +
+                QuoteName(name) + "))";
   }
-  return statement + ")";
+  return statement + ")" + defaults;
 }
 
 TBulkLoadReport ParseLoadInfo(const std::string& info) {
@@ -79,8 +89,9 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file) {
     TFileStream stream(path, fmCreate, 0600);
     file.Importer().ExecuteToStream(&stream, '|', '"');
   }
-  ExecuteCommand(databaseName, LoadDataStatement(path, file.DuplicateSolution, file.TableName,
-                                                 file.Importer().Map(), ConnectionCharset()));
+  ExecuteCommand(databaseName,
+                 LoadDataStatement(path, file.DuplicateSolution, file.TableName, file.Importer().Map(),
+                                   ConnectionCharset(), file.Importer().DestinationColumns()));
   TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());
   report.FirstWarnings = ServerTransaction()->LastWarnings();
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.

@@ -5,15 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "import/engine/destination_column.h"
 #include "import/jobs/import_file.h"
 #include "mysql/components/transact.h"
 #include "platform/string_list.h"
 
 // The LOAD DATA statement for `path` (an escaped literal) into `table`, with the map's destination
 // fields as column list; names go through QuoteName. The file's escaping is the server's default
-// (backslash), which the engine's bulk writer follows, so the statement does not set ESCAPED BY.
+// (backslash), which the engine's bulk writer follows, so the statement does not set ESCAPED BY. A
+// NOT NULL column of `columns` whose default is an expression is read into a variable and SET to
+// its default where the file holds NULL, as an INSERT that leaves it out would have it.
 std::string LoadDataStatement(const std::string& path, unsigned char duplicateSolution, const std::string& table,
-                              const TStringList& map, const std::string& charset);
+                              const TStringList& map, const std::string& charset,
+                              const TDestinationColumns& columns = {});
 
 // What the server said of a load: its counts and its first ten warnings.
 struct TBulkLoadReport {

@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <fstream>
 #include <memory>
 
 #include "tests/wizard/home_dir.h"
 #include "tests/wizard/modal_answer.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/combo_edits.h"
+#include "wizard/file_dialog_filter.h"
 #include "wizard/common/kelvado_preferences.h"
 #include "wizard/import_type_dialog.h"
 
@@ -90,6 +92,20 @@ class WizardDialogsTest : public QObject {
     QVERIFY(!GetImportType("/data/y.abc", prefs, type));
   }
 
+  void fileDialogFilters_data() {
+    QTest::addColumn<QString>("pairs");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("two pairs") << "A|*.a|B|*" << "A (*.a);;B (*)";
+    QTest::newRow("several patterns") << "CSV files (*.csv;*.tab)|*.csv;*.tab|All files|*"
+                                      << "CSV files (*.csv;*.tab) (*.csv *.tab);;All files (*)";
+    QTest::newRow("empty") << "" << "";
+  }
+  void fileDialogFilters() {
+    QFETCH(QString, pairs);
+    QFETCH(QString, filter);
+    QCOMPARE(QtFileDialogFilter(pairs), filter);
+  }
+
   void browseEditLayout() {
     TtavFileSaveEdit edit;
     edit.show();
@@ -142,18 +158,30 @@ class WizardDialogsTest : public QObject {
     QCOMPARE(changes, 0);
   }
 
-  void fileEditTakesTheChoiceTrimmed() {
+  void fileEditTakesTheChoice_data() {
+    QTest::addColumn<bool>("multiSelect");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("one name") << false << "new.sql" << "%1/new.sql";
+    QTest::newRow("several names, blank-separated") << true << "\"a.csv\" \"b.csv\"" << "%1/a.csv %1/b.csv";
+  }
+  void fileEditTakesTheChoice() {
+    QFETCH(bool, multiSelect);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    for (const char* name : {"a.csv", "b.csv"}) std::ofstream(home_->Path + "/" + name) << "x";
     TtavFileSaveEdit edit;
+    edit.SetAllowMultiSelect(multiSelect);
     edit.SetText(home_->Path + "/");
     int changes = 0;
     edit.OnChange = [&](TtavCustomComboEdit*) { ++changes; };
-    WhenModal([](QWidget* modal) {
+    WhenModal([&](QWidget* modal) {
       auto* dialog = static_cast<QFileDialog*>(modal);
-      dialog->findChild<QLineEdit*>("fileNameEdit")->setText("new.sql");
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
       static_cast<QDialog*>(dialog)->accept();
     });
     edit.Button()->click();
-    QCOMPARE(edit.Text(), home_->Path + "/new.sql");
+    QCOMPARE(QString::fromStdString(edit.Text()), chosen.arg(QString::fromStdString(home_->Path)));
     QCOMPARE(changes, 1);
   }
 

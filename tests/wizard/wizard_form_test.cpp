@@ -14,12 +14,15 @@
 #include <QStackedWidget>
 #include <QtTest>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "tests/wizard/home_dir.h"
 #include "tests/wizard/modal_answer.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/bottom_frame.h"
+#include "wizard/common/help_viewer.h"
+#include "wizard/help_system.h"
 #include "wizard/combo_edits.h"
 #include "wizard/import_wizard.h"
 #include "wizard/preferences_dialog.h"
@@ -165,6 +168,36 @@ class WizardFormTest : public QObject {
     QVERIFY(form->ConnectionChanged);
     QCOMPARE(form->frBottom->laStatus_01->text(), QString());
     QVERIFY(home_->ReadSettings().find("[CONNECTION]") == std::string::npos);
+  }
+
+  void helpButtonAndF1OpenTheStepPage() {
+    // A fake "konqueror" alone on PATH writes its address into a log and ends.
+    const std::string log = home_->Path + "/browser.log";
+    std::filesystem::create_directories(home_->Path + "/bin");
+    std::ofstream(home_->Path + "/bin/konqueror") << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
+    std::filesystem::permissions(home_->Path + "/bin/konqueror", std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(home_->Path + "/bin"));
+    TSimpleHelpViewer viewer(ProgramHelpPath());
+    InstallHelpViewer(&viewer);
+    auto form = NewForm();
+    form->frBottombtnNextClick();
+    QTest::mouseClick(form->frBottom->btnHelp, Qt::LeftButton);
+    const std::string page = ProgramHelpPath() + "index20.html\n";
+    QTRY_COMPARE(TFreshHome::Read(log), page);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    QTRY_COMPARE(TFreshHome::Read(log), page + page);
+    WhenModal([&](QWidget* dialog) {
+      QVERIFY(QTest::qWaitForWindowActive(dialog));
+      QTest::keyClick(dialog, Qt::Key_F1);
+      QTRY_COMPARE(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n");
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    form->actPreferences->trigger();
+    InstallHelpViewer(nullptr);
+    qputenv("PATH", path);
   }
 
   void skipScriptStep() {

@@ -1,9 +1,13 @@
-// kelvado: the import wizard. One window; the program ends with status 0 when it closes.
+// kelvado: the import wizard. One window; the program ends with status 0 when it closes (1 when the
+// window cannot be made, for instance when the settings cannot be read: the message is shown first).
 #include <QStringList>
+#include <exception>
+#include <memory>
 
 #include "wizard/common/help_viewer.h"
 #include "wizard/failure_display.h"
 #include "wizard/help_system.h"
+#include "wizard/image_lists.h"
 #include "wizard/import_wizard.h"
 #include "wizard/wizard_fonts.h"
 
@@ -13,14 +17,19 @@ int main(int argc, char** argv) {
   QApplication::setFont(LucidaFont());
   TSimpleHelpViewer viewer(ProgramHelpPath());
   InstallHelpViewer(&viewer);
-  {
+  dmImportWizard();
+  int status = 0;
+  try {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     TfmImportWizard form(arguments);
     form.show();
     application.exec();
+  } catch (const std::exception& error) {
+    ShowFailure(error);
+    status = 1;
   }
   InstallHelpViewer(nullptr);
   viewer.KillChild();
-  return 0;
+  return status;
 }

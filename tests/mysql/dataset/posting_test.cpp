@@ -210,6 +210,27 @@ TEST_F(DatasetTest, FailedPostsLeaveTheRecordAsItWas) {
   EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `name`= 'c' WHERE `id`=2"});
 }
 
+// A statement that the server takes only with warnings (here outside strict mode) changed a value on
+// its way in: the post fails with the server's first warning, and the texts kept in the store are
+// never cut to the column.
+TEST_F(DatasetTest, APostTheServerTookWithWarningsFails) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(3))");
+  Open("select * from t limit 0");
+  transact.ExecuteSql("SET SESSION sql_mode = ''");
+  query.Append();
+  query.FieldByName("id").SetAsInteger(1);
+  query.FieldByName("name").SetAsString("abcdef");
+  EXPECT_EQ(query.FieldByName("name").AsString(), "abcdef");
+  EXPECT_EQ(ErrorOf([&] { query.Post(); }), "Data truncated for column 'name' at row 1");
+  EXPECT_EQ(transact.LastWarningCount(), 1u);
+  query.Cancel();
+  query.Append();
+  query.FieldByName("id").SetAsInteger(2);
+  query.FieldByName("name").SetAsString("abc");
+  EXPECT_EQ(ErrorOf([&] { query.Post(); }), "");
+  EXPECT_EQ(transact.LastWarningCount(), 0u);
+}
+
 TEST_F(DatasetTest, FailedDeleteShowsTheRecordAgain) {
   Admin("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB");
   Admin("CREATE TABLE child (id INT PRIMARY KEY, parent INT, FOREIGN KEY (parent) REFERENCES parent (id)) ENGINE=InnoDB");

@@ -2,10 +2,12 @@
 // columns goes through TQImportXLS::ExecuteToStream, and a generated table of 1,000,000 records x 10
 // fields through TQImportDBF::ExecuteToStream, each into a bulk-load file. The peers read the same
 // files: python3-xlrd (every cell of the sheet) and python3-dbfread (every record, values converted).
-// The readers alone (no import) are timed too.
+// The readers alone (no import) are timed too. The "-intl" kinds hold text of which 30% of the
+// characters are not ASCII: shared strings half in 16-bit form (Greek, Cyrillic, CJK), half
+// compressed (accented Latin), and a windows-1251 table with Cyrillic in its text fields.
 //
-//   readers_bench [xls|dbf|all] [xls rows] [dbf records] [directory]
-//   (defaults: all, 65000, 1000000, the temporary directory)
+//   readers_bench [xls|dbf|xls-intl|dbf-intl|all] [xls rows] [dbf records] [directory]
+//   (defaults: all (the four kinds), 65000, 1000000, the temporary directory)
 #include <unistd.h>
 
 #include <chrono>
@@ -32,13 +34,29 @@ namespace {
 constexpr int kColumns = 10;
 constexpr int kUniqueStrings = 5000;
 
+// A shared string's character count, option byte and characters. Non-ASCII strings are 20
+// characters of which 6 are not ASCII: even ones 16-bit (Greek, Cyrillic, CJK), odd ones compressed
+// (Latin-1 letters).
+std::string SharedStringItem(int i, bool intl) {
+  std::string digits = std::to_string(100000 + i);
+  if (!intl) {
+    std::string text = "customer " + digits;
+    return U16(static_cast<int>(text.size())) + U8(0) + text;
+  }
+  std::string tail = " client " + digits.substr(1);
+  if (i % 2 == 1) return U16(20) + U8(0) + "\xe9\xe0\xfc\xf6\xdf\xe7" + tail + " ";
+  std::string chars;
+  for (int unit : {0x03A9, 0x03BC, 0x0416, 0x0436, 0x6771, 0x4EAC}) chars += U16(unit);
+  for (char c : tail + " ") chars += U16(static_cast<unsigned char>(c));
+  return U16(20) + U8(1) + chars;
+}
+
 // The shared string table, split into CONTINUE records between strings.
-std::string SharedStrings() {
+std::string SharedStrings(bool intl) {
   std::vector<std::string> records;
   std::string body = U32(kUniqueStrings) + U32(kUniqueStrings);
   for (int i = 0; i < kUniqueStrings; ++i) {
-    std::string text = "customer " + std::to_string(100000 + i);
-    std::string item = U16(static_cast<int>(text.size())) + U8(0) + text;
+    std::string item = SharedStringItem(i, intl);
     if (body.size() + item.size() > 8224) {
       records.push_back(body);
       body.clear();
@@ -53,8 +71,8 @@ std::string SharedStrings() {
 
 // Columns: integer (RK), shared string, decimal (NUMBER), date (RK, date format), shared string,
 // negative decimal, small integer (RK), boolean, shared string, amount (NUMBER, "#,##0.00").
-std::string Workbook(int rows) {
-  std::string globals = Xf(0) + Xf(14) + Xf(4) + SharedStrings();
+std::string Workbook(int rows, bool intl) {
+  std::string globals = Xf(0) + Xf(14) + Xf(4) + SharedStrings(intl);
   std::string sheetName = "Data";
   std::string boundSheetBody = U32(0) + U8(0) + U8(0) + U8(static_cast<int>(sheetName.size())) + U8(0) + sheetName;
   std::string head = Bof(0x0005) + globals;
@@ -85,13 +103,26 @@ const TDbfField kDbfFields[kColumns] = {{"ID", 'N', 10},    {"NAME", 'C', 30}, {
                                         {"QTY", 'N', 6},    {"SINCE", 'D', 8}, {"ACTIVE", 'L', 1}, {"CODE", 'C', 8},
                                         {"RATE", 'N', 8},   {"NOTE", 'C', 40}};
 
-void WriteTable(const std::string& path, long records) {
+// Texts of the records: plain, or with Cyrillic in windows-1251 (language driver 0xC9) making 30%
+// of the record's characters.
+struct TDbfTexts {
+  uint8_t languageDriver;
+  const char* name;
+  const char* city[2];
+  const char* note;
+};
+const TDbfTexts kAsciiTexts = {0x00, "Smith, John ", {"Berlin", "M\xfcnchen"}, "a note that fills the field"};
+const TDbfTexts kCyrillicTexts = {0xC9, "\xc8\xe2\xe0\xed\xee\xe2 \xcf\xe5\xf2\xf0 \xd1\xe8\xe4\xee\xf0\xee\xe2 ",
+                                  {"Berlin", "\xcc\xee\xf1\xea\xe2\xe0"},
+                                  "\xef\xf0\xe8\xec\xe5\xf7\xe0\xed\xe8\xe5 \xef\xee\xeb\xff \xe7\xe0\xef\xee\xeb\xed\xff\xe5\xf2 \xe5\xe3\xee"};
+
+void WriteTable(const std::string& path, long records, const TDbfTexts& texts) {
   std::ofstream out(path, std::ios::binary);
   int recordLength = 1;
   for (const auto& f : kDbfFields) recordLength += f.length;
   int headerLength = 32 + 32 * kColumns + 1;
   std::string header = U8(0x03) + U8(124) + U8(12) + U8(12) + U32(static_cast<uint32_t>(records)) + U16(headerLength) +
-                       U16(recordLength) + std::string(20, '\0');
+                       U16(recordLength) + std::string(17, '\0') + U8(texts.languageDriver) + std::string(2, '\0');
   for (const auto& f : kDbfFields) {
     std::string d(32, '\0');
     d.replace(0, std::string(f.name).size(), f.name);
@@ -102,15 +133,17 @@ void WriteTable(const std::string& path, long records) {
   out << header << '\x0D';
   std::string block;
   char record[256];
+  long highBytes = 0;
   for (long i = 0; i < records; ++i) {
     int n = std::snprintf(record, sizeof record, " %10ld%-30s%-20s%12.2f%6ld%04ld%02ld%02ld%c%-8s%8.3f%-40s", i,
-                          ("Smith, John " + std::to_string(i % 1000)).c_str(), i % 3 ? "Berlin" : "M\xfcnchen",
+                          (texts.name + std::to_string(i % 1000)).c_str(), texts.city[i % 3 ? 0 : 1],
                           i * 1.5 - 1000, i % 1000, 1990 + i % 30, i % 12 + 1, i % 28 + 1, i % 2 ? 'T' : 'F',
-                          ("C" + std::to_string(i % 9999)).c_str(), (i % 10000) / 3.0, "a note that fills the field");
+                          ("C" + std::to_string(i % 9999)).c_str(), (i % 10000) / 3.0, texts.note);
     if (n != recordLength) {
       std::fprintf(stderr, "record %ld has %d bytes, not %d\n", i, n, recordLength);
       std::exit(1);
     }
+    for (int b = 0; b < n; ++b) highBytes += static_cast<unsigned char>(record[b]) >= 0x80;
     block.append(record, static_cast<size_t>(n));
     if (block.size() > (1 << 20)) {
       out << block;
@@ -118,6 +151,7 @@ void WriteTable(const std::string& path, long records) {
     }
   }
   out << block << '\x1A';
+  if (records > 0) std::printf("dbf: %.0f%% of the record bytes are not ASCII\n", 100.0 * highBytes / records / recordLength);
 }
 
 double ExportXls(const std::string& source, const std::string& target, int rows) {
@@ -160,8 +194,9 @@ double ReadDbf(const std::string& source) {
 }
 
 // The peer's "seconds rows" line.
-double Peer(const char* kind, const std::string& path, long rows) {
-  std::string command = std::string("/usr/bin/python3 " KV_BENCH_DIR "/readers_peer.py ") + kind + " '" + path + "'";
+double Peer(const char* kind, const char* encoding, const std::string& path, long rows) {
+  std::string command =
+      std::string("/usr/bin/python3 " KV_BENCH_DIR "/readers_peer.py ") + kind + " '" + path + "' " + encoding;
   FILE* pipe = popen(command.c_str(), "r");
   double seconds = 0;
   long peerRows = 0;
@@ -181,6 +216,7 @@ void Report(const char* what, double seconds, long rows) {
 // alone and by the peer, and removed (unless KV_BENCH_KEEP is set).
 struct TBenchCase {
   const char* kind;  // "xls" or "dbf": the file extension and the peer's argument
+  const char* encoding;  // the peer's code page of a DBF table
   const char* source;
   const char* reader;
   const char* peer;
@@ -198,7 +234,7 @@ void RunCase(const TBenchCase& c, const std::filesystem::path& dir, const std::s
   double engine = c.exportRows(path, target);
   long rssAfter = PeakRssKiB();
   double reader = c.readAlone(path);
-  double peer = Peer(c.kind, path, c.rows);
+  double peer = Peer(c.kind, c.encoding, path, c.rows);
   std::printf("%s: %s, %.1f MB\n", c.kind, c.shape.c_str(), std::filesystem::file_size(path) / 1e6);
   Report(c.source, engine, c.rows);
   Report(c.reader, reader, c.rows);
@@ -218,20 +254,27 @@ int main(int argc, char** argv) {
   std::string tag = std::to_string(::getpid());
   std::string target = (dir / ("kv_bench_bulk_" + tag + ".txt")).string();
 
-  if (which == "xls" || which == "all")
-    RunCase({"xls", "TQImportXLS.ExecuteToStream", "TXLSRead alone", "python3-xlrd (peer)", xlsRows,
-             std::to_string(xlsRows) + " rows x " + std::to_string(kColumns) + " columns",
-             [xlsRows](const std::string& path) { std::ofstream(path, std::ios::binary) << Workbook(xlsRows); },
-             [xlsRows](const std::string& path, const std::string& out) { return ExportXls(path, out, xlsRows); },
-             ReadXls},
-            dir, tag, target);
-  if (which == "dbf" || which == "all")
-    RunCase({"dbf", "TQImportDBF.ExecuteToStream", "TDBFRead alone", "python3-dbfread (peer)", dbfRecords,
-             std::to_string(dbfRecords) + " records x " + std::to_string(kColumns) + " fields",
-             [dbfRecords](const std::string& path) { WriteTable(path, dbfRecords); },
-             [dbfRecords](const std::string& path, const std::string& out) { return ExportDbf(path, out, dbfRecords); },
-             ReadDbf},
-            dir, tag, target);
+  for (bool intl : {false, true}) {
+    std::string suffix = intl ? "-intl" : "";
+    std::string text = intl ? ", 30% of the characters not ASCII" : ", ASCII text";
+    if (which == "xls" + suffix || which == "all")
+      RunCase({"xls", "", "TQImportXLS.ExecuteToStream", "TXLSRead alone", "python3-xlrd (peer)", xlsRows,
+               std::to_string(xlsRows) + " rows x " + std::to_string(kColumns) + " columns" + text,
+               [xlsRows, intl](const std::string& path) { std::ofstream(path, std::ios::binary) << Workbook(xlsRows, intl); },
+               [xlsRows](const std::string& path, const std::string& out) { return ExportXls(path, out, xlsRows); },
+               ReadXls},
+              dir, tag, target);
+    if (which == "dbf" + suffix || which == "all")
+      RunCase({"dbf", intl ? "cp1251" : "cp1252", "TQImportDBF.ExecuteToStream", "TDBFRead alone",
+               "python3-dbfread (peer)", dbfRecords,
+               std::to_string(dbfRecords) + " records x " + std::to_string(kColumns) + " fields" + text,
+               [dbfRecords, intl](const std::string& path) {
+                 WriteTable(path, dbfRecords, intl ? kCyrillicTexts : kAsciiTexts);
+               },
+               [dbfRecords](const std::string& path, const std::string& out) { return ExportDbf(path, out, dbfRecords); },
+               ReadDbf},
+              dir, tag, target);
+  }
   std::filesystem::remove(target);
   return 0;
 }

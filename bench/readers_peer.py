@@ -1,5 +1,6 @@
 """Peer readers for readers_bench: python3-xlrd reads every cell of the first worksheet of an .xls,
-python3-dbfread every record of a .dbf with its values converted. Prints "seconds rows"."""
+python3-dbfread every record of a .dbf with its values converted, its text in the code page given
+as third argument. Prints "seconds rows"."""
 import sys
 import time
 
@@ -14,5 +15,5 @@ if kind == "xls":
         rows += 1
 else:
     import dbfread
-    rows = sum(1 for _ in dbfread.DBF(path, encoding="latin-1"))
+    rows = sum(1 for _ in dbfread.DBF(path, encoding=sys.argv[3]))
 print("%.3f %d" % (time.perf_counter() - start, rows))

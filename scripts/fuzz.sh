@@ -11,10 +11,12 @@ cxx=${CXX_FUZZ:-clang++}
 fixtures=tests/fixtures/readers
 mkdir -p "$out"
 
-platform=(platform/string_utils.cpp platform/utf8_chars.cpp platform/number_text.cpp platform/format_settings.cpp)
+platform=(platform/string_utils.cpp platform/utf8_chars.cpp platform/number_text.cpp platform/format_settings.cpp
+          platform/code_page_decoder.cpp platform/text_encoding.cpp)
 xls=(import/readers/file_reader.cpp import/readers/compound_file.cpp import/readers/biff_records.cpp
-     import/readers/biff_values.cpp import/readers/xls_read.cpp)
-dbf=(import/readers/file_reader.cpp import/readers/dbf_read.cpp import/readers/dbf_memo.cpp)
+     import/readers/biff_chars.cpp import/readers/biff_values.cpp import/readers/xls_read.cpp)
+dbf=(import/readers/file_reader.cpp import/readers/dbf_read.cpp import/readers/dbf_memo.cpp
+     import/readers/dbf_code_pages.cpp)
 flags=(-std=c++20 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 
 "$cxx" "${flags[@]}" -o "$out/xls_read_fuzz" tests/import/readers/fuzz/xls_read_fuzz.cpp "${xls[@]}" "${platform[@]}"

@@ -37,13 +37,14 @@ start() {
   if ss -ltn 2>/dev/null | grep -q "127.0.0.1:$port "; then
     echo "test-server: port $port is taken by another process" >&2; return 1
   fi
-  rm -rf "$dir"; mkdir -p "$dir"
+  rm -rf "$dir"; mkdir -p "$dir/tmp"
   cat > "$cnf" <<CNF
 [mysqld]
 datadir=$dir/data
 socket=$dir/mysqld.sock
 pid-file=$dir/mysqld.pid
 log-error=$dir/error.log
+tmpdir=$dir/tmp
 port=$port
 bind-address=127.0.0.1
 user=root

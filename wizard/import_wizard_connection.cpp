@@ -1,12 +1,10 @@
 // The connection step: the connection type, host, port, login and password, and leaving the step,
 // which connects the shared connection when the settings changed.
-#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 #include "import/jobs/server_operations.h"
 #include "wizard/common/connection_target.h"
@@ -14,21 +12,12 @@
 #include "wizard/combo_texts.h"
 #include "wizard/import_wizard.h"
 #include "wizard/qt_text.h"
-
-namespace {
-
-// Selects a radio button of the group by code, running no handler.
-void SelectButton(QButtonGroup* group, int id) {
-  const QSignalBlocker blocker(group);
-  group->button(id)->setChecked(true);
-}
-
-}  // namespace
+#include "wizard/radio_group.h"
 
 void TfmImportWizard::ShowConnectionSettings() {
   if (TemplateLoaded) return;
   prefs_->LoadConnection(true);
-  SelectButton(rgConnectTypeGroup, prefs_->Remote ? 1 : 0);
+  SetItemIndex(rgConnectTypeGroup, prefs_->Remote ? 1 : 0);
   rgConnectTypeClick();
   edLogin->setText(ToQt(prefs_->Login));
 }
@@ -91,7 +80,7 @@ void TfmImportWizard::LeaveConnectionStep() {
   const std::string& port = target.Port;
   if (!target.Remote) {
     prefs_->Remote = false;
-    SelectButton(rgConnectTypeGroup, 0);
+    SetItemIndex(rgConnectTypeGroup, 0);
   }
 
   struct TStatusCleaner {
@@ -114,7 +103,7 @@ void TfmImportWizard::LeaveConnectionStep() {
     }
   }
   prefs_->Port = port;
-  SelectButton(rgConnectTypeGroup, prefs_->Remote ? 1 : 0);
+  SetItemIndex(rgConnectTypeGroup, prefs_->Remote ? 1 : 0);
   if (prefs_->Remote) {
     prefs_->Host = host;
     prefs_->Hosts.Add(host);

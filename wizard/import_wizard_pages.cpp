@@ -7,9 +7,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 
 #include "wizard/import_wizard.h"
+#include "wizard/radio_group.h"
 #include "wizard/wizard_pages.h"
 
 namespace {
@@ -98,16 +98,8 @@ void TfmImportWizard::BuildConnectionPage() {
   content->addWidget(laConnectionInfo);
 
   rgConnectType = Named(new QGroupBox("Connection Type"), "rgConnectType");
-  rgConnectTypeGroup = new QButtonGroup(rgConnectType);
-  auto* types = new QHBoxLayout(rgConnectType);
-  int id = 0;
-  for (const char* caption : {"Local", "Remote"}) {
-    auto* button = new QRadioButton(caption, rgConnectType);
-    rgConnectTypeGroup->addButton(button, id++);
-    types->addWidget(button);
-  }
-  types->addStretch(1);
-  rgConnectTypeGroup->button(0)->setChecked(true);
+  rgConnectTypeGroup = NewRadioGroup(rgConnectType, {"Local", "Remote"}, 2);
+  SetItemIndex(rgConnectTypeGroup, 0);
   content->addWidget(rgConnectType);
 
   auto* server = new QFormLayout;

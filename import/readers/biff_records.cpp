@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "import/readers/biff_chars.h"
 #include "import/readers/compound_file.h"
 #include "platform/errors.h"
 
@@ -14,19 +15,6 @@ std::string Hex4(uint16_t id) {
   return text;
 }
 }  // namespace
-
-void AppendBiffChars(std::string& text, const unsigned char* chars, size_t count, bool wide) {
-  if (!wide) {
-    text.append(reinterpret_cast<const char*>(chars), count);
-    return;
-  }
-  size_t start = text.size();
-  text.resize(start + count);
-  for (size_t i = 0; i < count; ++i) {
-    unsigned code = chars[2 * i] | (chars[2 * i + 1] << 8);
-    text[start + i] = code <= 0xFF ? static_cast<char>(code) : '?';
-  }
-}
 
 void TBiffRecords::Reset() {
   buffer_.assign(kInitialBufferSize, 0);
@@ -81,7 +69,9 @@ std::string TBiffRecords::String(size_t countOffset, size_t countBytes) const {
   bool wide = (U8(optionOffset) & 1) != 0;
   Need(optionOffset + 1 + count * (wide ? 2 : 1));
   std::string text;
-  AppendBiffChars(text, buffer_.data() + optionOffset + 1, count, wide);
+  TBiffCharDecoder decoder(text);
+  decoder.Append(buffer_.data() + optionOffset + 1, count, wide);
+  decoder.Finish();
   return text;
 }
 
@@ -119,6 +109,7 @@ void TBiffRecords::Skip(uint64_t count) {
 
 std::string TBiffRecords::ReadChars(size_t count, bool wide) {
   std::string text;
+  TBiffCharDecoder decoder(text);
   while (count > 0) {
     if (Left() == 0) {
       NextContinue();
@@ -133,10 +124,11 @@ std::string TBiffRecords::ReadChars(size_t count, bool wide) {
     }
     size_t width = wide ? 2 : 1;
     size_t take = std::min(Left() / width, count);
-    AppendBiffChars(text, buffer_.data() + cursor_, take, wide);
+    decoder.Append(buffer_.data() + cursor_, take, wide);
     cursor_ += take * width;
     count -= take;
     if (take == 0) cursor_ = size_;  // half a character before the record's end: no writer splits one
   }
+  decoder.Finish();
   return text;
 }

@@ -9,10 +9,6 @@
 
 class TCompoundFile;
 
-// Appends count characters, 8-bit or 16-bit little-endian, as 8-bit text: a character above 255
-// becomes "?".
-void AppendBiffChars(std::string& text, const unsigned char* chars, size_t count, bool wide);
-
 class TBiffRecords {
  public:
   static constexpr size_t kInitialBufferSize = 8224;
@@ -34,7 +30,7 @@ class TBiffRecords {
   uint32_t U32(size_t offset) const;
   double F64(size_t offset) const;
   // A string of the body: character count (1 or 2 bytes) at countOffset, then the option byte, then
-  // the characters.
+  // the characters; in UTF-8.
   std::string String(size_t countOffset, size_t countBytes) const;
 
   // Continued data: reading starts at offset of the current record and goes on in CONTINUE records.
@@ -44,7 +40,7 @@ class TBiffRecords {
   void SwitchIfFewer(size_t bytes);
   void ReadFixed(void* dest, size_t count);
   void Skip(uint64_t count);
-  // Characters that may go on in CONTINUE records, each starting with its own option byte.
+  // Characters that may go on in CONTINUE records, each starting with its own option byte; in UTF-8.
   std::string ReadChars(size_t count, bool wide);
 
  private:

@@ -4,13 +4,17 @@
 #include <cctype>
 #include <cstring>
 
+#include "import/readers/dbf_code_pages.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/string_utils.h"
+#include "platform/text_encoding.h"
 
 namespace {
 constexpr int kHeaderSize = 32;
 constexpr int kDescriptorSize = 32;
 constexpr uint8_t kDbtVersion = 0x83;
+constexpr int kLanguageDriverOffset = 29;
 constexpr char kDescriptorEnd = 0x0D;
 
 uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -79,6 +83,9 @@ TDBFRead::TDBFRead(const std::string& fileName) : fileName_(TableFileName(fileNa
   if (got < 0) Fail(dbfFileReadError);
   if (got < kHeaderSize) Fail(dbfTableFileInvalid);
   version_ = header[0];
+  languageDriver_ = header[kLanguageDriverOffset];
+  if (int codePage = DbfCodePage(languageDriver_); codePage != 0 && codePage != decoder_->CodePage())
+    decoder_ = std::make_unique<TCodePageDecoder>(codePage);
   recordCount_ = Le32(header + 4);
   uint16_t headerLength = Le16(header + 8);
   hasDescriptors_ = true;
@@ -107,11 +114,16 @@ void TDBFRead::ReadDescriptors(uint16_t headerLength) {
       Fail(dbfFileReadError);
     if (d[0] == kDescriptorEnd) break;
     TDescriptor field;
-    const char* name = reinterpret_cast<const char*>(d);
-    field.Name.assign(name, strnlen(name, 10));
+    std::string_view name(reinterpret_cast<const char*>(d), strnlen(reinterpret_cast<const char*>(d), 10));
+    // A name is matched, not stored: one that is no text in the code page is read as latin1.
+    if (!decoder_->Append(name, field.Name)) {
+      field.Name.clear();
+      TCodePageDecoder().Append(name, field.Name);
+    }
     while (!field.Name.empty() && field.Name.back() == ' ') field.Name.pop_back();
     while (!field.Name.empty() && field.Name.front() == ' ') field.Name.erase(0, 1);
-    for (char& c : field.Name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : field.Name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);  // ASCII letters only: the name is UTF-8
     field.Type = static_cast<char>(std::toupper(d[11]));
     field.Length = d[16];
     field.Decimals = d[17];
@@ -148,6 +160,7 @@ std::string_view TDBFRead::ReadFieldValue(int index) {
     if (got < 0) Fail(dbfFileReadError);
     deleted_ = got > 0 && record_[0] == '*';
     recordBytes_ = got > 0 ? static_cast<size_t>(got) - 1 : 0;
+    recordIsAscii_ = IsAscii(std::string_view(record_.data() + 1, recordBytes_));
     nextRecordOffset_ += recordLength_;
     ++nextRecord_;
   }
@@ -155,10 +168,18 @@ std::string_view TDBFRead::ReadFieldValue(int index) {
   size_t offset = static_cast<size_t>(field.Offset);
   size_t length = offset < recordBytes_ ? std::min<size_t>(field.Length, recordBytes_ - offset) : 0;
   std::string_view value(record_.data() + 1 + offset, length);
-  if (field.Type != 'M') return value;
+  if (field.Type != 'M') return recordIsAscii_ ? value : Decoded(value, field);
   if (!memo_.Read(BlockNumber(value), memoText_)) {
     valueProblem_ = std::move(memoText_);
     memoText_.clear();
+    return memoText_;
   }
-  return memoText_;
+  return Decoded(memoText_, field);
+}
+
+std::string_view TDBFRead::Decoded(std::string_view bytes, const TDescriptor& field) {
+  std::string_view text;
+  if (decoder_->Decode(bytes, decoded_, text)) return text;
+  valueProblem_ = Format("the text of field %s is not valid in code page %d", field.Name.c_str(), decoder_->CodePage());
+  return {};
 }

@@ -1,13 +1,17 @@
 #pragma once
 // A sequential reader of a DBF table: header, field descriptors, records and their memo texts.
-// Every value leaves it as the field's bytes (memo fields: the memo text).
+// Every value leaves it as the field's text (memo fields: the memo text) in UTF-8, decoded from the
+// code page that the header's language-driver byte names (windows-1252 as the server's latin1 when
+// it names none).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "import/readers/dbf_memo.h"
 #include "import/readers/file_reader.h"
+#include "platform/code_page_decoder.h"
 
 struct TDescriptor {
   std::string Name;  // upper case, at most 10 characters
@@ -37,7 +41,8 @@ class TDBFRead {
   static std::string ErrorText(int code);
 
   // Opens the table and reads its header and field descriptors; throws Exception with the error
-  // text when it cannot. An empty file is no error: it has no fields and no records.
+  // text when it cannot (also when the table's code page cannot be decoded here). An empty file is
+  // no error: it has no fields and no records.
   explicit TDBFRead(const std::string& fileName);
 
   // The file opened: fileName with its extension made ".dbf" (see TableFileName).
@@ -48,6 +53,8 @@ class TDBFRead {
   bool Ready() const { return ready_; }
   int LastError() const { return lastError_; }
   uint8_t Version() const { return version_; }
+  uint8_t LanguageDriver() const { return languageDriver_; }
+  int CodePage() const { return decoder_->CodePage(); }
   int64_t RecordCount() const { return recordCount_; }
   int FieldCount() const { return hasDescriptors_ ? static_cast<int>(fields_.size()) : -1; }
   std::string FieldName(int index) const;
@@ -55,8 +62,9 @@ class TDBFRead {
   int FieldLength(int index) const;
 
   // The value of the next field of the current record; field 0 moves to the next record. Must be
-  // called for the fields in descriptor order. The view is valid until the next call. A memo that
-  // cannot be read gives an empty value and says why in ValueProblem.
+  // called for the fields in descriptor order. The view is valid until the next call. A value that
+  // cannot be given (a memo that cannot be read, text that is no text in the table's code page) is
+  // empty, and ValueProblem says why.
   std::string_view ReadFieldValue(int index);
   // Why the last ReadFieldValue could not give the value; empty when it could.
   const std::string& ValueProblem() const { return valueProblem_; }
@@ -76,6 +84,7 @@ class TDBFRead {
  private:
   [[noreturn]] void Fail(int code);
   void ReadDescriptors(uint16_t headerLength);
+  std::string_view Decoded(std::string_view bytes, const TDescriptor& field);
 
   std::string fileName_;
   TFileReader file_;
@@ -84,6 +93,8 @@ class TDBFRead {
   bool hasDescriptors_ = false;
   int lastError_ = 0;
   uint8_t version_ = 0;
+  uint8_t languageDriver_ = 0;
+  std::unique_ptr<TCodePageDecoder> decoder_ = std::make_unique<TCodePageDecoder>();
   int64_t recordCount_ = 0;
   std::vector<TDescriptor> fields_;
   int recordLength_ = 0;
@@ -92,6 +103,8 @@ class TDBFRead {
   bool deleted_ = false;
   std::string record_;      // the current record after its deletion byte
   size_t recordBytes_ = 0;  // how many of them the file held
+  bool recordIsAscii_ = true;
   std::string memoText_;
+  std::string decoded_;
   std::string valueProblem_;
 };

@@ -93,11 +93,9 @@ TEST_F(Console, BulkRunWithScriptsOfTwoDatabases) {
   EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT_WS(':', id, name, price) ORDER BY id SEPARATOR ';') FROM `" + db + "`.csv_t"),
             "1:apple:2.50;2:kept:1.00;3:back\\slash|bar:0.50");
   EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(code, qty) ORDER BY code) FROM `" + db + "`.`fix t`"), "AB112,CD27");
-  // The XLS row 3 ("M\u00fcller") and a DBF row hold Latin-1 bytes as long as those readers do not decode
-  // into UTF-8: they fail (the bulk check finds no UTF-8) instead of landing as "?".
   EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(id, name) ORDER BY id SEPARATOR ';') FROM `" + other + "`.xls_t"),
-            "1Smith, John;2O\"Brien | x;70000big int");
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + other + "`.dbf_t"), "2");
+            "1Smith, John;2O\"Brien | x;3M\u00fcller;70000big int");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + other + "`.dbf_t"), "3");
   EXPECT_EQ(Rows("SELECT GROUP_CONCAT(i ORDER BY i) FROM `" + db + "`.s"), "1,2");
 
   std::string log = ReadFile(home + "/.zarn/.kelvado/shared.sql");

@@ -115,7 +115,7 @@ class WizardFormTest : public QObject {
     QFETCH(bool, next);
     auto form = OnStep1();
     QCOMPARE(CurrentPage(*form), QString("tsStep1"));
-    QTest::mouseClick(form->rgConnectTypeGroup->button(remote ? 1 : 0), Qt::LeftButton);
+    form->rgConnectTypeGroup->button(remote ? 1 : 0)->click();
     form->edHost->setEditText(host);
     form->edLogin->setText(login);
     QCOMPARE(NextEnabled(*form), next);
@@ -133,7 +133,7 @@ class WizardFormTest : public QObject {
     QCOMPARE(form->edHost->count(), 2);
     QVERIFY(form->edHost->isEnabledTo(form->tsStep1));
 
-    QTest::mouseClick(form->rgConnectTypeGroup->button(0), Qt::LeftButton);
+    form->rgConnectTypeGroup->button(0)->click();
     QVERIFY(!form->Prefs().Remote);
     QCOMPARE(form->edHost->currentText(), QString("localhost"));
     QVERIFY(!form->edHost->isEnabledTo(form->tsStep1));
@@ -142,7 +142,7 @@ class WizardFormTest : public QObject {
     QCOMPARE(form->edPort->itemText(0), QString("/run/a.sock"));
     QCOMPARE(form->Prefs().Host, std::string("beta"));  // a local host is not stored
 
-    QTest::mouseClick(form->rgConnectTypeGroup->button(1), Qt::LeftButton);
+    form->rgConnectTypeGroup->button(1)->click();
     QCOMPARE(form->edHost->currentText(), QString("beta"));
     QCOMPARE(form->edPort->itemText(0), QString("3310"));
     form->edHost->setEditText("gamma");
@@ -152,7 +152,7 @@ class WizardFormTest : public QObject {
   void remoteLocalhostFailsLocallyWithTheNormalizedPort() {
     // No server at that socket: the connect fails, the type switched to local before it.
     auto form = OnStep1();
-    QTest::mouseClick(form->rgConnectTypeGroup->button(1), Qt::LeftButton);
+    form->rgConnectTypeGroup->button(1)->click();
     form->edHost->setEditText("LOCALHOST");
     form->edPort->setEditText(QString::fromStdString(home_->Path + "/none.sock"));
     QString message;

@@ -17,6 +17,7 @@ inline std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) 
 
 struct TTableLayout {
   uint8_t version = 0x03;
+  uint8_t languageDriver = 0;  // names the code page of the text
   std::vector<TDbfField> fields;
   std::vector<std::string> records;  // deletion byte and field bytes
   int64_t recordCount = -1;          // header's count; -1: the number of records
@@ -33,7 +34,7 @@ inline std::string DbfTable(const TTableLayout& layout) {
   out += std::string(3, '\x01');
   out += Le32(static_cast<uint32_t>(layout.recordCount < 0 ? layout.records.size() : layout.recordCount));
   out += Le16(headerLength) + Le16(layout.recordLength < 0 ? sum : layout.recordLength);
-  out += std::string(20, '\0');
+  out += std::string(17, '\0') + static_cast<char>(layout.languageDriver) + std::string(2, '\0');
   for (const auto& f : layout.fields) {
     std::string d(32, '\0');
     d.replace(0, f.name.size(), f.name);

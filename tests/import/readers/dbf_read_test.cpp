@@ -36,10 +36,11 @@ std::string Rec(char flag, const std::string& name, const std::string& qty) {
 
 }  // namespace
 
-// The values of tables written by python3-dbf (dBase III with .dbt, FoxPro with .fpt) and by
-// LibreOffice (dBase with .dbt) are those python3-dbfread finds in them.
+// The values of tables written by python3-dbf (dBase III with .dbt, FoxPro with .fpt; in code pages
+// 1252, 850, 866 and 437) and by LibreOffice (dBase with .dbt) are those python3-dbfread finds in them.
 TEST(DBFRead, ReadsWhatAnIndependentReaderReads) {
-  for (const char* name : {"dbase3.dbf", "foxpro.dbf", "lo_dbase.dbf"}) {
+  for (const char* name : {"dbase3.dbf", "foxpro.dbf", "lo_dbase.dbf", "dbf_cp1252.dbf", "dbf_cp850.dbf", "dbf_cp866.dbf",
+                           "dbf_cp437.dbf"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> expected = ReadLines(ReaderFixture(std::string(name) + ".records"));
     ASSERT_FALSE(expected.empty());
@@ -216,4 +217,76 @@ TEST(DBFRead, FptMemoTexts) {
 TEST(DBFRead, MissingMemoFileGivesEmptyTexts) {
   TScratchDir dir;
   EXPECT_EQ(Memos(dir, 0x83, {"1"}), std::vector<std::string>{""});
+}
+
+// The language-driver byte names the code page of every text: field values, memos and field names.
+// A byte that names none is windows-1252 as the server's latin1, where every byte is a character.
+TEST(DBFRead, DecodesTextByTheLanguageDriver) {
+  struct Case {
+    uint8_t driver;
+    int codePage;
+    std::string bytes, text;
+  };
+  const Case cases[] = {
+      {0x00, 1252, "\x80 \x8c \x81\x9d", "€ Œ \u0081\u009d"}, {0xF0, 1252, "M\xfcller", "Müller"},
+      {0x03, 1252, "Stra\xdf" "e", "Straße"},     {0x57, 1252, "\xe9", "é"},
+      {0x01, 437, "\x81\xe1", "üß"},              {0x02, 850, "\x81\x82\xd2", "üéÊ"},
+      {0x64, 852, "\xa5\x88", "ął"},              {0x65, 866, "\x8c\xae\xe1\xaa\xa2\xa0", "Москва"},
+      {0x26, 866, "\xef", "я"},                    {0x66, 865, "\x9b", "ø"},
+      {0x67, 861, "\x8b", "Ð"},                    {0x6A, 737, "\x80\x98", "Αα"},
+      {0x6B, 857, "\x8d", "ı"},                    {0x7C, 874, "\xa1", "ก"},
+      {0xC8, 1250, "\x8a\xb9", "Šą"},             {0xC9, 1251, "\xcc\xee\xf1\xea\xe2\xe0", "Москва"},
+      {0xCB, 1253, "\xd9\xec\xdd\xe3\xe1", "Ωμέγα"}, {0xCA, 1254, "\xd0", "Ğ"},
+      {0x7D, 1255, "\xf9\xec\xe5\xed", "שלום"},   {0x7E, 1256, "\xc7\xe1", "ال"},
+      {0x7B, 932, "\x93\x8c\x8b\x9e", "東京"},      {0x13, 932, "\x93\x8c", "東"},
+      {0x7A, 936, "\xb1\xb1\xbe\xa9", "北京"},      {0x79, 949, "\xbc\xad\xbf\xef", "서울"},
+      {0x78, 950, "\xa5\x78\xa5\x5f", "台北"},
+  };
+  TScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << int{c.driver});
+    TTableLayout layout{.languageDriver = c.driver, .fields = {{"t", 'C', 10}}, .records = {" " + Left(c.bytes, 10)}};
+    TDBFRead table(dir.Write("t.dbf", DbfTable(layout)));
+    EXPECT_EQ(table.CodePage(), c.codePage);
+    EXPECT_EQ(std::string(table.ReadFieldValue(0)), Left(c.text, 10 - c.bytes.size() + c.text.size()));
+  }
+
+  TTableLayout cyrillic{.version = 0x83, .languageDriver = 0x26, .fields = {{"\x88\x8c\x9f", 'C', 4}, {"notes", 'M', 10}},
+                        .records = {" \xa4\xa0  " + Right("1", 10)}};
+  dir.Write("c.dbt", Block("\x02", 512) + Block("\x8f\xe0\xa8\xa2\xa5\xe2\x1a\x1a", 512));
+  TDBFRead table(dir.Write("c.dbf", DbfTable(cyrillic)));
+  EXPECT_EQ(table.FieldName(0), "ИМЯ");
+  EXPECT_EQ(std::string(table.ReadFieldValue(0)), "да  ");
+  EXPECT_EQ(std::string(table.ReadFieldValue(1)), "Привет");
+}
+
+// A value that is no text in the table's code page is not handed out: it is empty, the problem
+// names the field, and the reading goes on.
+TEST(DBFRead, TextOutsideTheCodePageIsNotHandedOut) {
+  TScratchDir dir;
+  TTableLayout layout{.languageDriver = 0xCB, .fields = kNameQty,
+                      .records = {Rec(' ', "ok", "1"), Rec(' ', "b\xaa" "d", "2"), Rec(' ', "\xe1", "3")}};
+  TDBFRead table(dir.Write("t.dbf", DbfTable(layout)));
+  EXPECT_EQ(std::string(table.ReadFieldValue(0)), "ok   ");
+  EXPECT_EQ(table.ValueProblem(), "");
+  table.ReadFieldValue(1);
+  EXPECT_EQ(std::string(table.ReadFieldValue(0)), "");
+  EXPECT_EQ(table.ValueProblem(), "the text of field NAME is not valid in code page 1253");
+  EXPECT_EQ(std::string(table.ReadFieldValue(1)), "  2");
+  EXPECT_EQ(table.ValueProblem(), "");
+  EXPECT_EQ(std::string(table.ReadFieldValue(0)), "α    ");
+  EXPECT_TRUE(table.EndOfTable());
+}
+
+TEST(DBFRead, CodePageThatCannotBeDecodedFailsTheOpen) {
+  TScratchDir dir;
+  for (uint8_t driver : {0x68, 0x69, 0x98}) {
+    std::string path = dir.Write("t.dbf", DbfTable({.languageDriver = driver, .fields = kNameQty, .records = {}}));
+    try {
+      TDBFRead table(path);
+      ADD_FAILURE() << int{driver};
+    } catch (const Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("is not supported"), std::string::npos) << e.what();
+    }
+  }
 }

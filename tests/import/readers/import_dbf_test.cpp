@@ -152,6 +152,44 @@ TEST(ImportDBF, UnreadableTableEndsTheRunBeforeItsFirstRow) {
   EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
 }
 
+// Text decodes by the table's code page; a record whose mapped text is not valid in it fails alone,
+// on both roads, with its record and field named; an unmapped field cannot fail a record.
+TEST(ImportDBF, TextDecodesByTheTableCodePage) {
+  TScratchDir dir;
+  std::vector<TDbfField> fields = {{"name", 'C', 6}, {"other", 'C', 2}};
+  std::string path = dir.Write("t.dbf", DbfTable({.languageDriver = 0x65,  // code page 866
+                                                  .fields = fields,
+                                                  .records = {" \x8c\xae\xe1\xaa\xa2\xa0ok", " ab    \xef\xff"}}));
+  TQImportDBF bulk;
+  bulk.SetFileName(path);
+  SetMapLines(bulk, {"n=NAME"});
+  EXPECT_EQ(StreamRows(bulk), (std::vector<std::string>{"Москва", "ab"}));
+
+  dir.Write("t.dbf", DbfTable({.languageDriver = 0xCB,  // code page 1253, which leaves 0xAA unassigned
+                               .fields = fields,
+                               .records = {" \xd9\xec\xdd\xe3\xe1 ok", " b\xaa      ", " c     \xaa\xaa"}}));
+  for (bool stream : {true, false}) {
+    SCOPED_TRACE(stream ? "bulk" : "row by row");
+    TMemoryDataSet table;
+    table.FieldDefs.Add("N", ftString, 10);
+    table.Open();
+    TQImportDBF import;
+    import.SetFileName(path);
+    import.ErrorLog = true;
+    SetMapLines(import, {"n=NAME"});
+    if (stream) {
+      EXPECT_EQ(StreamRows(import), (std::vector<std::string>{"Ωμέγα", "c"}));
+    } else {
+      import.SetDataSet(&table);
+      import.Execute();
+      EXPECT_EQ(table.Log, (std::vector<std::string>{"INSERT Ωμέγα", "INSERT c"}));
+    }
+    ASSERT_EQ(import.Errors().Count(), 1);
+    EXPECT_EQ(import.LastError(), "record 2: Column 'n': the text of field NAME is not valid in code page 1253");
+    EXPECT_EQ(import.ImportedCount(), 2);
+  }
+}
+
 // What the file cannot give fails the row that needs it, or the file when no row could have it; the
 // records the file holds are imported whatever follows them.
 TEST(ImportDBF, DamagedTablesSayWhatIsMissing) {

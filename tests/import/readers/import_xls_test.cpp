@@ -46,7 +46,7 @@ TEST(ImportXLS, ImportsCellRangesIntoAStream) {
   EXPECT_EQ(rows, (std::vector<std::string>{
                       "1|Smith, John|12.5|2024-01-31|2024-01-31 08:30:00|true",
                       "2|O\"Brien \\| x|7|2023-12-01|1999-12-31 23:59:59|false",
-                      "3|M\xfcller|0.125|1999-12-31|1900-03-01|true",
+                      "3|M\u00fcller|0.125|1999-12-31|1900-03-01|true",
                       "70000|big int|-1234567.891|2024-02-29|2024-02-29 13:45:30|false",
                   }));
 }

@@ -67,9 +67,10 @@ std::string Wide(const std::u16string& text) {
 
 // The cells of workbooks written by python3-xlwt and by LibreOffice are those python3-xlrd finds:
 // shared strings across CONTINUE records, RK and MULRK numbers, formula results, dates in both date
-// systems, booleans, error cells, 16-bit text.
+// systems, booleans, error cells, text in many scripts (also beyond 16 bits) split across records.
 TEST(XLSRead, ReadsWhatAnIndependentReaderReads) {
-  for (const char* name : {"xlwt_basic.xls", "xlwt_1904.xls", "lo_formulas.xls", "lo_1904.xls"}) {
+  for (const char* name :
+       {"xlwt_basic.xls", "xlwt_1904.xls", "xlwt_unicode.xls", "lo_formulas.xls", "lo_1904.xls", "lo_unicode.xls"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> expected = ReadLines(ReaderFixture(std::string(name) + ".cells"));
     ASSERT_FALSE(expected.empty());
@@ -128,6 +129,51 @@ TEST(XLSRead, NumberFormatsThatShowDates) {
   for (const auto& c : cases) EXPECT_EQ(IsDateFormatText(c.format), c.date) << c.format;
 }
 
+// Compressed characters are U+0000-U+00FF, 16-bit ones UTF-16: both become UTF-8 exactly, also where
+// a string runs on into a CONTINUE record in the other width or between the halves of a pair.
+TEST(XLSRead, StringsDecodeIntoUtf8) {
+  struct Case {
+    const char* what;
+    std::string globals, sheet;
+    std::string text;  // of the cell at A1
+  };
+  const std::string globals = Xf(0) + Xf(164);
+  const std::vector<Case> cases = {
+      {"compressed label", globals, Label(0, 0, "M\xfcller \xc6r\xf8 \xa0\xff"), "Müller Ærø \u00a0ÿ"},
+      {"16-bit label", globals,
+       Record(0x0204, Cell(0, 0, 0) + U16(19) + U8(1) + Wide(u"Ωμέγα Москва 東京 € Œ")), "Ωμέγα Москва 東京 € Œ"},
+      {"surrogate pair in a label", globals, Record(0x0204, Cell(0, 0, 0) + U16(3) + U8(1) + Wide(u"x\U0001F600")),
+       "x😀"},
+      {"pair split by a CONTINUE", globals + Sst(1, U16(3) + U8(1) + Wide(u"a\xD83D")) + Continue(U8(1) + Wide(u"\xDE00")),
+       LabelSst(0, 0, 0), "a😀"},
+      {"compressed, then 16-bit", globals + Sst(1, U16(9) + U8(0) + "Z\xfcrich ") + Continue(U8(1) + Wide(u"東京")),
+       LabelSst(0, 0, 0), "Zürich 東京"},
+      {"16-bit, then compressed", globals + Sst(1, U16(3) + U8(1) + Wide(u"Ω")) + Continue(U8(0) + "\xe9!"),
+       LabelSst(0, 0, 0), "Ωé!"},
+      {"unpaired surrogates", globals, Record(0x0204, Cell(0, 0, 0) + U16(4) + U8(1) + Wide(u"\xDC00y\xD800z")),
+       "\xFFy\xFFz"},  // no character: the byte 0xFF, never UTF-8, fails the value where it is stored
+      {"high surrogate before a pair across a CONTINUE", globals + Sst(1, U16(3) + U8(1) + Wide(u"\xD800")) +
+           Continue(U8(1) + Wide(u"\U0001F600")),
+       LabelSst(0, 0, 0), "\xFF😀"},
+      {"formula text result over a CONTINUE", globals,
+       Record(0x0006, Cell(0, 0, 0) + U8(0) + std::string(5, '\0') + U16(0xFFFF) + std::string(8, '\0')) +
+           Record(0x0207, U16(5) + U8(1) + Wide(u"Жж")) + Continue(U8(1) + Wide(u"東\U0001F600")),
+       "Жж東😀"},
+  };
+  TScratchDir dir;
+  for (const auto& c : cases) {
+    std::string path = dir.Write("w.xls", CompoundFile(Workbook(c.globals, c.sheet)));
+    EXPECT_EQ(CellLines(path), std::vector<std::string>{Line(0, 0, "text", Escape(c.text))}) << c.what;
+  }
+  // A 16-bit format text: its date codes still count, its other characters do not.
+  auto formatted = [&](const std::u16string& format) {
+    std::string record = Record(0x041E, U16(164) + U16(static_cast<int>(format.size())) + U8(1) + Wide(format));
+    return CellLines(dir.Write("f.xls", CompoundFile(Workbook(globals + record, Number(0, 0, 1, 40000)))));
+  };
+  EXPECT_EQ(formatted(u"yyyy\"年\"m\"月\""), std::vector<std::string>{Line(0, 0, "date", "40000")});
+  EXPECT_EQ(formatted(u"0.00 \"€\""), std::vector<std::string>{Line(0, 0, "number", "40000")});
+}
+
 TEST(XLSRead, CellRecords) {
   // XF 5: a format text longer than 255 characters whose date code comes late.
   std::string globals = Xf(0) + Xf(14) + Xf(45) + Xf(164) + Xf(165) + Xf(166) + Format(164, "dd/mm/yyyy") +
@@ -153,7 +199,7 @@ TEST(XLSRead, CellRecords) {
        {Line(3, 1, "number", "1"), Line(3, 2, "date", "2"), Line(3, 3, "number", "0.01")}},
       {"labels", globals,
        Label(0, 0, "plain") + Record(0x0204, Cell(0, 1, 0) + U16(2) + U8(1) + Wide(u"\u00e9\u0394")),
-       {Line(0, 0, "text", "plain"), Line(0, 1, "text", "\\xe9?")}},
+       {Line(0, 0, "text", "plain"), Line(0, 1, "text", Escape("éΔ"))}},
       {"formula results", globals,
        Record(0x0006, Cell(2, 0, 0) + F64(42) + std::string(8, '\0')) +
            Record(0x0006, Cell(2, 1, 1) + F64(45351) + std::string(8, '\0')) +
@@ -167,7 +213,7 @@ TEST(XLSRead, CellRecords) {
         Line(2, 4, "text", "#N/A")}},
       {"shared strings switching width in a CONTINUE", globals + Sst(2, U16(6) + U8(0) + "abc") +
            Continue(U8(1) + Wide(u"d\u0394f") + U16(3) + U8(0) + "xyz"),
-       LabelSst(0, 0, 0) + LabelSst(0, 1, 1), {Line(0, 0, "text", "abcd?f"), Line(0, 1, "text", "xyz")}},
+       LabelSst(0, 0, 0) + LabelSst(0, 1, 1), {Line(0, 0, "text", Escape("abcdΔf")), Line(0, 1, "text", "xyz")}},
       {"rich text runs and extension across records", globals +
            Sst(2, U16(2) + U8(0x0C) + U16(2) + U32(3) + "hi" + U32(0)) + Continue(U32(0) + "ext" + U16(1) + U8(0) + "k"),
        LabelSst(0, 0, 0) + LabelSst(0, 1, 1), {Line(0, 0, "text", "hi"), Line(0, 1, "text", "k")}},

@@ -1,0 +1,181 @@
+#include "platform/code_page_decoder.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/errors.h"
+#include "platform/string_utils.h"
+#include "platform/text_encoding.h"
+
+namespace {
+
+struct TCharset {
+  int CodePage;
+  const char* IconvName;
+  bool MultiByte;
+};
+
+// The code pages by number, with the names glibc's iconv knows them by.
+constexpr TCharset kCharsets[] = {
+    {437, "CP437", false},     {737, "CP737", false},       {850, "CP850", false},
+    {852, "CP852", false},     {857, "CP857", false},       {860, "CP860", false},
+    {861, "CP861", false},     {863, "CP863", false},       {865, "CP865", false},
+    {866, "CP866", false},     {874, "CP874", false},       {932, "CP932", true},
+    {936, "CP936", true},      {949, "CP949", true},        {950, "CP950", true},
+    {1250, "CP1250", false},   {1251, "CP1251", false},     {1252, "CP1252", false},
+    {1253, "CP1253", false},   {1254, "CP1254", false},     {1255, "CP1255", false},
+    {1256, "CP1256", false},   {1257, "CP1257", false},     {10000, "MACINTOSH", false},
+    {10007, "MAC-CYRILLIC", false}, {10029, "MAC-CENTRALEUROPE", false},
+};
+
+const TCharset* FindCharset(int codePage) {
+  for (const TCharset& charset : kCharsets)
+    if (charset.CodePage == codePage) return &charset;
+  return nullptr;
+}
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// The length of the run of ASCII bytes at the start, eight bytes at a time.
+size_t AsciiPrefix(std::string_view bytes) {
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
+// Converts the whole input; false on a sequence the source code page does not define.
+bool Convert(iconv_t converter, const char* in, size_t inLength, char* out, size_t& outLength) {
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char* inPtr = const_cast<char*>(in);
+  char* outPtr = out;
+  size_t inLeft = inLength, outLeft = outLength;
+  if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return false;
+  // Some converters hold a character back until they know whether a combining mark follows.
+  if (iconv(converter, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) return false;
+  outLength -= outLeft;
+  return true;
+}
+
+}  // namespace
+
+// The UTF-8 form of every byte in one word: its (at most three) bytes from the low end, its length in
+// the top byte, whose high bit marks a byte that is no character. Each byte is written as four at
+// once and the output advanced by its length.
+struct TCodePageDecoder::TSingleByteTable {
+  static constexpr uint32_t kUndefined = 0x80000000u;
+  uint32_t Packed[256] = {};
+};
+
+TCodePageDecoder::TCodePageDecoder(int codePage) : codePage_(codePage) {
+  const TCharset* charset = FindCharset(codePage);
+  iconv_t converter = charset ? iconv_open("UTF-8", charset->IconvName) : kNoConverter;
+  if (converter == kNoConverter) throw Exception(Format("Code page %d is not supported", codePage));
+  if (charset->MultiByte) {
+    converter_ = converter;
+    return;
+  }
+  table_ = std::make_unique<TSingleByteTable>();
+  for (int byte = 0; byte < 256; ++byte) {
+    const char in = static_cast<char>(byte);
+    std::string utf8;
+    if (byte < 0x80) {  // every code page known here keeps ASCII
+      utf8 = in;
+    } else if (codePage == kLatin1) {
+      AppendWindows1252AsUtf8(std::string_view(&in, 1), utf8);
+    } else {
+      char out[8];
+      size_t length = sizeof out;
+      if (Convert(converter, &in, 1, out, length)) utf8.assign(out, length);
+    }
+    uint32_t packed = utf8.empty() || utf8.size() > 3 ? TSingleByteTable::kUndefined : uint32_t(utf8.size()) << 24;
+    for (size_t i = 0; i < utf8.size() && i < 3; ++i) packed |= uint32_t{static_cast<unsigned char>(utf8[i])} << (8 * i);
+    table_->Packed[byte] = packed;
+  }
+  iconv_close(converter);
+}
+
+TCodePageDecoder::~TCodePageDecoder() {
+  if (converter_) iconv_close(static_cast<iconv_t>(converter_));
+}
+
+bool TCodePageDecoder::IsSupported(int codePage) {
+  const TCharset* charset = FindCharset(codePage);
+  if (!charset) return false;
+  iconv_t converter = iconv_open("UTF-8", charset->IconvName);
+  if (converter == kNoConverter) return false;
+  iconv_close(converter);
+  return true;
+}
+
+bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const {
+  if (::IsAscii(bytes)) {
+    text = bytes;
+    return true;
+  }
+  if (!table_) {
+    buffer.clear();
+    bool decoded = AppendMultiByte(bytes, buffer);
+    text = buffer;
+    return decoded;
+  }
+  // The buffer only grows, so that it is not filled anew for every text.
+  size_t room = 3 * bytes.size() + 1;
+  if (buffer.size() < room) buffer.resize(std::max(room, 2 * buffer.size()));
+  size_t length = 0;
+  bool decoded = DecodeSingleBytes(bytes, buffer.data(), length);
+  text = std::string_view(buffer.data(), length);
+  return decoded;
+}
+
+// Writes up to 3 bytes per byte plus one spare, which the four-byte stores need. A byte that is no
+// character is found by the marks gathered over a block of bytes, not by a test of each.
+bool TCodePageDecoder::DecodeSingleBytes(std::string_view bytes, char* out, size_t& length) const {
+  static_assert(std::endian::native == std::endian::little, "the packed bytes are stored low first");
+  const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = from + bytes.size();
+  const auto* asciiTail = end;  // padding blanks after the text are copied as they are
+  while (asciiTail > from && asciiTail[-1] < 0x80) --asciiTail;
+  const uint32_t* table = table_->Packed;
+  char* to = out;
+  uint32_t marks = 0;
+  for (; from < asciiTail; ++from) {
+    uint32_t packed = table[*from];
+    marks |= packed;
+    std::memcpy(to, &packed, 4);
+    to += (packed >> 24) & 0x3;
+  }
+  std::memcpy(to, asciiTail, static_cast<size_t>(end - asciiTail));
+  to += end - asciiTail;
+  length = static_cast<size_t>(to - out);
+  return (marks & TSingleByteTable::kUndefined) == 0;
+}
+
+bool TCodePageDecoder::Append(std::string_view bytes, std::string& out) const {
+  size_t ascii = AsciiPrefix(bytes);
+  out.append(bytes.data(), ascii);
+  if (ascii == bytes.size()) return true;
+  if (!table_) return AppendMultiByte(bytes.substr(ascii), out);
+  size_t start = out.size();
+  out.resize(start + 3 * (bytes.size() - ascii) + 1);
+  size_t length = 0;
+  bool decoded = DecodeSingleBytes(bytes.substr(ascii), out.data() + start, length);
+  out.resize(start + length);
+  return decoded;
+}
+
+bool TCodePageDecoder::AppendMultiByte(std::string_view bytes, std::string& out) const {
+  size_t start = out.size();
+  size_t length = 3 * bytes.size();  // a byte pair gives at most three bytes, a single byte too
+  out.resize(start + length);
+  bool converted = Convert(static_cast<iconv_t>(converter_), bytes.data(), bytes.size(), out.data() + start, length);
+  out.resize(converted ? start + length : start);
+  return converted;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Decodes text stored in an 8-bit or double-byte code page (DOS, Windows and Mac code pages, named
+// by their numbers) into UTF-8, through the C library's iconv. Single-byte code pages are turned into
+// a table once, so that decoding costs a lookup per byte; ASCII passes unchanged.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TCodePageDecoder {
+ public:
+  // Windows-1252 as the MySQL server's latin1 defines it (AppendWindows1252AsUtf8): every byte is a
+  // character. Code page 1252 always decodes this way.
+  static constexpr int kLatin1 = 1252;
+
+  // A code page that iconv does not know raises Exception "Code page %d is not supported".
+  explicit TCodePageDecoder(int codePage = kLatin1);
+  ~TCodePageDecoder();
+  TCodePageDecoder(const TCodePageDecoder&) = delete;
+  TCodePageDecoder& operator=(const TCodePageDecoder&) = delete;
+
+  int CodePage() const { return codePage_; }
+  // Whether the code page is known to the decoder.
+  static bool IsSupported(int codePage);
+
+  // Appends the UTF-8 text of the bytes to out. False when a byte or byte sequence stands for no
+  // character of the code page; out then holds a part of the text, which is not to be used.
+  bool Append(std::string_view bytes, std::string& out) const;
+  // The text of the bytes: the bytes themselves when they are ASCII, else their UTF-8 form, which
+  // replaces what buffer held. False as for Append.
+  bool Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const;
+
+ private:
+  struct TSingleByteTable;
+  bool AppendMultiByte(std::string_view bytes, std::string& out) const;
+  bool DecodeSingleBytes(std::string_view bytes, char* out, size_t& length) const;
+
+  int codePage_;
+  std::unique_ptr<TSingleByteTable> table_;  // single-byte code pages
+  void* converter_ = nullptr;                // iconv_t of a double-byte code page
+};

@@ -22,6 +22,7 @@
 #include "import/engine/import_error.h"
 #include "import/engine/import_formats.h"
 #include "import/engine/import_row.h"
+#include "import/engine/value_conversion.h"
 #include "platform/component.h"
 #include "platform/dataset.h"
 #include "platform/ini_file.h"
@@ -210,6 +211,7 @@ class TQImport : public TComponent {
   std::unique_ptr<TStream> errorLogFile_;
   std::unique_ptr<TBulkFileWriter> writer_;
   // The row converted for its columns (what the bulk file gets); texts per column, reused row after row.
+  std::unique_ptr<TValueConverter> converter_;
   std::vector<std::string> convertedTexts_;
   std::vector<TBulkValue> converted_;
   std::vector<bool> defaulted_;  // the column took its literal default for a NULL

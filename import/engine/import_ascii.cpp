@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr size_t kLongRow = 1 << 20;
+
 bool ReadInt(std::string_view text, int& value) {
   int64_t wide;
   if (!TryStrToInt64(text, wide) || wide < INT32_MIN || wide > INT32_MAX) return false;
@@ -41,10 +43,16 @@ void TQImportASCII::OpenSource() {
   rowStartLine_ = 0;
   fields_.clear();
   entries_.assign(Row().Count(), TMapEntry());
+  fieldUses_.clear();
   for (int c = 0; c < Row().Count(); ++c) {
     int line = MapLineOfColumn(c);
     if (line >= 0 && !ParseMapEntry(Map().ValueFromIndex(line), entries_[c]))
       throw EQImportError(QImportConsts::MapMissing);
+    const int field = entries_[c].FieldNumber;
+    if (Delimiter != '\0' && entries_[c].Mapped && field >= 1) {
+      if (fieldUses_.size() < static_cast<size_t>(field)) fieldUses_.resize(static_cast<size_t>(field));
+      ++fieldUses_[field - 1];
+    }
   }
 }
 
@@ -55,7 +63,7 @@ bool TQImportASCII::SkipCurrentRow() {
   ReadRow();
   if (SkipFirstRows > 0 && skippedLines_ < SkipFirstRows) {
     ++skippedLines_;
-    return true;
+    return !quoteNeverCloses_;  // a header that swallows the rest of the file fails, so that it is seen
   }
   return rowFailure_.empty() && Trim(line_).empty();
 }
@@ -64,6 +72,7 @@ bool TQImportASCII::SkipCurrentRow() {
 // A quote that never closes runs to the end of the file and fails the row.
 void TQImportASCII::ReadRow() {
   rowFailure_.clear();
+  quoteNeverCloses_ = false;
   line_.clear();
   reader_->AppendLine(line_);
   rowStartLine_ = reader_->LineNumber();
@@ -78,6 +87,7 @@ void TQImportASCII::ReadRow() {
     std::string_view lineEnd = reader_->LineEnd();
     if (lineEnd.empty() || reader_->Eof()) {
       rowFailure_ = Format("The quoted value opened in line %lld is not closed", static_cast<long long>(openedAt));
+      quoteNeverCloses_ = true;
       break;
     }
     line_ += lineEnd;
@@ -109,8 +119,19 @@ void TQImportASCII::ReadSourceRow() {
     if (!entry.Mapped) continue;
     std::string_view value;
     if (delimited) {
-      if (entry.FieldNumber >= 1 && entry.FieldNumber <= static_cast<int>(fields_.size()))
-        value = fields_[entry.FieldNumber - 1];
+      if (entry.FieldNumber >= 1 && entry.FieldNumber <= static_cast<int>(fields_.size())) {
+        std::string& field = fields_[entry.FieldNumber - 1];
+        if (fieldUses_[entry.FieldNumber - 1] == 1) {
+          // A field that one column alone takes moves into it: a long value is not held twice.
+          const std::string_view trimmed = Trim(field);
+          const size_t begin = static_cast<size_t>(trimmed.data() - field.data()), length = trimmed.size();
+          field.resize(begin + length);
+          field.erase(0, begin);
+          row[c].Value.swap(field);
+          continue;
+        }
+        value = field;
+      }
     } else if (entry.Size > 0) {
       // Positions and sizes count characters.
       size_t position = entry.Position > 0 ? static_cast<size_t>(entry.Position) : 0;
@@ -123,6 +144,8 @@ void TQImportASCII::ReadSourceRow() {
     }
     row[c].Value.assign(Trim(value));
   }
+  // The values are out: the text of a long row goes before they are converted and written.
+  if (line_.capacity() > kLongRow) std::string().swap(line_);
   ApplyFieldFormats();
 }
 

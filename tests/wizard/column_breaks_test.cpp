@@ -180,8 +180,10 @@ TEST(ColumnBreaks, DoubleClickRemovesABreakWithinThreePixels) {
     int X;
     std::vector<int> Pixels;
     std::string Events;
+    std::vector<int> Strips;  // painted again
   };
-  const ClickCase cases[] = {{103, {160}, "PPS"}, {97, {160}, "PPS"}, {104, {100, 160}, ""}, {96, {100, 160}, ""}};
+  const ClickCase cases[] = {
+      {103, {160}, "PPS", {100}}, {97, {160}, "PPS", {100}}, {104, {100, 160}, "", {}}, {96, {100, 160}, "", {}}};
   for (const ClickCase& c : cases) {
     TEditor editor;
     editor.Breaks.SetPosition(10);
@@ -193,6 +195,7 @@ TEST(ColumnBreaks, DoubleClickRemovesABreakWithinThreePixels) {
     EXPECT_EQ(editor.Breaks.DoubleClick(c.X), c.Events != "") << c.X;
     EXPECT_EQ(editor.Pixels(), c.Pixels) << c.X;
     EXPECT_EQ(editor.Host.Events, c.Events) << c.X;
+    EXPECT_EQ(editor.Host.Strips, c.Strips) << c.X;
   }
 }
 

@@ -67,6 +67,9 @@ class TQImport : public TComponent {
   TStringList& Map() { return map_; }
   const TStringList& Map() const { return map_; }
   void SetMap(const TStringList& map) { map_ = map; }
+  // Whether a map line's source entry can name a value of this kind of source (a field number from 1,
+  // a position and a size); entries that are checked only against the source itself pass.
+  virtual bool IsValidMapSource(const std::string& source) const { return true; }
   TStringList& KeyColumns() { return keyColumns_; }
   const TStringList& KeyColumns() const { return keyColumns_; }
   void SetKeyColumns(const TStringList& keyColumns) { keyColumns_ = keyColumns; }

@@ -1,7 +1,10 @@
 #include "import/engine/import_ascii.h"
 
+#include <climits>
+
 #include "import/engine/import_common.h"
 #include "import/engine/import_consts.h"
+#include "import/engine/ini_checked.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 #include "platform/text_encoding.h"
@@ -21,20 +24,26 @@ bool ReadInt(std::string_view text, int& value) {
 
 TQImportASCII::TQImportASCII() : Delimiter(DefaultCSVDelimiter()) {}
 
+// A field number below 1, a negative position or a size below 1 would only ever give empty values.
 bool TQImportASCII::ParseMapEntry(const std::string& entry, TMapEntry& result) const {
   result = TMapEntry();
   result.Mapped = true;
-  if (Delimiter != '\0') return ReadInt(entry, result.FieldNumber);
+  if (Delimiter != '\0') return ReadInt(entry, result.FieldNumber) && result.FieldNumber >= 1;
   size_t semicolon = entry.find(';');
   return semicolon != std::string::npos && ReadInt(std::string_view(entry).substr(0, semicolon), result.Position) &&
-         ReadInt(std::string_view(entry).substr(semicolon + 1), result.Size);
+         ReadInt(std::string_view(entry).substr(semicolon + 1), result.Size) && result.Position >= 0 &&
+         result.Size >= 1;
+}
+
+bool TQImportASCII::IsValidMapSource(const std::string& source) const {
+  TMapEntry entry;
+  return ParseMapEntry(source, entry);
 }
 
 void TQImportASCII::ValidateSettings() {
   TQImport::ValidateSettings();
-  TMapEntry entry;
   for (int i = 0; i < Map().Count(); ++i)
-    if (!ParseMapEntry(Map().ValueFromIndex(i), entry)) throw EQImportError(QImportConsts::MapMissing);
+    if (!IsValidMapSource(Map().ValueFromIndex(i))) throw EQImportError(QImportConsts::MapMissing);
 }
 
 void TQImportASCII::OpenSource() {
@@ -170,6 +179,8 @@ void TQImportASCII::SaveSettings(TIniFile& ini) const {
 
 void TQImportASCII::LoadSettings(TIniFile& ini) {
   TQImport::LoadSettings(ini);
-  SkipFirstRows = ini.ReadInteger("ASCII_OPTIONS", "SkipLines", SkipFirstRows);
+  SkipFirstRows =
+      ReadIntegerInRange(ini, "ASCII_OPTIONS", "SkipLines", SkipFirstRows, 0, INT_MAX, "Bad number of lines to skip");
   Delimiter = TextToChar(ini.ReadString("ASCII_OPTIONS", "Delimiter", ""), Delimiter);
+  CheckMapSources(*this, "MAP");  // once the delimiter tells what the entries are
 }

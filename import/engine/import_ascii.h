@@ -17,6 +17,7 @@ class TQImportASCII : public TQImport {
   char Delimiter;
   char Quote = '"';
 
+  bool IsValidMapSource(const std::string& source) const override;
   void LoadSettings(TIniFile& ini) override;
   void SaveSettings(TIniFile& ini) const override;
 

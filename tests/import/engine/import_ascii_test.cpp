@@ -55,7 +55,7 @@ TEST(TextSource, FixedWidthTakesCharactersByPositionAndSize) {
     const char* value;
   };
   const Case cases[] = {
-      {"0;5", "ABCDE"}, {"5;5", "FG"}, {"10;3", ""}, {"-2;3", "ABC"}, {"1;0", ""}, {" 2 ; 2 ", "CD"},
+      {"0;5", "ABCDE"}, {"5;5", "FG"}, {"10;3", ""}, {" 2 ; 2 ", "CD"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadText("ABCDEFG\n", TStringList{std::string("f=") + c.entry}, '\0').output, std::string(c.value) + "\n")
@@ -65,14 +65,15 @@ TEST(TextSource, FixedWidthTakesCharactersByPositionAndSize) {
 }
 
 TEST(TextSource, DelimitedTakesFieldsByNumber) {
-  TStringList map{"a=1", "b=3", "c=4", "d=0", "e=-1"};
-  EXPECT_EQ(ReadText("x, y ,z\n", map, ',').output, "x|z|||\n");
+  TStringList map{"a=1", "b=3", "c=4"};
+  EXPECT_EQ(ReadText("x, y ,z\n", map, ',').output, "x|z|\n");
   EXPECT_EQ(ReadText("\"a\",\"b\"\"c\",\"d,e\"\n", TStringList{"a=3", "b=2"}, ',').output, "d,e|b\"c\n");
   EXPECT_EQ(ReadText("\"a\"|b\n", TStringList{"a=1", "b=2"}, '|', 0, '\0').output, "\"a\"|b\n");
   EXPECT_EQ(ReadText("1\t2\n", TStringList{"a=2"}, '\t').output, "2\n");
   EXPECT_EQ(ReadText(" x , y \n z ,w\n", TStringList{"a=1", "b=2", "c=1"}, ',').output, "x|y|x\nz|w|z\n");
 }
 
+// A field number below 1, a negative position or a size below 1 would only ever give empty values.
 TEST(TextSource, MapSpecsMustBeUsable) {
   struct Case {
     const char* entry;
@@ -80,8 +81,10 @@ TEST(TextSource, MapSpecsMustBeUsable) {
     bool usable;
   };
   const Case cases[] = {
-      {"x", ',', false}, {"", ',', false}, {"1.5", ',', false}, {"0", ',', true}, {"-3", ',', true},
-      {"5", '\0', false}, {"a;5", '\0', false}, {"1;b", '\0', false}, {"1;2;3", '\0', false}, {"1;2", '\0', true},
+      {"x", ',', false},     {"", ',', false},      {"1.5", ',', false},   {"0", ',', false},
+      {"-3", ',', false},    {"1", ',', true},      {"5", '\0', false},   {"a;5", '\0', false},
+      {"1;b", '\0', false},  {"1;2;3", '\0', false}, {"-2;3", '\0', false}, {"1;0", '\0', false},
+      {"0;1", '\0', true},   {"1;2", '\0', true},
   };
   for (const auto& c : cases) {
     std::string output = ReadText("ABC\n", TStringList{std::string("f=") + c.entry}, c.delimiter).output;

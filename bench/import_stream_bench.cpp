@@ -1,6 +1,6 @@
 // Throughput and peak memory of the bulk export of delimited text: a generated file of N rows of
 // 10 short fields (4 numbers, 2 dates, 4 texts) goes through TQImportASCII::ExecuteToStream into a
-// bulk-load file. The peer is a plain copy of the same file line by line, the floor that reading and
+// bulk-load file, each value converted for its column. The peer is a plain copy of the same file line by line, the floor that reading and
 // writing alone cost.
 //
 //   import_stream_bench [--utf8] [rows] [directory]   (defaults: ASCII, 1000000 rows, the temporary
@@ -53,6 +53,12 @@ double ExportThroughEngine(const std::string& source, const std::string& target,
   TQImportFieldFormat& format = import.FieldFormats().Add();
   format.FieldName = "c2";
   format.CharCase = iccUpper;
+  // Every value converted for its column, as a bulk load into such a table does.
+  const char* types[] = {"int(11)",  "varchar(40)", "varchar(60)", "decimal(12,2)", "date",
+                         "datetime", "int(11)",     "varchar(20)", "varchar(80)",   "bigint(20)"};
+  TDestinationColumns columns;
+  for (int i = 0; i < 10; ++i) columns.push_back(DescribeColumn("c" + std::to_string(i + 1), types[i], true, "", false));
+  import.SetDestinationColumns(columns);
   return TimeExecuteToStream(import, target, rows);
 }
 

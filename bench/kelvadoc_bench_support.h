@@ -60,7 +60,7 @@ inline void WriteTemplate(const std::string& path, const std::string& source, co
 }
 
 inline void RunKelvadoc(const std::string& home, const std::string& templatePath) {
-  Shell("HOME=" + home + " " + KV_KELVADOC + " " + templatePath + " > /dev/null");
+  Shell("HOME=" + home + " " + KV_KELVADOC + " " + templatePath + " > /dev/null 2>&1");
 }
 
 // An empty working folder `name` in the temporary folder, with kelvadoc's data folder below home/.

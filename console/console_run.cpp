@@ -61,10 +61,25 @@ struct TJob {
   TJob() { Files.Databases = &Databases; }
 };
 
-// Reads the connection and the files, binds the handlers and writes the template back in its
-// normalized form (owner-only when it holds a password).
-TConnectionSettings LoadTemplate(const std::string& path, TJob& job) {
-  TIniFile ini(path);
+// The template goes back in its normalized form, owner-only when it holds a password. Only a template
+// that was read whole and holds a connection and a file is rewritten, so that a file which is no
+// template (or was not read as one) is never replaced; a template that cannot be replaced stays as it
+// is and the run goes on.
+void RewriteTemplate(TIniFile& ini, const TJob& job, bool hasPassword) {
+  if (!ini.SectionExists("CONNECTION") || job.Files.Count() == 0) {
+    PrintError("template " + ini.FileName() + " not rewritten: it holds no CONNECTION section or no file");
+    return;
+  }
+  ini.OwnerOnly = hasPassword;
+  try {
+    ini.UpdateFile();
+  } catch (const EStreamError& error) {
+    PrintError(std::string("template not rewritten: ") + error.what());
+  }
+}
+
+// Reads the connection and the files, binds the handlers and rewrites the template.
+TConnectionSettings LoadTemplate(TIniFile& ini, TJob& job) {
   TConnectionSettings connection;
   connection.Host = ini.ReadString("CONNECTION", "Host", connection.Host);
   connection.Port = ini.ReadString("CONNECTION", "Port", connection.Port);
@@ -72,8 +87,7 @@ TConnectionSettings LoadTemplate(const std::string& path, TJob& job) {
   connection.Password = ini.ReadString("CONNECTION", "Password", connection.Password);
   job.Files.ReadTemplate(ini);
   for (int i = 0; i < job.Files.Count(); ++i) job.Events.Bind(job.Files.GetItem(i).Importer());
-  ini.OwnerOnly = !connection.Password.empty();
-  ini.UpdateFile();
+  RewriteTemplate(ini, job, !connection.Password.empty());
   return connection;
 }
 
@@ -215,14 +229,16 @@ int RunConsole(int argc, char** argv) {
     Print(std::string("To create a template file use ") + ProductName + " Wizard.");
     return esSuccess;
   }
-  std::string path = TemplatePath(argument);
-  if (!FileExists(path)) {
+  // Only a regular file is read, and without blocking: a FIFO or a device is a bad template name.
+  TIniFile ini(TemplatePath(argument));
+  if (!ini.Loaded()) {
     Print("Bad template filename");
+    PrintError(ini.FileName() + ": " + ini.LoadError());
     return esBadTemplate;
   }
   CreateConnection();
   auto job = std::make_unique<TJob>();
-  TConnectionSettings connection = LoadTemplate(path, *job);
+  TConnectionSettings connection = LoadTemplate(ini, *job);
   Print("Connecting to " + connection.Host + "...");
   try {
     ConnectToServer(connection.Host, connection.Port, connection.Login, connection.Password);

@@ -39,15 +39,23 @@ const TCharset* FindCharset(int codePage) {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-// The length of the run of ASCII bytes at the start, eight bytes at a time.
+// The length of the run of ASCII bytes at the start: 32 bytes at a time while they all are, then
+// eight, then one.
 size_t AsciiPrefix(std::string_view bytes) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const char* p = bytes.data();
   size_t i = 0;
+  for (; i + 32 <= bytes.size(); i += 32) {
+    uint64_t w[4];
+    std::memcpy(w, p + i, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3]) & kHigh) break;
+  }
   for (; i + 8 <= bytes.size(); i += 8) {
     uint64_t word;
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    if (word & 0x8080808080808080ull) break;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word & kHigh) break;
   }
-  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  while (i < bytes.size() && static_cast<unsigned char>(p[i]) < 0x80) ++i;
   return i;
 }
 
@@ -113,6 +121,14 @@ bool TCodePageDecoder::IsSupported(int codePage) {
   if (converter == kNoConverter) return false;
   iconv_close(converter);
   return true;
+}
+
+std::pair<size_t, size_t> TCodePageDecoder::HighByteSpan(std::string_view bytes) {
+  size_t first = AsciiPrefix(bytes);
+  size_t end = bytes.size();
+  if (first == end) return {end, end};
+  while (static_cast<unsigned char>(bytes[end - 1]) < 0x80) --end;
+  return {first, end};
 }
 
 bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const {

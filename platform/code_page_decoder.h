@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class TCodePageDecoder {
  public:
@@ -29,6 +30,9 @@ class TCodePageDecoder {
   // The text of the bytes: the bytes themselves when they are ASCII, else their UTF-8 form, which
   // replaces what buffer held. False as for Append.
   bool Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const;
+  // Where the bytes above 0x7F lie: from the first of them to just after the last ({size, size} when
+  // there are none). Text outside that span is ASCII, the same in every code page known here.
+  static std::pair<size_t, size_t> HighByteSpan(std::string_view bytes);
 
  private:
   struct TSingleByteTable;

@@ -1,24 +1,13 @@
 #include "platform/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "platform/regular_file.h"
 #include "platform/streams.h"
 #include "platform/string_utils.h"
 #include "platform/text_encoding.h"
 
-namespace {
-
-// Decimal, or hexadecimal after "0x"/"0X", with an optional sign; false when the text is not one
-// whole number that fits an int.
-bool ParseInteger(std::string_view text, int& result) {
+bool ParseIniInteger(std::string_view text, int& result) {
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
     negative = text[0] == '-';
@@ -39,14 +28,10 @@ bool ParseInteger(std::string_view text, int& result) {
   return true;
 }
 
-}  // namespace
-
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-  std::ifstream in(fileName_, std::ios::binary);
-  if (!in) return;
-  std::ostringstream text;
-  text << in.rdbuf();
-  Parse(text.str());
+  std::string text;
+  readResult_ = ReadRegularFile(fileName_, text, readError_);
+  if (readResult_ == frrRead) Parse(text);
 }
 
 // The file's bytes are decoded into UTF-8 first (a byte order mark dropped, text that is not UTF-8
@@ -104,7 +89,7 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
   const TEntry* entry = FindEntry(section, key);
   int value = 0;
-  return entry && ParseInteger(entry->Value, value) ? value : def;
+  return entry && ParseIniInteger(entry->Value, value) ? value : def;
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
@@ -177,92 +162,9 @@ std::string TIniFile::Text() const {
   return text;
 }
 
-namespace {
-
-void WriteAll(int fd, const std::string& text, const std::string& fileName) {
-  size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      throw EWriteError(Format("Cannot write file %s: %s", fileName.c_str(), std::strerror(errno)));
-    }
-    written += static_cast<size_t>(n);
-  }
-}
-
-mode_t DefaultFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// The file a path names, through any links; the path itself when there is no file yet.
-std::string ResolvedPath(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string result(real);
-  std::free(real);
-  return result;
-}
-
-}  // namespace
-
-// The text goes into a new file beside the old one, which it then replaces: a failed write (a full
-// disk) leaves the old file whole. The new file takes the old one's mode and owner. Where no file can
-// be made beside it (a folder without write access), the old file is rewritten in place.
+// Only a file that was read whole, or that is not there yet, may be written over.
 void TIniFile::UpdateFile() const {
-  const std::string target = ResolvedPath(fileName_);
-  const std::string text = Text();
-  struct stat old;
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-
-  std::string temp = target + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    WriteInPlace(target, text);
-    return;
-  }
-  try {
-    mode_t mode = OwnerOnly ? 0600 : exists ? (old.st_mode & 07777) : DefaultFileMode();
-    // Keeping the owner takes privileges; without them the new file is the writer's.
-    if (exists) {
-      [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
-    }
-    if (::fchmod(fd, mode) != 0)
-      throw EFCreateError(Format("Cannot create file %s: %s", fileName_.c_str(), std::strerror(errno)));
-    WriteAll(fd, text, fileName_);
-    if (::fsync(fd) != 0)
-      throw EWriteError(Format("Cannot write file %s: %s", fileName_.c_str(), std::strerror(errno)));
-    if (::close(fd) != 0) {
-      fd = -1;
-      throw EWriteError(Format("Cannot write file %s: %s", fileName_.c_str(), std::strerror(errno)));
-    }
-    fd = -1;
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-      throw EFCreateError(Format("Cannot create file %s: %s", fileName_.c_str(), std::strerror(errno)));
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
-}
-
-void TIniFile::WriteInPlace(const std::string& path, const std::string& text) const {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OwnerOnly ? 0600 : 0666);
-  // An existing file keeps its mode on open; a password must not stay readable by others.
-  if (fd >= 0 && OwnerOnly && ::fchmod(fd, 0600) != 0) {
-    ::close(fd);
-    fd = -1;
-  }
-  if (fd < 0)
-    throw EFCreateError(Format("Cannot create file %s: %s", fileName_.c_str(), std::strerror(errno)));
-  try {
-    WriteAll(fd, text, fileName_);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  ::close(fd);
+  if (readResult_ == frrUnreadable)
+    throw EFCreateError(Format("Cannot replace %s: it was not read (%s)", fileName_.c_str(), readError_.c_str()));
+  ReplaceRegularFile(fileName_, Text(), OwnerOnly);
 }

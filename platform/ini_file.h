@@ -13,14 +13,23 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "platform/string_list.h"
+
+// An integer in the INI text form: decimal, or hexadecimal after "0x"/"0X", with an optional sign;
+// false when the text is not one whole number that fits an int.
+bool ParseIniInteger(std::string_view text, int& result);
 
 class TIniFile {
  public:
-  // Reads the file when it exists; a missing file gives an empty object.
+  // Reads the file when it exists; a missing file, or one that cannot be read whole (not a regular
+  // file, no permission), gives an empty object. Reading never blocks on a FIFO or a device.
   explicit TIniFile(std::string fileName);
 
   const std::string& FileName() const { return fileName_; }
+  // Whether the file was read whole, and why not.
+  bool Loaded() const { return readResult_ == frrRead; }
+  const std::string& LoadError() const { return readError_; }
   // Written back readable by the owner alone (0600), also over an existing file: for files that hold
   // a password.
   bool OwnerOnly = false;
@@ -46,11 +55,11 @@ class TIniFile {
 
   // The whole object in the text form above.
   std::string Text() const;
-  // Writes Text() over the file; EFCreateError or EWriteError on failure.
+  // Puts Text() in place of the file, which stays whole when that fails (ReplaceRegularFile); a file
+  // that exists but was not read is never written over. EFCreateError or EWriteError on failure.
   void UpdateFile() const;
 
  private:
-  void WriteInPlace(const std::string& path, const std::string& text) const;
   struct TEntry {
     std::string Key;
     std::string Value;
@@ -66,5 +75,7 @@ class TIniFile {
   const TEntry* FindEntry(std::string_view section, std::string_view key) const;
 
   std::string fileName_;
+  TFileReadResult readResult_ = frrMissing;
+  std::string readError_;
   std::vector<TSection> sections_;
 };

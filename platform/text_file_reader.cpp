@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/string_utils.h"
 
@@ -131,6 +132,11 @@ void TTextFileReader::MakeRoom(std::string& text, size_t more) const {
   if (need > maxLineLength_)
     throw EReadError(Format("Text longer than %zu bytes at line %lld", maxLineLength_,
                             static_cast<long long>(lineNumber_)));
-  if (need > text.capacity())
+  if (need <= text.capacity()) return;
+  try {
     text.reserve(std::min(maxLineLength_, std::max(need, text.capacity() + text.capacity() / 2)));
+  } catch (const std::bad_alloc&) {
+    throw EReadError(Format("Text of %zu bytes at line %lld is too long to hold in memory", need,
+                            static_cast<long long>(lineNumber_)));
+  }
 }

@@ -4,8 +4,8 @@
 // holds a byte above 127 decides between UTF-8 (when that block is valid UTF-8) and Windows-1252
 // (the blocks before it are ASCII, the same in both). A line ends at LF, CR LF or a lone CR; the
 // last line needs no end. The file is read in large blocks; a line longer than the limit (1 GiB, the
-// server's largest packet) ends the reading with EReadError, so memory stays bounded even on a
-// source that never ends a line.
+// server's largest packet), or too long to hold in memory, ends the reading with EReadError, so
+// memory stays bounded even on a source that never ends a line.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,31 +1,31 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the XLS and DBF readers with libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer, seeds their corpora with the reader fixtures and runs each for a while.
-# A crash, hang or out-of-bounds read stops the script with the failing input in the build folder.
-#   env: FUZZ_SECONDS per target (default 20), BUILD_DIR (default build), CXX_FUZZ (default clang++)
+# Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer (a build
+# folder of their own) and runs them side by side for a while, each on a corpus seeded with fixtures:
+#   xls_read_fuzz, dbf_read_fuzz      the XLS and DBF readers
+#   xls_import_fuzz, dbf_import_fuzz  the engine end to end on XLS and DBF input into a bulk-load stream
+#   template_fuzz                     the template reader: parse, write back, read again, same result
+# A crash, hang, leak or out-of-bounds read stops the script with the failing input in the build folder.
+#   env: FUZZ_SECONDS per target (default 20), BUILD_DIR (default build), JOBS (default: all cores),
+#        CXX_FUZZ (default clang++), CC_FUZZ (default clang)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${BUILD_DIR:-build}/fuzz
 seconds=${FUZZ_SECONDS:-20}
-cxx=${CXX_FUZZ:-clang++}
+jobs=${JOBS:-$(nproc)}
 fixtures=tests/fixtures/readers
+targets=(xls_read_fuzz dbf_read_fuzz xls_import_fuzz dbf_import_fuzz template_fuzz)
 mkdir -p "$out"
+rm -f "$out"/crash-* "$out"/leak-* "$out"/timeout-* "$out"/oom-* "$out"/slow-unit-*
 
-platform=(platform/string_utils.cpp platform/utf8_chars.cpp platform/number_text.cpp platform/format_settings.cpp
-          platform/code_page_decoder.cpp platform/text_encoding.cpp)
-xls=(import/readers/file_reader.cpp import/readers/compound_file.cpp import/readers/biff_records.cpp
-     import/readers/biff_chars.cpp import/readers/biff_values.cpp import/readers/xls_read.cpp)
-dbf=(import/readers/file_reader.cpp import/readers/dbf_read.cpp import/readers/dbf_memo.cpp
-     import/readers/dbf_code_pages.cpp)
-flags=(-std=c++20 -g -O1 -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+cmake -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BUILD_FUZZERS=ON -DKV_BUILD_WIZARD=OFF \
+  -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" > "$out/cmake.log"
+cmake --build "$out/build" -j "$jobs" --target "${targets[@]}" > "$out/build.log" || { tail -40 "$out/build.log" >&2; exit 1; }
 
-"$cxx" "${flags[@]}" -o "$out/xls_read_fuzz" tests/import/readers/fuzz/xls_read_fuzz.cpp "${xls[@]}" "${platform[@]}"
-"$cxx" "${flags[@]}" -o "$out/dbf_read_fuzz" tests/import/readers/fuzz/dbf_read_fuzz.cpp "${dbf[@]}" "${platform[@]}"
-
-# Seeds: the fixture workbooks as they are; each fixture table with its memo behind a length prefix.
-mkdir -p "$out/corpus-xls" "$out/corpus-dbf"
-cp "$fixtures"/*.xls "$out/corpus-xls/"
-for table in "$fixtures"/*.dbf; do
+# Seeds: the fixture workbooks as they are; each fixture table with its memo behind a length prefix;
+# the example template and templates of every file type.
+mkdir -p "$out/corpus-xls" "$out/corpus-dbf" "$out/corpus-template"
+cp "$fixtures"/*.xls examples/*.xls "$out/corpus-xls/"
+for table in "$fixtures"/*.dbf examples/*.dbf; do
   memo=
   for m in "${table%.dbf}".dbt "${table%.dbf}".fpt; do [ -f "$m" ] && memo=$m; done
   size=$(stat -c %s "$table")
@@ -33,14 +33,33 @@ for table in "$fixtures"/*.dbf; do
   printf "\\x$(printf %02x $((size & 255)))\\x$(printf %02x $((size >> 8 & 255)))" > "$seed"
   cat "$table" ${memo:+"$memo"} >> "$seed"
 done
-
-for target in xls dbf; do
-  log="$out/${target}_read_fuzz.log"
-  if ! (cd "$out" && "./${target}_read_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-          -print_final_stats=1 "corpus-$target" > "${target}_read_fuzz.log" 2>&1); then
-    tail -40 "$log" >&2
-    echo "fuzz: ${target}_read_fuzz failed (input saved in $out)" >&2
-    exit 1
-  fi
-  echo "fuzz: ${target}_read_fuzz $(grep -o 'stat::number_of_executed_units: [0-9]*' "$log") in ${seconds} s, no failure"
+cp examples/*.itm "$out/corpus-template/"
+for type in 0 1 2 3; do
+  printf '[CONNECTION]\nHost=h\n[FILE_00]\nDatabase=d\nTable=t\nFileName=f\nImportType=%s\n[FILE_00_MAP]\na=1\nb=A1-A3\n' \
+    "$type" > "$out/corpus-template/type$type.itm"
+  printf '[FILE_00_DATA_FORMATS_A]\nCharCase=1\n[FILE_00_DATA_FORMATS_A_REPLACEMENTS]\nItem_0=x=y\n' \
+    >> "$out/corpus-template/type$type.itm"
 done
+
+# The program of a target and its corpus.
+program() { case $1 in template_*) echo build/tests/import/jobs/$1 ;; *) echo build/tests/import/readers/$1 ;; esac; }
+corpus() { case $1 in xls_*) echo corpus-xls ;; dbf_*) echo corpus-dbf ;; *) echo corpus-template ;; esac; }
+
+pids=()
+for target in "${targets[@]}"; do
+  (cd "$out" && "./$(program "$target")" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+     -print_final_stats=1 "$(corpus "$target")" > "$target.log" 2>&1) &
+  pids+=($!)
+done
+failed=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    echo "fuzz: $target $(grep -o 'stat::number_of_executed_units: [0-9]*' "$out/$target.log") in ${seconds} s, no failure"
+  else
+    tail -40 "$out/$target.log" >&2
+    echo "fuzz: $target failed (input saved in $out)" >&2
+    failed=1
+  fi
+done
+exit $failed

@@ -17,6 +17,12 @@ TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
 // are short: bytes are copied as they are looked at.
 char* TBulkFileWriter::AppendValue(char* out, std::string_view value) const {
   if (quote_ != '\0') *out++ = quote_;
+  out = AppendEscaped(out, value);
+  if (quote_ != '\0') *out++ = quote_;
+  return out;
+}
+
+char* TBulkFileWriter::AppendEscaped(char* out, std::string_view value) const {
   for (char c : value) {
     if (!special_[static_cast<unsigned char>(c)]) {
       *out++ = c;
@@ -28,7 +34,6 @@ char* TBulkFileWriter::AppendValue(char* out, std::string_view value) const {
       *out++ = c;
     }
   }
-  if (quote_ != '\0') *out++ = quote_;
   return out;
 }
 
@@ -36,6 +41,7 @@ char* TBulkFileWriter::AppendValue(char* out, std::string_view value) const {
 void TBulkFileWriter::WriteRow(const std::vector<TBulkValue>& row) {
   size_t worst = 1;
   for (const TBulkValue& value : row) worst += 2 * value.Text.size() + 3;
+  if (worst > kBlockSize) return WriteLongRow(row);
   if (used_ + worst > buffer_.size()) buffer_.resize(used_ + worst);
   char* begin = buffer_.data();
   char* out = begin + used_;
@@ -52,6 +58,42 @@ void TBulkFileWriter::WriteRow(const std::vector<TBulkValue>& row) {
   used_ = static_cast<size_t>(out - begin);
   if (used_ >= kBlockSize) Flush();
 }
+
+// A row longer than a block goes out in pieces of a block at most: a long value is never held a
+// second time, escaped, in the buffer.
+void TBulkFileWriter::WriteLongRow(const std::vector<TBulkValue>& row) {
+  constexpr size_t kPiece = kBlockSize / 2;  // escaped, at most a block
+  for (size_t i = 0; i < row.size(); ++i) {
+    char* out = Room(4);
+    if (i > 0) *out++ = delimiter_;
+    if (row[i].Null) {
+      *out++ = '\\';
+      *out++ = 'N';
+      Used(out);
+      continue;
+    }
+    if (quote_ != '\0') *out++ = quote_;
+    Used(out);
+    for (size_t at = 0; at < row[i].Text.size(); at += kPiece) {
+      std::string_view piece = row[i].Text.substr(at, kPiece);
+      Used(AppendEscaped(Room(2 * piece.size()), piece));
+    }
+    out = Room(1);
+    if (quote_ != '\0') *out++ = quote_;
+    Used(out);
+  }
+  char* out = Room(1);
+  *out++ = '\n';
+  Used(out);
+  if (used_ >= kBlockSize) Flush();
+}
+
+char* TBulkFileWriter::Room(size_t bytes) {
+  if (used_ + bytes > buffer_.size()) Flush();
+  return buffer_.data() + used_;
+}
+
+void TBulkFileWriter::Used(const char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
 
 void TBulkFileWriter::Flush() {
   if (used_ == 0) return;

@@ -27,7 +27,11 @@ class TBulkFileWriter {
   void Flush();
 
  private:
-  char* AppendValue(char* out, std::string_view value) const;
+  char* AppendValue(char* out, std::string_view value) const;  // enclosed in the quote character
+  char* AppendEscaped(char* out, std::string_view value) const;
+  void WriteLongRow(const std::vector<TBulkValue>& row);
+  char* Room(size_t bytes);     // where `bytes` more fit, after a flush when needed
+  void Used(const char* end);  // the buffer is used up to `end`
 
   TStream& stream_;
   char delimiter_;

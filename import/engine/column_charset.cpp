@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/string_utils.h"
+#include "platform/text_encoding.h"
 #include "platform/utf8_chars.h"
 
 namespace {
@@ -29,12 +30,6 @@ constexpr TCodePageName kCodePages[] = {
 // The control characters U+0081, U+008D, U+008F, U+0090 and U+009D: latin1 keeps them in the bytes
 // of the same number, which Windows-1252 leaves unassigned.
 bool IsLatin1Control(char32_t c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
-
-bool IsAscii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
 
 std::string CharacterText(char32_t c) {
   char code[16];

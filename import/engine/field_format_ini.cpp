@@ -1,18 +1,30 @@
 #include "import/engine/field_format_ini.h"
 
+#include <climits>
+
+#include "import/engine/ini_checked.h"
+
 void ReadFieldFormat(const TIniFile& ini, const std::string& section, const TQuotationKeys& keys,
                      TQImportFieldFormat& format) {
-  format.GeneratorValue = ini.ReadInteger(section, "GeneratorValue", format.GeneratorValue);
-  format.GeneratorStep = ini.ReadInteger(section, "GeneratorStep", format.GeneratorStep);
+  format.GeneratorValue = ReadIntegerInRange(ini, section, "GeneratorValue", format.GeneratorValue, INT_MIN,
+                                             INT_MAX, "Bad generator value");
+  format.GeneratorStep = ReadIntegerInRange(ini, section, "GeneratorStep", format.GeneratorStep, INT_MIN, INT_MAX,
+                                            "Bad generator step");
   format.ConstantValue = ini.ReadString(section, "ConstantValue", format.ConstantValue);
   format.NullValue = ini.ReadString(section, "NullValue", format.NullValue);
   format.DefaultValue = ini.ReadString(section, "DefaultValue", format.DefaultValue);
   format.QuotationLeft = ini.ReadString(section, keys.Left, format.QuotationLeft);
   format.QuotationRight = ini.ReadString(section, keys.Right, format.QuotationRight);
-  format.QuotationAction =
-      static_cast<TQuotationAction>(ini.ReadInteger(section, "QuotationAction", format.QuotationAction));
-  format.CharCase = static_cast<TQImportCharCase>(ini.ReadInteger(section, "CharCase", format.CharCase));
-  format.CharSet = static_cast<TQImportCharSet>(ini.ReadInteger(section, "CharSet", format.CharSet));
+  format.QuotationAction = ReadQuotationAction(ini, section, format.QuotationAction);
+  format.CharCase = static_cast<TQImportCharCase>(
+      ReadIntegerInRange(ini, section, "CharCase", format.CharCase, iccNone, iccUpperFirstWord, "Unknown char case"));
+  format.CharSet = static_cast<TQImportCharSet>(
+      ReadIntegerInRange(ini, section, "CharSet", format.CharSet, icsNone, icsOem, "Unknown char set"));
+}
+
+TQuotationAction ReadQuotationAction(const TIniFile& ini, const std::string& section, TQuotationAction def) {
+  return static_cast<TQuotationAction>(
+      ReadIntegerInRange(ini, section, "QuotationAction", def, qaNone, qaRemove, "Unknown quotation action"));
 }
 
 void WriteFieldFormat(TIniFile& ini, const std::string& section, const TQuotationKeys& keys,

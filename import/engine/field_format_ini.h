@@ -11,8 +11,11 @@ struct TQuotationKeys {
   const char* Right;
 };
 
-// Reads every key with the format's current value as default. Replacements are not read.
+// Reads every key with the format's current value as default; a number or enumeration value out of its
+// range stops the read (ReadIntegerInRange). Replacements are not read.
 void ReadFieldFormat(const TIniFile& ini, const std::string& section, const TQuotationKeys& keys,
                      TQImportFieldFormat& format);
+// The key "QuotationAction" of a field format or of the base formats.
+TQuotationAction ReadQuotationAction(const TIniFile& ini, const std::string& section, TQuotationAction def);
 void WriteFieldFormat(TIniFile& ini, const std::string& section, const TQuotationKeys& keys,
                       const TQImportFieldFormat& format);

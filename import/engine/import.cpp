@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "import/engine/import_consts.h"
-#include "import/engine/value_conversion.h"
 #include "import/engine/value_store.h"
 #include "platform/date_time_text.h"
 #include "platform/string_utils.h"
@@ -184,6 +183,7 @@ void TQImport::BuildRowBuffer() {
 }
 
 void TQImport::DescribeDestinations() {
+  converter_ = std::make_unique<TValueConverter>(formats_);
   convertedTexts_.assign(static_cast<size_t>(row_.Count()), std::string());
   converted_.assign(static_cast<size_t>(row_.Count()), TBulkValue());
   defaulted_.assign(static_cast<size_t>(row_.Count()), false);
@@ -387,8 +387,8 @@ bool TQImport::ConvertRow(std::string& failure) {
       value.Text = col.Value;
       continue;
     }
-    std::string& text = convertedTexts_[static_cast<size_t>(c)];
-    switch (ConvertValue(*column, col, formats_, text)) {
+    std::string_view text;
+    switch (converter_->Convert(*column, col, convertedTexts_[static_cast<size_t>(c)], text)) {
       case TConversion::Failed:
         failure = ColumnFailure(col.Name, text);
         return false;

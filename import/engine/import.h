@@ -22,6 +22,7 @@
 #include "import/engine/import_error.h"
 #include "import/engine/import_formats.h"
 #include "import/engine/import_row.h"
+#include "import/engine/value_conversion.h"
 #include "platform/component.h"
 #include "platform/dataset.h"
 #include "platform/ini_file.h"
@@ -66,6 +67,9 @@ class TQImport : public TComponent {
   TStringList& Map() { return map_; }
   const TStringList& Map() const { return map_; }
   void SetMap(const TStringList& map) { map_ = map; }
+  // Whether a map line's source entry can name a value of this kind of source (a field number from 1,
+  // a position and a size); entries that are checked only against the source itself pass.
+  virtual bool IsValidMapSource(const std::string& source) const { return true; }
   TStringList& KeyColumns() { return keyColumns_; }
   const TStringList& KeyColumns() const { return keyColumns_; }
   void SetKeyColumns(const TStringList& keyColumns) { keyColumns_ = keyColumns; }
@@ -210,6 +214,7 @@ class TQImport : public TComponent {
   std::unique_ptr<TStream> errorLogFile_;
   std::unique_ptr<TBulkFileWriter> writer_;
   // The row converted for its columns (what the bulk file gets); texts per column, reused row after row.
+  std::unique_ptr<TValueConverter> converter_;
   std::vector<std::string> convertedTexts_;
   std::vector<TBulkValue> converted_;
   std::vector<bool> defaulted_;  // the column took its literal default for a NULL

@@ -1,12 +1,17 @@
 #include "import/engine/import_ascii.h"
 
+#include <climits>
+
 #include "import/engine/import_common.h"
 #include "import/engine/import_consts.h"
+#include "import/engine/ini_checked.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 #include "platform/text_encoding.h"
 
 namespace {
+
+constexpr size_t kLongRow = 1 << 20;
 
 bool ReadInt(std::string_view text, int& value) {
   int64_t wide;
@@ -19,20 +24,26 @@ bool ReadInt(std::string_view text, int& value) {
 
 TQImportASCII::TQImportASCII() : Delimiter(DefaultCSVDelimiter()) {}
 
+// A field number below 1, a negative position or a size below 1 would only ever give empty values.
 bool TQImportASCII::ParseMapEntry(const std::string& entry, TMapEntry& result) const {
   result = TMapEntry();
   result.Mapped = true;
-  if (Delimiter != '\0') return ReadInt(entry, result.FieldNumber);
+  if (Delimiter != '\0') return ReadInt(entry, result.FieldNumber) && result.FieldNumber >= 1;
   size_t semicolon = entry.find(';');
   return semicolon != std::string::npos && ReadInt(std::string_view(entry).substr(0, semicolon), result.Position) &&
-         ReadInt(std::string_view(entry).substr(semicolon + 1), result.Size);
+         ReadInt(std::string_view(entry).substr(semicolon + 1), result.Size) && result.Position >= 0 &&
+         result.Size >= 1;
+}
+
+bool TQImportASCII::IsValidMapSource(const std::string& source) const {
+  TMapEntry entry;
+  return ParseMapEntry(source, entry);
 }
 
 void TQImportASCII::ValidateSettings() {
   TQImport::ValidateSettings();
-  TMapEntry entry;
   for (int i = 0; i < Map().Count(); ++i)
-    if (!ParseMapEntry(Map().ValueFromIndex(i), entry)) throw EQImportError(QImportConsts::MapMissing);
+    if (!IsValidMapSource(Map().ValueFromIndex(i))) throw EQImportError(QImportConsts::MapMissing);
 }
 
 void TQImportASCII::OpenSource() {
@@ -41,10 +52,16 @@ void TQImportASCII::OpenSource() {
   rowStartLine_ = 0;
   fields_.clear();
   entries_.assign(Row().Count(), TMapEntry());
+  fieldUses_.clear();
   for (int c = 0; c < Row().Count(); ++c) {
     int line = MapLineOfColumn(c);
     if (line >= 0 && !ParseMapEntry(Map().ValueFromIndex(line), entries_[c]))
       throw EQImportError(QImportConsts::MapMissing);
+    const int field = entries_[c].FieldNumber;
+    if (Delimiter != '\0' && entries_[c].Mapped && field >= 1) {
+      if (fieldUses_.size() < static_cast<size_t>(field)) fieldUses_.resize(static_cast<size_t>(field));
+      ++fieldUses_[field - 1];
+    }
   }
 }
 
@@ -55,7 +72,7 @@ bool TQImportASCII::SkipCurrentRow() {
   ReadRow();
   if (SkipFirstRows > 0 && skippedLines_ < SkipFirstRows) {
     ++skippedLines_;
-    return true;
+    return !quoteNeverCloses_;  // a header that swallows the rest of the file fails, so that it is seen
   }
   return rowFailure_.empty() && Trim(line_).empty();
 }
@@ -64,6 +81,7 @@ bool TQImportASCII::SkipCurrentRow() {
 // A quote that never closes runs to the end of the file and fails the row.
 void TQImportASCII::ReadRow() {
   rowFailure_.clear();
+  quoteNeverCloses_ = false;
   line_.clear();
   reader_->AppendLine(line_);
   rowStartLine_ = reader_->LineNumber();
@@ -78,6 +96,7 @@ void TQImportASCII::ReadRow() {
     std::string_view lineEnd = reader_->LineEnd();
     if (lineEnd.empty() || reader_->Eof()) {
       rowFailure_ = Format("The quoted value opened in line %lld is not closed", static_cast<long long>(openedAt));
+      quoteNeverCloses_ = true;
       break;
     }
     line_ += lineEnd;
@@ -109,8 +128,19 @@ void TQImportASCII::ReadSourceRow() {
     if (!entry.Mapped) continue;
     std::string_view value;
     if (delimited) {
-      if (entry.FieldNumber >= 1 && entry.FieldNumber <= static_cast<int>(fields_.size()))
-        value = fields_[entry.FieldNumber - 1];
+      if (entry.FieldNumber >= 1 && entry.FieldNumber <= static_cast<int>(fields_.size())) {
+        std::string& field = fields_[entry.FieldNumber - 1];
+        if (fieldUses_[entry.FieldNumber - 1] == 1) {
+          // A field that one column alone takes moves into it: a long value is not held twice.
+          const std::string_view trimmed = Trim(field);
+          const size_t begin = static_cast<size_t>(trimmed.data() - field.data()), length = trimmed.size();
+          field.resize(begin + length);
+          field.erase(0, begin);
+          row[c].Value.swap(field);
+          continue;
+        }
+        value = field;
+      }
     } else if (entry.Size > 0) {
       // Positions and sizes count characters.
       size_t position = entry.Position > 0 ? static_cast<size_t>(entry.Position) : 0;
@@ -123,6 +153,8 @@ void TQImportASCII::ReadSourceRow() {
     }
     row[c].Value.assign(Trim(value));
   }
+  // The values are out: the text of a long row goes before they are converted and written.
+  if (line_.capacity() > kLongRow) std::string().swap(line_);
   ApplyFieldFormats();
 }
 
@@ -147,6 +179,8 @@ void TQImportASCII::SaveSettings(TIniFile& ini) const {
 
 void TQImportASCII::LoadSettings(TIniFile& ini) {
   TQImport::LoadSettings(ini);
-  SkipFirstRows = ini.ReadInteger("ASCII_OPTIONS", "SkipLines", SkipFirstRows);
+  SkipFirstRows =
+      ReadIntegerInRange(ini, "ASCII_OPTIONS", "SkipLines", SkipFirstRows, 0, INT_MAX, "Bad number of lines to skip");
   Delimiter = TextToChar(ini.ReadString("ASCII_OPTIONS", "Delimiter", ""), Delimiter);
+  CheckMapSources(*this, "MAP");  // once the delimiter tells what the entries are
 }

@@ -17,6 +17,7 @@ class TQImportASCII : public TQImport {
   char Delimiter;
   char Quote = '"';
 
+  bool IsValidMapSource(const std::string& source) const override;
   void LoadSettings(TIniFile& ini) override;
   void SaveSettings(TIniFile& ini) const override;
 
@@ -49,6 +50,8 @@ class TQImportASCII : public TQImport {
   // names.
   int64_t rowStartLine_ = 0;
   std::string rowFailure_;           // why the row in line_ fails; empty when it does not
+  bool quoteNeverCloses_ = false;    // the row runs to the end of the file
   int skippedLines_ = 0;
   std::vector<TMapEntry> entries_;  // per row-buffer column
+  std::vector<int> fieldUses_;      // per field number of delimited text: how many columns take it
 };

@@ -1,6 +1,9 @@
 // The import component's own settings file.
 #include "import/engine/field_format_ini.h"
 #include "import/engine/import.h"
+#include "import/engine/ini_checked.h"
+
+#include <climits>
 #include "platform/string_utils.h"
 
 namespace {
@@ -68,8 +71,7 @@ void TQImport::LoadSettings(TIniFile& ini) {
   formats_.LongTimeFormat = ini.ReadString("BASE_FORMATS", "LongTimeFormat", formats_.LongTimeFormat);
   formats_.LeftQuotation = ini.ReadString("BASE_FORMATS", "LeftQuotation", formats_.LeftQuotation);
   formats_.RightQuotation = ini.ReadString("BASE_FORMATS", "RightQuotation", formats_.RightQuotation);
-  formats_.QuotationAction =
-      static_cast<TQuotationAction>(ini.ReadInteger("BASE_FORMATS", "QuotationAction", formats_.QuotationAction));
+  formats_.QuotationAction = ReadQuotationAction(ini, "BASE_FORMATS", formats_.QuotationAction);
   ReadWords(ini, "BOOLEAN_TRUE", formats_.BooleanTrue);
   ReadWords(ini, "BOOLEAN_FALSE", formats_.BooleanFalse);
   ReadWords(ini, "NULL_VALUES", formats_.NullValues);
@@ -84,14 +86,15 @@ void TQImport::LoadSettings(TIniFile& ini) {
     }
   }
   CommitAfterDone = ini.ReadBool("BASE", "CommitAfterDone", CommitAfterDone);
-  CommitRecCount = ini.ReadInteger("BASE", "CommitRecCount", CommitRecCount);
-  ImportRecCount = ini.ReadInteger("BASE", "ImportRecCount", ImportRecCount);
+  CommitRecCount = ReadIntegerInRange(ini, "BASE", "CommitRecCount", CommitRecCount, 0, INT_MAX, "Bad commit count");
+  ImportRecCount = ReadIntegerInRange(ini, "BASE", "ImportRecCount", ImportRecCount, 0, INT_MAX, "Bad record count");
   ErrorLog = ini.ReadBool("BASE", "EnableErrorLog", ErrorLog);
   ErrorLogFileName = ini.ReadString("BASE", "ErrorLogFileName", ErrorLogFileName);
   RewriteErrorLogFile = ini.ReadBool("BASE", "RewriteErrorLogFile", RewriteErrorLogFile);
   ShowErrorLog = ini.ReadBool("BASE", "ShowErrorLog", ShowErrorLog);
-  ImportDestination =
-      static_cast<TQImportDestination>(ini.ReadInteger("BASE", "ImportDestination", ImportDestination));
-  ImportMode = static_cast<TQImportMode>(ini.ReadInteger("BASE", "ImportMode", ImportMode));
+  ImportDestination = static_cast<TQImportDestination>(ReadIntegerInRange(
+      ini, "BASE", "ImportDestination", ImportDestination, qidDataSet, qidStringGrid, "Unknown import destination"));
+  ImportMode = static_cast<TQImportMode>(ReadIntegerInRange(ini, "BASE", "ImportMode", ImportMode, qimInsertAll,
+                                                            qimDeleteOrInsert, "Unknown import mode"));
   ReadWords(ini, "KeyColumns", keyColumns_);
 }

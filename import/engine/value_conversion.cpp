@@ -42,24 +42,29 @@ int64_t CharacterCount(std::string_view text) {
   return count;
 }
 
-TConversion Fail(std::string& out, std::string_view value, const char* reason) {
+TConversion Fail(std::string& out, std::string_view& result, std::string_view value, const char* reason) {
   out = QuotedValue(value) + reason;
+  result = out;
   return TConversion::Failed;
 }
 
 TConversion ConvertText(const TDestinationColumn& column, const TQImportCol& col, std::string_view trimmed,
-                        const TQImportFormats& formats, std::string& out) {
-  if (col.AsIs) out.assign(col.Value);
-  else QuoteText(trimmed, formats, out);
-  if (column.MaxLength <= 0) return TConversion::Value;
-  if (column.Kind == TColumnKind::Bytes) {
-    if (static_cast<int64_t>(out.size()) <= column.MaxLength) return TConversion::Value;
-    out = QuotedValue(out) + " is longer than the column's " + std::to_string(column.MaxLength) + " bytes";
-    return TConversion::Failed;
+                        const TQImportFormats& formats, bool quoted, std::string& out, std::string_view& result) {
+  if (col.AsIs) {
+    result = col.Value;
+  } else if (!quoted) {
+    result = trimmed;
+  } else {
+    QuoteText(trimmed, formats, out);
+    result = out;
   }
-  if (static_cast<int64_t>(out.size()) <= column.MaxLength || CharacterCount(out) <= column.MaxLength)
-    return TConversion::Value;
-  out = QuotedValue(out) + " is longer than the column's " + std::to_string(column.MaxLength) + " characters";
+  const int64_t size = static_cast<int64_t>(result.size());
+  if (column.MaxLength <= 0 || size <= column.MaxLength) return TConversion::Value;
+  const bool bytes = column.Kind == TColumnKind::Bytes;
+  if (!bytes && CharacterCount(result) <= column.MaxLength) return TConversion::Value;
+  out = QuotedValue(result) + " is longer than the column's " + std::to_string(column.MaxLength) +
+        (bytes ? " bytes" : " characters");
+  result = out;
   return TConversion::Failed;
 }
 
@@ -95,31 +100,30 @@ bool InRange(const TDestinationColumn& column, int64_t value) {
 }
 
 TConversion ConvertInteger(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
-                           std::string& out) {
+                           std::string& out, std::string_view& result) {
   int64_t value;
   if (IsPlainInteger(text, value)) {
-    if (!InRange(column, value)) return Fail(out, text, " is out of the column's range");
-    out.assign(text);
+    if (!InRange(column, value)) return Fail(out, result, text, " is out of the column's range");
+    result = text;
     return TConversion::Value;
   }
   TDecimalNumber number;
+  uint64_t unsignedValue;
   if (!ReadNumber(text, formats, number)) {
     if (formats.BooleanTrue.IndexOf(text) >= 0) value = 1;
     else if (formats.BooleanFalse.IndexOf(text) >= 0) value = 0;
-    else return Fail(out, text, " is not a number");
-    if (!InRange(column, value)) return Fail(out, text, " is out of the column's range");
+    else return Fail(out, result, text, " is not a number");
+    if (!InRange(column, value)) return Fail(out, result, text, " is out of the column's range");
     out = std::to_string(value);
-    return TConversion::Value;
-  }
-  uint64_t unsignedValue;
-  if (TruncateToInt64(number, value)) {
-    if (!InRange(column, value)) return Fail(out, text, " is out of the column's range");
+  } else if (TruncateToInt64(number, value)) {
+    if (!InRange(column, value)) return Fail(out, result, text, " is out of the column's range");
     out = std::to_string(value);
   } else if (TruncateToUInt64(number, unsignedValue) && unsignedValue <= column.Maximum) {
     out = std::to_string(unsignedValue);
   } else {
-    return Fail(out, text, " is out of the column's range");
+    return Fail(out, result, text, " is out of the column's range");
   }
+  result = out;
   return TConversion::Value;
 }
 
@@ -153,26 +157,54 @@ std::string RoundedText(const TDecimalNumber& number, int scale, int& integerDig
   return text;
 }
 
+// A decimal text already in the server's form for the column: "-" and digits with at most one "."
+// (the run's decimal separator), no leading zeros, no more decimals or integer digits than the column
+// takes.
+bool IsPlainDecimal(const TDestinationColumn& column, std::string_view text) {
+  size_t i = text.starts_with('-') ? 1 : 0;
+  if (i > 0 && column.Minimum == 0) return false;
+  const size_t start = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  const size_t integerDigits = i - start;
+  if (integerDigits == 0 || (text[start] == '0' && integerDigits > 1)) return false;
+  size_t fractionDigits = 0;
+  if (i < text.size() && text[i] == '.') {
+    const size_t point = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    fractionDigits = i - point;
+    if (fractionDigits == 0) return false;
+  }
+  if (i != text.size()) return false;
+  if (column.Scale >= 0 && fractionDigits > static_cast<size_t>(column.Scale)) return false;
+  const bool zero = integerDigits == 1 && text[start] == '0';
+  return column.Precision <= 0 || zero || static_cast<int>(integerDigits) <= column.Precision - column.Scale;
+}
+
 TConversion ConvertDecimal(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
-                           std::string& out) {
-  TDecimalNumber number;
-  if (!ReadNumber(text, formats, number)) return Fail(out, text, " is not a number");
-  if (number.Negative && column.Minimum == 0) return Fail(out, text, " is out of the column's range");
-  if (column.Scale < 0) {
-    out = DecimalToPlainText(number);
+                           bool pointDecimals, std::string& out, std::string_view& result) {
+  if (pointDecimals && IsPlainDecimal(column, text)) {
+    result = text;
     return TConversion::Value;
   }
-  int integerDigits;
-  out = RoundedText(number, column.Scale, integerDigits);
-  if (column.Precision > 0 && integerDigits > column.Precision - column.Scale)
-    return Fail(out, text, " is out of the column's range");
+  TDecimalNumber number;
+  if (!ReadNumber(text, formats, number)) return Fail(out, result, text, " is not a number");
+  if (number.Negative && column.Minimum == 0) return Fail(out, result, text, " is out of the column's range");
+  if (column.Scale < 0) {
+    out = DecimalToPlainText(number);
+  } else {
+    int integerDigits;
+    out = RoundedText(number, column.Scale, integerDigits);
+    if (column.Precision > 0 && integerDigits > column.Precision - column.Scale)
+      return Fail(out, result, text, " is out of the column's range");
+  }
+  result = out;
   return TConversion::Value;
 }
 
 TConversion ConvertFloat(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
-                         std::string& out) {
+                         std::string& out, std::string_view& result) {
   TDecimalNumber number;
-  if (!ReadNumber(text, formats, number)) return Fail(out, text, " is not a number");
+  if (!ReadNumber(text, formats, number)) return Fail(out, result, text, " is not a number");
   double value;
   bool fits = TryDecimalToDouble(number, value) && !(number.Negative && column.Minimum == 0 && value != 0) &&
               !(column.SinglePrecision && std::fabs(value) > FLT_MAX);
@@ -181,9 +213,10 @@ TConversion ConvertFloat(const TDestinationColumn& column, std::string_view text
     RoundedText(number, column.Scale, integerDigits);
     fits = integerDigits <= column.Precision - column.Scale;
   }
-  if (!fits) return Fail(out, text, " is out of the column's range");
+  if (!fits) return Fail(out, result, text, " is out of the column's range");
   // Every digit goes to the server, which reads the same double from it as the row-by-row road.
   out = DecimalToPlainText(number);
+  result = out;
   return TConversion::Value;
 }
 
@@ -217,7 +250,34 @@ bool ReadDateTime(std::string_view text, TDateTime& value, bool& hasDate) {
   return hasDate || TryStrToTime(first, value);
 }
 
-TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view text, std::string& out) {
+int Digits(std::string_view text, size_t at, size_t count) {
+  int value = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// A date "yyyy-mm-dd", or a date-time "yyyy-mm-dd hh:nn:ss", as the server writes it (for a run
+// that reads such texts as they stand).
+bool IsIsoDateTime(const TDestinationColumn& column, std::string_view text) {
+  if (text.size() != 10 && (text.size() != 19 || column.Kind != TColumnKind::DateTime)) return false;
+  if (column.Kind == TColumnKind::Time || text[4] != '-' || text[7] != '-') return false;
+  const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+  if (text.size() == 10) return true;
+  if (text[10] != ' ' || text[13] != ':' || text[16] != ':') return false;
+  const int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
+  return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
+TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view text, bool isoDates, std::string& out,
+                            std::string_view& result) {
+  if (isoDates && IsIsoDateTime(column, text)) {
+    result = text;
+    return TConversion::Value;
+  }
   TDateTime value;
   bool hasDate;
   const bool read = ReadDateTime(text, value, hasDate);
@@ -225,49 +285,63 @@ TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view t
   out.clear();
   switch (column.Kind) {
     case TColumnKind::Date:
-      if (!read || !hasDate) return Fail(out, text, " is not a date");
-      if (value != day) return Fail(out, text, " has a time of day, which the date column does not keep");
+      if (!read || !hasDate) return Fail(out, result, text, " is not a date");
+      if (value != day) return Fail(out, result, text, " has a time of day, which the date column does not keep");
       AppendDate(out, value);
       break;
     case TColumnKind::Time:
-      if (!read || (hasDate && day != 0)) return Fail(out, text, " is not a time");
+      if (!read || (hasDate && day != 0)) return Fail(out, result, text, " is not a time");
       AppendTime(out, value);
       break;
     default:
-      if (!read || !hasDate) return Fail(out, text, " is not a date");
+      if (!read || !hasDate) return Fail(out, result, text, " is not a date");
       AppendDate(out, value);
       out += ' ';
       AppendTime(out, value);
       break;
   }
+  result = out;
   return TConversion::Value;
 }
 
 }  // namespace
 
-TConversion ConvertValue(const TDestinationColumn& column, const TQImportCol& col, const TQImportFormats& formats,
-                         std::string& out) {
-  const std::string_view trimmed = Trim(col.Value);
-  if (IsNullWord(trimmed, formats)) return TConversion::Null;
+TValueConverter::TValueConverter(const TQImportFormats& formats)
+    : formats_(formats),
+      quotation_((!formats.LeftQuotation.empty() || !formats.RightQuotation.empty()) &&
+                 formats.QuotationAction != qaNone),
+      pointDecimals_(formats.DecimalSeparator == '.'),
+      isoDates_(formats.DateSeparator == '-' && formats.TimeSeparator == ':' &&
+                SameText(formats.ShortDateFormat, "yyyy-mm-dd")) {}
+
+TConversion TValueConverter::Convert(const TDestinationColumn& column, const TQImportCol& col, std::string& out,
+                                     std::string_view& result) const {
+  const std::string_view value = col.Value;
+  // Values come trimmed from every source; only an as-is value or a field format's may not be.
+  const std::string_view trimmed =
+      !value.empty() && static_cast<unsigned char>(value.front()) > ' ' && static_cast<unsigned char>(value.back()) > ' '
+          ? value
+          : Trim(value);
+  if (IsNullWord(trimmed, formats_)) return TConversion::Null;
   switch (column.Kind) {
     case TColumnKind::Text:
     case TColumnKind::Bytes:
-      return ConvertText(column, col, trimmed, formats, out);
+      return ConvertText(column, col, trimmed, formats_, quotation_, out, result);
     case TColumnKind::Other:
-      out.assign(trimmed);
+      result = trimmed;
       return TConversion::Value;
     case TColumnKind::Boolean:
-      out = formats.BooleanTrue.IndexOf(trimmed) >= 0 ? "Y" : "N";
+      result = formats_.BooleanTrue.IndexOf(trimmed) >= 0 ? "Y" : "N";
       return TConversion::Value;
     default:
       break;
   }
   if (trimmed.empty()) return TConversion::Null;
   switch (column.Kind) {
-    case TColumnKind::Integer: return ConvertInteger(column, trimmed, formats, out);
-    case TColumnKind::Decimal: return ConvertDecimal(column, trimmed, formats, out);
-    case TColumnKind::Float: return ConvertFloat(column, trimmed, formats, out);
-    default: return ConvertDateTime(column, trimmed, out);
+    case TColumnKind::Integer: return ConvertInteger(column, trimmed, formats_, out, result);
+    case TColumnKind::Decimal: return ConvertDecimal(column, trimmed, formats_, pointDecimals_, out, result);
+    case TColumnKind::Float: return ConvertFloat(column, trimmed, formats_, out, result);
+    default: return ConvertDateTime(column, trimmed, isoDates_, out, result);
   }
 }
 

@@ -19,10 +19,24 @@
 
 enum class TConversion { Value, Null, Failed };
 
-// Converts the column's value. Value: `out` holds the server's form; Failed: `out` holds why, naming
-// the value but not the column ("'abc' is not a number"). The run's formats must be the process's.
-TConversion ConvertValue(const TDestinationColumn& column, const TQImportCol& col, const TQImportFormats& formats,
-                         std::string& out);
+// The conversion of one run: its formats, with what they mean for every value told once.
+class TValueConverter {
+ public:
+  // The run's formats, which must be the process's while values are converted.
+  explicit TValueConverter(const TQImportFormats& formats);
+
+  // Converts the column's value. Value: `result` views the server's form, which is the value itself
+  // where it already is one (most values: no copy), else `out`; Failed: `result` views why, naming
+  // the value but not the column ("'abc' is not a number").
+  TConversion Convert(const TDestinationColumn& column, const TQImportCol& col, std::string& out,
+                      std::string_view& result) const;
+
+ private:
+  const TQImportFormats& formats_;
+  bool quotation_;         // the run adds or removes quotation around texts
+  bool pointDecimals_;     // "." is the decimal separator: "12.5" may be the server's form already
+  bool isoDates_;          // yyyy-mm-dd with "-" and ":": "2024-03-05 10:30:00" may be too
+};
 
 // A value quoted for a message: in single quotes, control characters escaped, long values shortened.
 std::string QuotedValue(std::string_view value);

@@ -14,7 +14,7 @@ int Digits(std::string_view text, size_t at, size_t count) {
   return value;
 }
 
-// "yyyy-mm-dd", "hh:nn:ss" or "yyyy-mm-dd hh:nn:ss", as ConvertValue writes them.
+// "yyyy-mm-dd", "hh:nn:ss" or "yyyy-mm-dd hh:nn:ss", as TValueConverter writes them.
 TDateTime ServerDateTime(std::string_view text) {
   TDateTime date = 0, time = 0;
   if (text.size() >= 10 && text[4] == '-') {

@@ -1,5 +1,5 @@
 #pragma once
-// Storing a converted value (the server's form that ConvertValue answers) into its destination
+// Storing a converted value (the server's form that TValueConverter answers) into its destination
 // field, for the row-by-row road: the dataset then writes the same value as the bulk road's file.
 #include <string_view>
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 #include "import/jobs/data_directory.h"
@@ -76,6 +77,8 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file) {
   TStringList charsets;
   GetColumnCharsets(databaseName, file.TableName, charsets);
   file.Importer().SetColumnCharsets(charsets);
+  if (file.TempCSV.find('/') == std::string::npos && !std::filesystem::is_directory(DataDirectory()))
+    throw Exception("The data directory " + DataDirectory() + " does not exist");
   // The rows may be private: the file is made afresh for its owner alone, never reusing another's.
   ::unlink(path.c_str());
   struct TRemover {

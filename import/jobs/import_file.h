@@ -74,8 +74,10 @@ class TkvImportFiles {
   void Delete(int index);
   void Clear() { items_.clear(); }
 
-  // Appends the files of a template and the databases they name ("Unknown import type" for a type
-  // outside 0-3, "Unknown import mode" for a mode outside 0-5, after the file was added).
+  // Appends the files of a template and the databases they name. An enumerated or numeric key outside
+  // its range ends the read with a message naming the section and the key ("Unknown import type" for a
+  // type outside 0-3, before its file is added; "Unknown import mode" for a mode outside 0-5, after);
+  // what was read before stays.
   void ReadTemplate(const TIniFile& ini);
   // Writes every file's sections (not the connection and not the scripts).
   void WriteTemplate(TIniFile& ini) const;

@@ -1,7 +1,12 @@
-// The files of an import template: reading and writing their sections.
+// The files of an import template: reading and writing their sections. Every enumerated or numeric
+// key is read strictly (ReadIntegerInRange): a value outside its range stops the read with a message
+// naming the section and the key.
+#include <climits>
+
 #include "import/engine/field_format_ini.h"
 #include "import/engine/import_ascii.h"
 #include "import/engine/import_common.h"
+#include "import/engine/ini_checked.h"
 #include "import/jobs/import_file.h"
 #include "import/readers/import_dbf.h"
 #include "import/readers/import_xls.h"
@@ -29,13 +34,17 @@ char ReadChar(const TIniFile& ini, const std::string& section, const char* key, 
   return TextToChar(ini.ReadString(section, key, CharToText(current)), fallback);
 }
 
+int ReadCount(const TIniFile& ini, const std::string& section, const char* key, int def, const char* what) {
+  return ReadIntegerInRange(ini, section, key, def, 0, INT_MAX, what);
+}
+
 void ReadTypeSection(const TIniFile& ini, const std::string& base, TkvImportFile& file) {
   TQImport& importer = file.Importer();
   switch (file.ImportType()) {
     case iftXLS: {
       auto& xls = static_cast<TQImportXLS&>(importer);
-      xls.SkipFirstRows = ini.ReadInteger(base + "_XLS", "SkipRows", xls.SkipFirstRows);
-      xls.SkipFirstCols = ini.ReadInteger(base + "_XLS", "SkipCols", xls.SkipFirstCols);
+      xls.SkipFirstRows = ReadCount(ini, base + "_XLS", "SkipRows", xls.SkipFirstRows, "Bad number of rows to skip");
+      xls.SkipFirstCols = ReadCount(ini, base + "_XLS", "SkipCols", xls.SkipFirstCols, "Bad number of columns to skip");
       break;
     }
     case iftDBF: {
@@ -44,18 +53,17 @@ void ReadTypeSection(const TIniFile& ini, const std::string& base, TkvImportFile
       break;
     }
     case iftTXT:
-      importer.SkipFirstRows = ini.ReadInteger(base + "_TXT", "SkipRows", importer.SkipFirstRows);
+      importer.SkipFirstRows =
+          ReadCount(ini, base + "_TXT", "SkipRows", importer.SkipFirstRows, "Bad number of lines to skip");
       break;
     case iftCSV: {
       auto& csv = static_cast<TQImportASCII&>(importer);
       std::string section = base + "_CSV";
-      csv.SkipFirstRows = ini.ReadInteger(section, "SkipRows", csv.SkipFirstRows);
+      csv.SkipFirstRows = ReadCount(ini, section, "SkipRows", csv.SkipFirstRows, "Bad number of lines to skip");
       csv.Delimiter = TextToChar(ini.ReadString(section, "CSVDelimiter", ","), csv.Delimiter);
       csv.Quote = TextToChar(ini.ReadString(section, "CSVQuote", "\""), csv.Quote);
       break;
     }
-    default:
-      throw Exception("Unknown import type");
   }
 }
 
@@ -98,8 +106,7 @@ void ReadFormats(const TIniFile& ini, const std::string& section, TQImportFormat
   formats.TimeSeparator = ReadChar(ini, section, "TimeSeparator", formats.TimeSeparator, process.TimeSeparator);
   formats.LeftQuotation = ini.ReadString(section, "LeftQuotation", formats.LeftQuotation);
   formats.RightQuotation = ini.ReadString(section, "RightQuotation", formats.RightQuotation);
-  formats.QuotationAction =
-      static_cast<TQuotationAction>(ini.ReadInteger(section, "QuotationAction", formats.QuotationAction));
+  formats.QuotationAction = ReadQuotationAction(ini, section, formats.QuotationAction);
 }
 
 void WriteFormats(TIniFile& ini, const std::string& section, const TQImportFormats& formats) {
@@ -160,23 +167,23 @@ void ReadFieldFormats(const TIniFile& ini, const std::string& base, TQImportFiel
   }
 }
 
-// A mode outside the known ones would apply no row yet report the file as imported.
-TQImportMode ImportModeOf(int value) {
-  if (value < qimInsertAll || value > qimDeleteOrInsert) throw Exception("Unknown import mode");
-  return static_cast<TQImportMode>(value);
-}
-
+// A mode outside the known ones would apply no row yet report the file as imported; a kind or a
+// duplicate solution outside them would load in bulk or replace rows that the user never chose to.
 void ReadImportOptions(const TIniFile& ini, const std::string& section, TkvImportFile& file) {
   TQImport& importer = file.Importer();
   importer.CommitAfterDone = ini.ReadBool(section, "CommitAfterDone", importer.CommitAfterDone);
-  importer.CommitRecCount = ini.ReadInteger(section, "CommitRecCount", importer.CommitRecCount);
-  importer.ImportRecCount = ini.ReadInteger(section, "ImportRecCount", importer.ImportRecCount);
+  importer.CommitRecCount = ReadCount(ini, section, "CommitRecCount", importer.CommitRecCount, "Bad commit count");
+  importer.ImportRecCount = ReadCount(ini, section, "ImportRecCount", importer.ImportRecCount, "Bad record count");
   file.EnableSQLLog = ini.ReadBool(section, "EnableSQLLog", false);
   file.SQLLogFileName = ini.ReadString(section, "SQLLogFileName", file.DefaultSQLLogName());
-  file.ImportKind = static_cast<unsigned char>(ini.ReadInteger(section, "ImportKind", 0));
-  importer.ImportMode = ImportModeOf(ini.ReadInteger(section, "ImportMode", 0));
-  importer.AddType = static_cast<TQImportAddType>(ini.ReadInteger(section, "ImportAddType", 1));
-  file.DuplicateSolution = static_cast<unsigned char>(ini.ReadInteger(section, "DuplicateSolution", 0));
+  file.ImportKind = static_cast<unsigned char>(
+      ReadIntegerInRange(ini, section, "ImportKind", ikUniversal, ikUniversal, ikNative, "Unknown import kind"));
+  importer.ImportMode = static_cast<TQImportMode>(ReadIntegerInRange(ini, section, "ImportMode", qimInsertAll,
+                                                                    qimInsertAll, qimDeleteOrInsert, "Unknown import mode"));
+  importer.AddType = static_cast<TQImportAddType>(
+      ReadIntegerInRange(ini, section, "ImportAddType", qatInsert, qatAppend, qatInsert, "Unknown add type"));
+  file.DuplicateSolution = static_cast<unsigned char>(ReadIntegerInRange(
+      ini, section, "DuplicateSolution", dsIgnore, dsIgnore, dsReplace, "Unknown duplicate solution"));
   file.TempCSV = ini.ReadString(section, "TempCSV", file.DefaultTempCSVName());
   file.DeleteTempCSV = ini.ReadBool(section, "DeleteTempCSV", true);
 }
@@ -212,7 +219,9 @@ void TkvImportFiles::ReadTemplate(const TIniFile& ini) {
     }
     std::string table = ini.ReadString(base, "Table", "");
     std::string fileName = ini.ReadString(base, "FileName", "");
-    auto type = static_cast<unsigned char>(ini.ReadInteger(base, "ImportType", 0));
+    // The type is checked before the file is added: another type must never pass as a spreadsheet.
+    auto type = static_cast<unsigned char>(
+        ReadIntegerInRange(ini, base, "ImportType", iftXLS, iftXLS, iftCSV, "Unknown import type"));
     TkvImportFile& file = AddFile(type, databaseIndex, fileName, table);
     Databases->GetItem(databaseIndex).FileCount++;
     ReadTypeSection(ini, base, file);
@@ -221,6 +230,7 @@ void TkvImportFiles::ReadTemplate(const TIniFile& ini) {
     TStringList map;
     ini.ReadSectionValues(base + "_MAP", map);
     importer.SetMap(map);
+    CheckMapSources(importer, base + "_MAP");
     ReadFormats(ini, base + "_BASE_FORMATS", importer.Formats());
     ReadWords(ini, base + "_BOOLEAN_TRUE", importer.Formats().BooleanTrue);
     ReadWords(ini, base + "_BOOLEAN_FALSE", importer.Formats().BooleanFalse);

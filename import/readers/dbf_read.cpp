@@ -8,7 +8,6 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
-#include "platform/text_encoding.h"
 
 namespace {
 constexpr int kHeaderSize = 32;
@@ -160,7 +159,7 @@ std::string_view TDBFRead::ReadFieldValue(int index) {
     if (got < 0) Fail(dbfFileReadError);
     deleted_ = got > 0 && record_[0] == '*';
     recordBytes_ = got > 0 ? static_cast<size_t>(got) - 1 : 0;
-    recordIsAscii_ = IsAscii(std::string_view(record_.data() + 1, recordBytes_));
+    highBytes_ = TCodePageDecoder::HighByteSpan(std::string_view(record_.data() + 1, recordBytes_));
     nextRecordOffset_ += recordLength_;
     ++nextRecord_;
   }
@@ -168,7 +167,10 @@ std::string_view TDBFRead::ReadFieldValue(int index) {
   size_t offset = static_cast<size_t>(field.Offset);
   size_t length = offset < recordBytes_ ? std::min<size_t>(field.Length, recordBytes_ - offset) : 0;
   std::string_view value(record_.data() + 1 + offset, length);
-  if (field.Type != 'M') return recordIsAscii_ ? value : Decoded(value, field);
+  if (field.Type != 'M') {
+    bool ascii = offset + value.size() <= highBytes_.first || offset >= highBytes_.second;
+    return ascii ? value : Decoded(value, field);
+  }
   if (!memo_.Read(BlockNumber(value), memoText_)) {
     valueProblem_ = std::move(memoText_);
     memoText_.clear();

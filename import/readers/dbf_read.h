@@ -103,7 +103,7 @@ class TDBFRead {
   bool deleted_ = false;
   std::string record_;      // the current record after its deletion byte
   size_t recordBytes_ = 0;  // how many of them the file held
-  bool recordIsAscii_ = true;
+  std::pair<size_t, size_t> highBytes_;  // of the current record: fields outside them are ASCII
   std::string memoText_;
   std::string decoded_;
   std::string valueProblem_;

@@ -1,7 +1,10 @@
 #include "import/readers/import_dbf.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "import/engine/import_error.h"
+#include "import/engine/ini_checked.h"
 #include "import/engine/value_conversion.h"
 #include "platform/date_time_text.h"
 #include "platform/number_text.h"
@@ -30,22 +33,30 @@ void TQImportDBF::PrepareImport() {
 }
 
 // Each table field goes to the column of the first map line that names it, when that line has a
-// column in the row buffer.
+// column in the row buffer. A mapped field that the table lacks fails the run: its column would
+// otherwise stay empty in every row.
 void TQImportDBF::OpenSource() {
   std::vector<int> lineColumns(static_cast<size_t>(Map().Count()), -1);
   for (int c = 0; c < Row().Count(); ++c) {
     int line = MapLineOfColumn(c);
     if (line >= 0) lineColumns[static_cast<size_t>(line)] = c;
   }
+  std::vector<bool> lineFound(lineColumns.size(), false);
   fieldColumns_.assign(static_cast<size_t>(std::max(reader_->FieldCount(), 0)), -1);
   for (size_t f = 0; f < fieldColumns_.size(); ++f) {
     std::string name = reader_->FieldName(static_cast<int>(f));
+    bool matched = false;
     for (int line = 0; line < Map().Count(); ++line) {
       if (!SameText(Trim(Map().ValueFromIndex(line)), name)) continue;
-      fieldColumns_[f] = lineColumns[static_cast<size_t>(line)];
-      break;
+      lineFound[static_cast<size_t>(line)] = true;
+      if (!matched) fieldColumns_[f] = lineColumns[static_cast<size_t>(line)];
+      matched = true;
     }
   }
+  for (size_t line = 0; line < lineColumns.size(); ++line)
+    if (lineColumns[line] >= 0 && !lineFound[line])
+      throw EQImportError(Format("Field %s of the MAP is not found in the table %s",
+                                 Map().ValueFromIndex(static_cast<int>(line)).c_str(), FileName().c_str()));
   for (size_t f = 0; f < fieldColumns_.size(); ++f)
     if (fieldColumns_[f] >= 0 && reader_->FieldType(static_cast<int>(f)) == 'M' && !reader_->HasMemoFile())
       throw EQImportError("The memo file " + reader_->MemoFile() + " of the memo field " +
@@ -111,5 +122,6 @@ void TQImportDBF::SaveSettings(TIniFile& ini) const {
 
 void TQImportDBF::LoadSettings(TIniFile& ini) {
   TQImport::LoadSettings(ini);
-  SkipFirstRows = ini.ReadInteger("DBF_OPTIONS", "SkipLines", SkipFirstRows);
+  SkipFirstRows =
+      ReadIntegerInRange(ini, "DBF_OPTIONS", "SkipLines", SkipFirstRows, 0, INT_MAX, "Bad number of records to skip");
 }

@@ -1,7 +1,9 @@
 #include "import/readers/import_xls.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "import/engine/ini_checked.h"
 #include "import/engine/value_conversion.h"
 #include "import/readers/xls_read.h"
 
@@ -80,6 +82,8 @@ void TQImportXLS::SaveSettings(TIniFile& ini) const {
 
 void TQImportXLS::LoadSettings(TIniFile& ini) {
   TQImport::LoadSettings(ini);
-  SkipFirstCols = ini.ReadInteger("XLS_OPTIONS", "SkipCols", SkipFirstCols);
-  SkipFirstRows = ini.ReadInteger("XLS_OPTIONS", "SkipRows", SkipFirstRows);
+  SkipFirstCols =
+      ReadIntegerInRange(ini, "XLS_OPTIONS", "SkipCols", SkipFirstCols, 0, INT_MAX, "Bad number of columns to skip");
+  SkipFirstRows =
+      ReadIntegerInRange(ini, "XLS_OPTIONS", "SkipRows", SkipFirstRows, 0, INT_MAX, "Bad number of rows to skip");
 }

@@ -90,7 +90,8 @@ std::string TZDataset::ParamToSqlText(const TVariant& value) { return ToServerEn
 
 const TZDataset::TWritePlan& TZDataset::WritePlan() {
   if (writePlan_) return *writePlan_;
-  TWritePlan& plan = writePlan_.emplace();
+  writePlan_ = TWritePlan();  // not emplace(): clang finds the nested struct not constructible there
+  TWritePlan& plan = *writePlan_;
   if (parser_->Tables().empty()) return plan;
   plan.Table = parser_->Tables().front();
   plan.QuotedTable = QuoteFieldName(plan.Table);

@@ -55,7 +55,7 @@ TEST_F(Console, AFailedFileSaysWhich) {
        "kelvadoc: " + csv + ": Table '" + database + ".nowhere' doesn't exist\n"},
       {"missing data directory for the bulk file",
        FileSections(database, "t", csv, 3, map + "[FILE_00_IMPORT_OPTIONS]\nImportKind=1\nTempCSV=bulk.csv\n"),
-       "kelvadoc: " + csv + ": .*" + home + "/.zarn/.kelvado/bulk.csv.*\n"},
+       "kelvadoc: " + csv + ": The data directory " + home + "/.zarn/.kelvado/ does not exist\n"},
       {"a reader's message", FileSections(database, "t", broken, 1, "[FILE_00_MAP]\nid=ID\n"),
        "kelvadoc: " + broken + ": .+\n"},
   };
@@ -87,14 +87,15 @@ TEST_F(Console, FailedRowsNameTheirPlace) {
     std::string Sections;
     std::string Setup;  // makes one row fail
     std::string Place;
+    int Inserted;
   };
   const Case cases[] = {
       {"text line", FileSections(database, "t", csv, 3, "[FILE_00_CSV]\nSkipRows=1\n[FILE_00_MAP]\nid=1\nname=2\n"),
-       "INSERT INTO t VALUES (3, 'x')", "line 5"},
+       "INSERT INTO t VALUES (3, 'x')", "line 5", 2},
       {"DBF record", FileSections(database, "d", fixtures + "/readers/lo_dbase.dbf", 1, "[FILE_00_MAP]\nqty=QTY\n"),
-       "INSERT INTO d VALUES (0)", "record 3"},
+       "INSERT INTO d VALUES (0)", "record 3", 2},
       {"sheet row", FileSections(database, "t", fixtures + "/readers/xlwt_basic.xls", 0, "[FILE_00_MAP]\nid=A2-A5\n"),
-       "INSERT INTO t VALUES (2, 'x')", "row 3"},
+       "INSERT INTO t VALUES (2, 'x')", "row 3", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -107,8 +108,9 @@ TEST_F(Console, FailedRowsNameTheirPlace) {
     Write("t.itm", Connection(server.Password) + c.Sections);
     TRun run = Run({"t.itm"});
     std::string table = c.Sections.find("Table=d") != std::string::npos ? "d" : "t";
-    EXPECT_NE(run.Output.find("...\nInserted rows - "), std::string::npos) << run.Output;
-    EXPECT_NE(run.Output.find("\nError count - 1\nImport finished with errors.\n\n"), std::string::npos) << run.Output;
+    EXPECT_EQ(run.Output, Connected() + "Importing file " + source + " to " + database + "." + table +
+                              "...\nInserted rows - " + std::to_string(c.Inserted) +
+                              "\nError count - 1\nImport finished with errors.\n\n");
     EXPECT_TRUE(std::regex_match(run.Errors, std::regex("kelvadoc: " + std::regex_replace(source, std::regex("[.]"), "[.]") +
                                                          ": " + c.Place + ": Duplicate entry '[^']*' for key 'PRIMARY'\n")))
         << run.Errors;
@@ -142,10 +144,16 @@ TEST_F(Console, FailedRowLinesAreBounded) {
 
 TEST_F(Console, AFailedScriptStatementIsNamed) {
   admin->Exec("CREATE TABLE `" + database + "`.t (id INT)");
-  Write("t.itm", Connection(server.Password) +
-                     FileSections(database, "t", Write("a.csv", "1\n"), 3, "[FILE_00_MAP]\nid=1\n") + "[" + database +
-                     "_BEFORE_IMPORT_SCRIPT]\nline0=insert into t values (5);\nline1=insert into\nline2=nowhere values (1);\n");
+  std::string csv = Write("a.csv", "1\n");
+  Write("t.itm", Connection(server.Password) + FileSections(database, "t", csv, 3, "[FILE_00_MAP]\nid=1\n") + "[" +
+                     database + "_BEFORE_IMPORT_SCRIPT]\nline0=insert into t values (5);\nline1=insert into\n"
+                     "line2=nowhere values (1);\n");
   TRun run = Run({"t.itm"});
+  EXPECT_EQ(run.Output, Connected() + database + " - Executing before import script\n" + database +
+                            " - Script before import executed with errors\nError  - Table '" + database +
+                            ".nowhere' doesn't exist\n\nImporting file " + csv + " to " + database +
+                            ".t...\nInserted rows - 1\nImport finished successfully.\n\n");
+  EXPECT_EQ(run.Status, 5);
   EXPECT_EQ(run.Errors, "kelvadoc: " + database + " before import script: statement \"insert into\" failed: Table '" +
                             database + ".nowhere' doesn't exist\n");
   EXPECT_EQ(Rows("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + database + "`.t"), "1,5");

@@ -52,16 +52,13 @@ class OwnServerConsole : public Console {
     serverDir = ::mkdtemp(pattern);
     for (const char* name : ServerVariables)
       if (const char* value = std::getenv(name)) savedVariables.emplace_back(name, value);
-    // Servers being set up side by side now and then trip over each other: a few tries.
-    bool started = false;
-    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
-      int port = FreePort();
-      ASSERT_GT(port, 0);
-      started = std::system(("bash " + ShellQuote(TestServerScript) + " start " + ShellQuote(serverDir) + " " +
-                             std::to_string(port) + " >/dev/null")
-                                .c_str()) == 0;
-    }
-    ASSERT_TRUE(started) << "the test's own server did not start";
+    int port = FreePort();
+    ASSERT_GT(port, 0);
+    ASSERT_EQ(std::system(("bash " + ShellQuote(TestServerScript) + " start " + ShellQuote(serverDir) + " " +
+                           std::to_string(port) + " >/dev/null")
+                              .c_str()),
+              0)
+        << "the test's own server did not start";
     std::string variables = CommandOutput("bash " + ShellQuote(TestServerScript) + " env " + ShellQuote(serverDir));
     std::smatch match;
     for (std::string rest = variables; std::regex_search(rest, match, std::regex("export (\\w+)=(.*)\n"));

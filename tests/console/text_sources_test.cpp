@@ -105,3 +105,27 @@ TEST_F(TextSources, QuotedLineEndsNulAndAnUnclosedQuote) {
   Import(TextFixture("nul.csv"), 0, "note=1\nid=2\n");
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + database + "`.t WHERE id = 3 OR id = 34"), "0");
 }
+
+// A source that never ends a line (a device), read under an address-space limit of 1 GiB: the file
+// fails with a message, not an allocation failure, on both roads.
+TEST_F(TextSources, ALineThatNeverEndsFailsWithAMessage) {
+  CreateTable("name LONGTEXT");
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kRoads[kind]);
+    Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database +
+                       "\nTable=t\nFileName=/dev/zero\nImportType=3\n[FILE_00_MAP]\nname=1\n"
+                       "[FILE_00_IMPORT_OPTIONS]\nImportKind=" + std::to_string(kind) + "\n");
+    std::string command = "cd " + ShellQuote(dir) + " && ulimit -v 1048576 && HOME=" + ShellQuote(home) + " " +
+                          KV_KELVADOC + " t.itm 2>stderr.txt";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    int status = ::pclose(pipe);
+    std::string errors = ReadFile(dir + "/stderr.txt");
+    EXPECT_TRUE(WIFEXITED(status)) << errors;
+    EXPECT_NE(output.find("Import failed."), std::string::npos) << output;
+    EXPECT_NE(errors.find("kelvadoc: /dev/zero: Text "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(" at line 1"), std::string::npos) << errors;
+  }
+}

@@ -219,38 +219,49 @@ TEST(TextFileReader, TextLongerThanTheLimitFails) {
       EReadError);
 }
 
-// Reading a device that never ends a line under an address-space limit: the line limit stops it
-// before memory runs out (the child reports how it ended).
+// Reading a device that never ends a line under an address-space limit: with room for the line
+// limit, the limit stops it; with less room, the memory that runs out; both with a message (the
+// child reports how it ended).
 TEST(TextFileReader, EndlessLineStaysWithinMemory) {
   constexpr size_t kLimit = 64 << 20;
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    long pages = 0, size = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-      std::fclose(statm);
-    }
-    size = pages * ::sysconf(_SC_PAGESIZE);
-    rlimit limit{static_cast<rlim_t>(size) + 2 * kLimit + (32 << 20), RLIM_INFINITY};
-    limit.rlim_max = limit.rlim_cur;
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
-    try {
-      TTextFileReader zeros("/dev/zero", kLimit);
-      std::string line;
-      while (zeros.ReadLine(line)) {
+  struct Case {
+    size_t room;  // address space beyond what the process holds
+    const char* message;
+  };
+  const Case cases[] = {
+      {2 * kLimit + (32 << 20), "Text longer than 67108864 bytes at line 1"},
+      {kLimit / 2, "is too long to hold in memory"},
+  };
+  for (const Case& c : cases) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      long pages = 0;
+      if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
       }
-    } catch (const EReadError&) {
-      ::_exit(0);
-    } catch (const std::bad_alloc&) {
-      ::_exit(1);
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE)) + c.room;
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+      try {
+        TTextFileReader zeros("/dev/zero", kLimit);
+        std::string line;
+        while (zeros.ReadLine(line)) {
+        }
+      } catch (const EReadError& e) {
+        ::_exit(std::string(e.what()).find(c.message) != std::string::npos ? 0 : 4);
+      } catch (const std::bad_alloc&) {
+        ::_exit(1);
+      }
+      ::_exit(2);
     }
-    ::_exit(2);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.message << " (1: out of memory, 2: no failure, 3: no limit set, 4: "
+                                      << "another message)";
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: out of memory, 2: no failure, 3: no limit set";
 }
 
 TEST(Streams, FileAndStringStreams) {

@@ -36,6 +36,14 @@ TEST(BulkFileWriter, EscapesEveryValueForTheLoad) {
   for (const auto& c : cases) EXPECT_EQ(Written(c.values, '|', c.quote), c.line);
 }
 
+// A row longer than the writer's block goes out in pieces, escaped alike across their seams.
+TEST(BulkFileWriter, RowsLongerThanABlock) {
+  const std::string a(400000, 'a'), quotes(200000, '"');
+  EXPECT_EQ(Written({"x", a + "\n" + quotes, "", "y"}, '|', '"', 2),
+            "\"x\"|\"" + a + "\\n" + quotes + quotes + "\"|\\N|\"y\"\n");
+  EXPECT_EQ(Written({a + "|", "z"}, '|', '\0'), a + "\\||z\n");
+}
+
 TEST(BulkFileWriter, NullIsABareBackslashN) {
   EXPECT_EQ(Written({"a", "", "b"}, '|', '"', 1), "\"a\"|\\N|\"b\"\n");
   EXPECT_EQ(Written({"a", ""}, '|', '\0', 1), "a|\\N\n");

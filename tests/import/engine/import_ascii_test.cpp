@@ -55,7 +55,7 @@ TEST(TextSource, FixedWidthTakesCharactersByPositionAndSize) {
     const char* value;
   };
   const Case cases[] = {
-      {"0;5", "ABCDE"}, {"5;5", "FG"}, {"10;3", ""}, {"-2;3", "ABC"}, {"1;0", ""}, {" 2 ; 2 ", "CD"},
+      {"0;5", "ABCDE"}, {"5;5", "FG"}, {"10;3", ""}, {" 2 ; 2 ", "CD"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadText("ABCDEFG\n", TStringList{std::string("f=") + c.entry}, '\0').output, std::string(c.value) + "\n")
@@ -65,13 +65,15 @@ TEST(TextSource, FixedWidthTakesCharactersByPositionAndSize) {
 }
 
 TEST(TextSource, DelimitedTakesFieldsByNumber) {
-  TStringList map{"a=1", "b=3", "c=4", "d=0", "e=-1"};
-  EXPECT_EQ(ReadText("x, y ,z\n", map, ',').output, "x|z|||\n");
+  TStringList map{"a=1", "b=3", "c=4"};
+  EXPECT_EQ(ReadText("x, y ,z\n", map, ',').output, "x|z|\n");
   EXPECT_EQ(ReadText("\"a\",\"b\"\"c\",\"d,e\"\n", TStringList{"a=3", "b=2"}, ',').output, "d,e|b\"c\n");
   EXPECT_EQ(ReadText("\"a\"|b\n", TStringList{"a=1", "b=2"}, '|', 0, '\0').output, "\"a\"|b\n");
   EXPECT_EQ(ReadText("1\t2\n", TStringList{"a=2"}, '\t').output, "2\n");
+  EXPECT_EQ(ReadText(" x , y \n z ,w\n", TStringList{"a=1", "b=2", "c=1"}, ',').output, "x|y|x\nz|w|z\n");
 }
 
+// A field number below 1, a negative position or a size below 1 would only ever give empty values.
 TEST(TextSource, MapSpecsMustBeUsable) {
   struct Case {
     const char* entry;
@@ -79,8 +81,10 @@ TEST(TextSource, MapSpecsMustBeUsable) {
     bool usable;
   };
   const Case cases[] = {
-      {"x", ',', false}, {"", ',', false}, {"1.5", ',', false}, {"0", ',', true}, {"-3", ',', true},
-      {"5", '\0', false}, {"a;5", '\0', false}, {"1;b", '\0', false}, {"1;2;3", '\0', false}, {"1;2", '\0', true},
+      {"x", ',', false},     {"", ',', false},      {"1.5", ',', false},   {"0", ',', false},
+      {"-3", ',', false},    {"1", ',', true},      {"5", '\0', false},   {"a;5", '\0', false},
+      {"1;b", '\0', false},  {"1;2;3", '\0', false}, {"-2;3", '\0', false}, {"1;0", '\0', false},
+      {"0;1", '\0', true},   {"1;2", '\0', true},
   };
   for (const auto& c : cases) {
     std::string output = ReadText("ABC\n", TStringList{std::string("f=") + c.entry}, c.delimiter).output;
@@ -167,6 +171,7 @@ TEST(TextSource, RowsThatCannotBeReadFailWithTheirLine) {
     std::string content;
     std::string values;
     std::string error;
+    int skip = 0;
   };
   const std::string utf8Start(300000, 'a');  // more than the block that decides the encoding
   const Case cases[] = {
@@ -174,15 +179,19 @@ TEST(TextSource, RowsThatCannotBeReadFailWithTheirLine) {
       {"unclosed after a closed one", "1,\"a\nb\",\"c\nd\n", "", "The quoted value opened in line 2 is not closed"},
       {"invalid UTF-8 later in the file", "\u00e9\n" + utf8Start + "\nbad \xE9t\xE9\nok\n",
        "\u00e9\n" + utf8Start + "\nok\n", "Line 3 is not valid UTF-8 text"},
+      // A header row is passed over even when it cannot be read, unless it swallows the file.
+      {"header not valid UTF-8", "\u00e9\n" + utf8Start + "\nh\xE9\n" + "x\n", "x\n", "", 3},
+      {"header that never closes its quote", "id,\"name\n1,a\n", "", "The quoted value opened in line 1 is not closed",
+       1},
       {"lone UTF-16 surrogate", std::string("\xFF\xFE" "a\0\n\0\x00\xD8x\0\n\0b\0", 14), "a\nb\n",
        "Line 2 is not valid UTF-16LE text"},
   };
   for (const auto& c : cases) {
     TextRun run = c.content.empty() ? ReadFile(TextFixture("unclosed_quote.csv"), TStringList{"id=1", "note=2"}, ',', 1)
-                                    : ReadText(c.content, TStringList{"a=1"}, ',');
+                                    : ReadText(c.content, TStringList{"a=1"}, ',', c.skip);
     EXPECT_EQ(run.output, c.values) << c.name;
     EXPECT_NE(run.errors.find(c.error), std::string::npos) << c.name << ": " << run.errors;
-    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.name;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), c.error.empty() ? 0 : 1) << c.name;
   }
 }
 

@@ -43,9 +43,10 @@ Outcome Convert(const TDestinationColumn& column, const char* text, bool europea
   TQImportCol col;
   col.Value = text;
   std::string out;
-  TConversion kind = ConvertValue(column, col, formats, out);
+  std::string_view result;
+  TConversion kind = TValueConverter(formats).Convert(column, col, out, result);
   formats.RestoreProcessFormats();
-  return {kind, kind == TConversion::Null ? "" : out};
+  return {kind, kind == TConversion::Null ? "" : std::string(result)};
 }
 
 TDestinationColumn Column(const char* type, bool nullable = true, const char* defaultText = "") {
@@ -99,7 +100,14 @@ TEST(ValueConversion, EachKindInTheServersForm) {
       {"date", "1985-03-14 10:30", false, Failed("'1985-03-14 10:30' has a time of day, which the date column does not keep")},
       {"date", "10:30", false, Failed("'10:30' is not a date")},
       {"datetime", "2024-03-05 10:30", false, Value("2024-03-05 10:30:00")},
-      {"datetime", "2024-03-05", false, Value("2024-03-05 00:00:00")},
+      {"datetime", "2024-03-05", false, Value("2024-03-05")},  // the server's form already
+      {"datetime", "2024-03-05 10:30:00", false, Value("2024-03-05 10:30:00")},
+      {"datetime", "2024-02-30 10:30:00", false, Failed("'2024-02-30 10:30:00' is not a date")},
+      {"date", "2024-13-01", false, Failed("'2024-13-01' is not a date")},
+      {"decimal(12,2)", "1234.5", false, Value("1234.5")},
+      {"decimal(12,2)", "-0.5", false, Value("-0.5")},
+      {"decimal(3,2)", "10.5", false, Failed("'10.5' is out of the column's range")},
+      {"decimal(12,2)", "007.5", false, Value("7.50")},
       {"timestamp", "05.03.2024 23:59:59", true, Value("2024-03-05 23:59:59")},
       {"time", "10:30:15", false, Value("10:30:15")},
       {"time", "1899-12-30 10:30:15", false, Value("10:30:15")},  // a sheet's time cell
@@ -141,8 +149,9 @@ TEST(ValueConversion, TextTakesTheRunsQuotationUnlessAsIs) {
     col.Value = c.text;
     col.AsIs = c.asIs;
     std::string out;
-    EXPECT_EQ(ConvertValue(Column("text"), col, formats, out), TConversion::Value);
-    EXPECT_EQ(out, c.expected) << c.text;
+    std::string_view result;
+    EXPECT_EQ(TValueConverter(formats).Convert(Column("text"), col, out, result), TConversion::Value);
+    EXPECT_EQ(result, c.expected) << c.text;
   }
 }
 

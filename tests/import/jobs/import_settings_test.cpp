@@ -93,3 +93,47 @@ TEST(ImportSettings, SourcesKeepTheirOwnSections) {
   fixedBack.LoadSettings(ini);
   EXPECT_EQ(fixedBack.Delimiter, '\0');
 }
+
+// The settings file is read as strictly as a template: a value outside its range stops the read with a
+// message naming its section and key (the import settings file once imported nothing as a success with
+// a mode outside 0-5).
+TEST(ImportSettings, EnumeratedAndNumericKeysAreReadStrictly) {
+  TMemoryDataSet table;
+  table.FieldDefs.Add("id", ftInteger);
+  table.Open();
+  struct Case {
+    std::string Section, Key, Value;
+    const char* What;  // nullptr: the value is good
+  };
+  const Case cases[] = {
+      {"BASE", "ImportMode", "5", nullptr},
+      {"BASE", "ImportMode", "6", "Unknown import mode"},
+      {"BASE", "ImportMode", "x", "Unknown import mode"},
+      {"BASE", "ImportDestination", "4", "Unknown import destination"},
+      {"BASE", "CommitRecCount", "-1", "Bad commit count"},
+      {"BASE", "ImportRecCount", "1.5", "Bad record count"},
+      {"BASE_FORMATS", "QuotationAction", "3", "Unknown quotation action"},
+      {"DATA_FORMATS_id", "CharCase", "-1", "Unknown char case"},
+      {"DATA_FORMATS_id", "QuotationAction", "1", nullptr},
+      {"ASCII_OPTIONS", "SkipLines", "-3", "Bad number of lines to skip"},
+      {"MAP", "id", "2", nullptr},
+      {"MAP", "id", "0", "Bad map value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Section + " " + c.Key + "=" + c.Value);
+    TIniFile ini("/nonexistent/settings.ini");
+    ini.WriteString(c.Section, c.Key, c.Value);
+    TQImportASCII loaded;
+    loaded.SetDataSet(&table);
+    if (!c.What) {
+      EXPECT_NO_THROW(loaded.LoadSettings(ini));
+      continue;
+    }
+    try {
+      loaded.LoadSettings(ini);
+      ADD_FAILURE() << "loaded";
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), std::string(c.What) + " \"" + c.Value + "\" in section " + c.Section + ", key " + c.Key);
+    }
+  }
+}

@@ -139,14 +139,14 @@ TEST(IniFile, RewritingKeepsLinksAndModes) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 2);  // no leftovers
 }
 
-// A write that fails half way (here: a file size limit, as a full disk would) leaves the old file whole.
+// A write that fails half way (here: a file size limit, as a full disk would) leaves the old file whole;
+// the limit's signal, which would end the program with the new file left behind, is not sent.
 TEST(IniFile, AFailedRewriteLeavesTheOldFile) {
   TTempDir dir;
   std::string path = dir.Write("t.itm", "[A]\nb=1\n");
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{4, 4};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     TIniFile ini(path);
@@ -164,6 +164,27 @@ TEST(IniFile, AFailedRewriteLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not reported";
   EXPECT_EQ(dir.Read("t.itm"), "[A]\nb=1\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 1);  // no leftovers
+}
+
+// A file that exists but was not read whole is never written over.
+TEST(IniFile, AFileThatWasNotReadIsNotReplaced) {
+  TTempDir dir;
+  std::string path = dir.File("fifo.ini");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  TIniFile ini(path);  // does not block
+  EXPECT_FALSE(ini.Loaded());
+  EXPECT_EQ(ini.LoadError(), "not a regular file");
+  ini.WriteString("A", "b", "c");
+  EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+  struct stat info;
+  ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  TIniFile missing(dir.File("new.ini"));
+  EXPECT_FALSE(missing.Loaded());
+  missing.WriteString("A", "b", "c");
+  missing.UpdateFile();
+  EXPECT_EQ(dir.Read("new.ini"), "[A]\nb=c\n\n");
 }
 
 TEST(IniFile, AFileThatCannotBeCreatedRaises) {

@@ -109,47 +109,80 @@ TEST(Template, ValueFormsAndTheirDefaults) {
   FormatSettings() = TFormatSettings();
 }
 
-TEST(Template, ImportTypesByTheirLowEightBitsAndUnknownOnesStopTheRead) {
-  TTempDir dir;
-  TJob job;
-  EXPECT_THROW(
-      {
-        try {
-          job.Read(IniOf(dir, FileSection(0, "db", 256) + FileSection(1, "db", 1) + FileSection(2, "db", 7) +
-                                  FileSection(3, "db", 3)));
-        } catch (const Exception& error) {
-          EXPECT_STREQ(error.what(), "Unknown import type");
-          throw;
-        }
-      },
-      Exception);
-  ASSERT_EQ(job.Files.Count(), 3);
-  EXPECT_NE(dynamic_cast<TQImportXLS*>(&job.Files.GetItem(0).Importer()), nullptr);
-  EXPECT_NE(dynamic_cast<TQImportDBF*>(&job.Files.GetItem(1).Importer()), nullptr);
-}
-
-// A mode that no row application knows would import nothing and still report success.
-TEST(Template, ImportModesOutsideTheKnownOnesStopTheRead) {
-  struct Case {
-    std::string Mode;
-    bool Known;
-  };
-  const Case cases[] = {{"0", true}, {"5", true}, {"6", false}, {"-1", false}, {"77", false}, {"0x100", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Mode);
+// An unknown type stops the read before its file is added; the files before it stay.
+TEST(Template, UnknownImportTypesStopTheRead) {
+  for (const char* type : {"7", "256", "-1", "abc", ""}) {
+    SCOPED_TRACE(type);
     TTempDir dir;
     TJob job;
-    std::string text = FileSection(0, "db", 3) + "[FILE_00_IMPORT_OPTIONS]\nImportMode=" + c.Mode + "\n";
-    if (c.Known) {
-      job.Read(IniOf(dir, text));
-      EXPECT_EQ(job.Text(0).ImportMode, std::stoi(c.Mode));
-      continue;
-    }
+    std::string text = FileSection(0, "db", 1) + "[FILE_01]\nDatabase=db\nImportType=" + type + "\n" + FileSection(2, "db", 3);
     try {
       job.Read(IniOf(dir, text));
       ADD_FAILURE() << "read";
     } catch (const Exception& error) {
-      EXPECT_STREQ(error.what(), "Unknown import mode");
+      EXPECT_EQ(error.Message(), "Unknown import type \"" + std::string(type) + "\" in section FILE_01, key ImportType");
+    }
+    ASSERT_EQ(job.Files.Count(), 1);
+    EXPECT_NE(dynamic_cast<TQImportDBF*>(&job.Files.GetItem(0).Importer()), nullptr);
+  }
+}
+
+// Values outside their range would load states that no code path knows (a mode that applies no row, a
+// bulk load nobody chose, a quotation action or letter case without a meaning, a column that is always
+// empty); each stops the read with a message naming its section and key.
+TEST(Template, EnumeratedAndNumericKeysAreReadStrictly) {
+  struct Case {
+    int Type;
+    std::string Section, Key, Value;
+    const char* What;  // nullptr: the value is good
+  };
+  const Case cases[] = {
+      {3, "IMPORT_OPTIONS", "ImportMode", "5", nullptr},
+      {3, "IMPORT_OPTIONS", "ImportMode", "0x3", nullptr},  // hexadecimal is an integer form of INI files
+      {3, "IMPORT_OPTIONS", "ImportMode", "6", "Unknown import mode"},
+      {3, "IMPORT_OPTIONS", "ImportMode", "-1", "Unknown import mode"},
+      {3, "IMPORT_OPTIONS", "ImportKind", "1", nullptr},
+      {3, "IMPORT_OPTIONS", "ImportKind", "2", "Unknown import kind"},
+      {3, "IMPORT_OPTIONS", "ImportKind", "bulk", "Unknown import kind"},
+      {3, "IMPORT_OPTIONS", "ImportAddType", "2", "Unknown add type"},
+      {3, "IMPORT_OPTIONS", "DuplicateSolution", "1", nullptr},
+      {3, "IMPORT_OPTIONS", "DuplicateSolution", "3", "Unknown duplicate solution"},
+      {3, "IMPORT_OPTIONS", "CommitRecCount", "0", nullptr},
+      {3, "IMPORT_OPTIONS", "CommitRecCount", "-5", "Bad commit count"},
+      {3, "IMPORT_OPTIONS", "CommitRecCount", "", "Bad commit count"},
+      {3, "IMPORT_OPTIONS", "ImportRecCount", "ten", "Bad record count"},
+      {3, "BASE_FORMATS", "QuotationAction", "2", nullptr},
+      {3, "BASE_FORMATS", "QuotationAction", "3", "Unknown quotation action"},
+      {3, "DATA_FORMATS_ID", "QuotationAction", "9", "Unknown quotation action"},
+      {3, "DATA_FORMATS_ID", "CharCase", "4", nullptr},
+      {3, "DATA_FORMATS_ID", "CharCase", "5", "Unknown char case"},
+      {3, "DATA_FORMATS_ID", "CharSet", "3", "Unknown char set"},
+      {3, "DATA_FORMATS_ID", "GeneratorStep", "1x", "Bad generator step"},
+      {3, "CSV", "SkipRows", "-1", "Bad number of lines to skip"},
+      {0, "XLS", "SkipCols", "-2", "Bad number of columns to skip"},
+      {3, "MAP", "id", "1", nullptr},
+      {3, "MAP", "id", "0", "Bad map value"},
+      {3, "MAP", "id", "-1", "Bad map value"},
+      {2, "MAP", "id", "0;4", nullptr},
+      {2, "MAP", "id", "-1;4", "Bad map value"},
+      {2, "MAP", "id", "3;0", "Bad map value"},
+      {1, "MAP", "id", "0", nullptr},  // a DBF field name: checked against the table when it is read
+  };
+  for (const Case& c : cases) {
+    std::string section = "FILE_00_" + c.Section;
+    SCOPED_TRACE(section + " " + c.Key + "=" + c.Value);
+    TTempDir dir;
+    TJob job;
+    TIniFile ini = IniOf(dir, FileSection(0, "db", c.Type) + "[" + section + "]\n" + c.Key + "=" + c.Value + "\n");
+    if (!c.What) {
+      EXPECT_NO_THROW(job.Read(ini));
+      continue;
+    }
+    try {
+      job.Read(ini);
+      ADD_FAILURE() << "read";
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), std::string(c.What) + " \"" + c.Value + "\" in section " + section + ", key " + c.Key);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "dbf_builder.h"
 #include "fixture_text.h"
 #include "import_source_helpers.h"
+#include "import/engine/import_error.h"
 #include "platform/errors.h"
 #include "platform/format_settings.h"
 #include "tests/support/memory_dataset.h"
@@ -31,12 +32,12 @@ std::string Table(const TScratchDir& dir, const std::vector<std::string>& record
 TEST(ImportDBF, ImportsATableIntoAStream) {
   TQImportDBF import;
   import.SetFileName(ReaderFixture("dbase3.dbf"));
-  SetMapLines(import, {"who=name", "when=Since", "flag=ACTIVE", "memo=notes", "nothing=nosuchfield"});
+  SetMapLines(import, {"who=name", "when=Since", "flag=ACTIVE", "memo=notes"});
   import.Formats().ShortDateFormat = "dd.mm.yyyy";
   std::vector<std::string> rows = StreamRows(import);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], "Smith, John|31.01.2024|T|short memo|");
-  EXPECT_EQ(rows[2], "empty||?||");
+  EXPECT_EQ(rows[0], "Smith, John|31.01.2024|T|short memo");
+  EXPECT_EQ(rows[2], "empty||?|");
   EXPECT_EQ(rows[3].substr(0, 22), "after|31.12.2002|T|lin");
   EXPECT_EQ(FormatSettings().ShortDateFormat, "yyyy-mm-dd");  // the run's format is gone again
 }
@@ -122,7 +123,7 @@ TEST(ImportDBF, EmptyTableImportsNothingAndStillAsksForTheCommit) {
   table.FieldDefs.Add("NAME", ftString, 10);
   table.Open();
   TQImportDBF import;
-  import.SetFileName(dir.Write("empty.dbf", ""));
+  import.SetFileName(dir.Write("empty.dbf", DbfTable({.fields = kFields, .records = {}})));
   SetMapLines(import, {"name=NAME"});
   import.SetDataSet(&table);
   int commits = 0;
@@ -130,6 +131,20 @@ TEST(ImportDBF, EmptyTableImportsNothingAndStillAsksForTheCommit) {
   import.Execute();
   EXPECT_TRUE(table.Log.empty());
   EXPECT_EQ(commits, 1);
+}
+
+// Its column would stay empty in every row.
+TEST(ImportDBF, AMappedFieldThatTheTableLacksFailsTheRun) {
+  TScratchDir dir;
+  TQImportDBF import;
+  import.SetFileName(Table(dir, {Rec(' ', "a")}));
+  SetMapLines(import, {"who=name", "nothing=nosuchfield"});
+  try {
+    StreamRows(import);
+    ADD_FAILURE() << "imported";
+  } catch (const EQImportError& error) {
+    EXPECT_EQ(error.Message(), "Field nosuchfield of the MAP is not found in the table " + import.FileName());
+  }
 }
 
 TEST(ImportDBF, UnreadableTableEndsTheRunBeforeItsFirstRow) {

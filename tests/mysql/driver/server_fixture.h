@@ -1,6 +1,7 @@
 #pragma once
 // Tests against the throwaway server of scripts/test.sh: its address comes from the KV_TEST_*
-// variables (a test skips when they are unset) and each test works in a database of its own.
+// variables and each test works in a database of its own. Without them a test skips, or fails when
+// KV_REQUIRE_SERVER is 1 (as the test command sets it), so a missing server cannot pass for green.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,6 +17,10 @@ struct TTestServer {
   std::string Host, Port, Socket, User, Password;
 
   static bool Available() { return std::getenv("KV_TEST_PORT") && std::getenv("KV_TEST_USER"); }
+  static bool Required() {
+    const char* required = std::getenv("KV_REQUIRE_SERVER");
+    return required && std::string(required) == "1";
+  }
   static TTestServer FromEnvironment() {
     auto value = [](const char* name) {
       const char* text = std::getenv(name);
@@ -54,7 +59,10 @@ struct TDriverSession {
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TTestServer::Available()) GTEST_SKIP() << "KV_TEST_* not set: no test server";
+    if (!TTestServer::Available()) {
+      if (TTestServer::Required()) FAIL() << "KV_TEST_* not set, and KV_REQUIRE_SERVER=1: no test server";
+      GTEST_SKIP() << "KV_TEST_* not set: no test server";
+    }
     server = TTestServer::FromEnvironment();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     database = "kv_" + std::string(info->test_suite_name()) + "_" + info->name();

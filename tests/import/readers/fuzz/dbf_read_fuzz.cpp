@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "fuzz_file.h"
+#include "tests/support/fuzz_file.h"
 #include "import/readers/dbf_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "fuzz_file.h"
+#include "tests/support/fuzz_file.h"
 #include "import/readers/xls_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

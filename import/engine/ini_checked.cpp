@@ -1,0 +1,26 @@
+#include "import/engine/ini_checked.h"
+
+#include "platform/errors.h"
+#include "platform/string_utils.h"
+
+int ReadIntegerInRange(const TIniFile& ini, const std::string& section, const char* key, int def, int min, int max,
+                       const char* what) {
+  if (!ini.ValueExists(section, key)) return def;
+  std::string text = ini.ReadString(section, key, "");
+  int value = 0;
+  if (!ParseIniInteger(text, value) || value < min || value > max)
+    throw Exception(BadValueMessage(what, text, section, key));
+  return value;
+}
+
+std::string BadValueMessage(const char* what, const std::string& value, const std::string& section,
+                            const std::string& key) {
+  return Format("%s \"%s\" in section %s, key %s", what, value.c_str(), section.c_str(), key.c_str());
+}
+
+void CheckMapSources(const TQImport& importer, const std::string& section) {
+  const TStringList& map = importer.Map();
+  for (int i = 0; i < map.Count(); ++i)
+    if (!importer.IsValidMapSource(map.ValueFromIndex(i)))
+      throw Exception(BadValueMessage("Bad map value", map.ValueFromIndex(i), section, map.Names(i)));
+}

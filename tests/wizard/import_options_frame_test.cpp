@@ -56,7 +56,7 @@ class ImportOptionsFrameTest : public QObject {
     QTest::addColumn<QString>("page");
     QTest::newRow("xls") << int(iftXLS) << "used_b2_d6.xls" << "tsExcelOptions";
     QTest::newRow("dbf") << int(iftDBF) << "people.dbf" << "tsDBFOptions";
-    QTest::newRow("txt") << int(iftTXT) << "fixed.txt" << "tsTxtOptions";
+    QTest::newRow("txt") << int(iftTXT) << "fixed_width.txt" << "tsTxtOptions";
     QTest::newRow("csv") << int(iftCSV) << "semicolon.csv" << "tsCsvOptions";
   }
   void mapPageShownPerType() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "tests/wizard/modal_answer.h"
+#include "wizard/ascii_view.h"
 #include "wizard/common/help_viewer.h"
 #include "wizard/import_wizard.h"
 #include "wizard/preferences_dialog.h"
@@ -80,6 +81,27 @@ class WizardScreenshots : public QObject {
     });
     form.actPreferences->trigger();
     QVERIFY(checked);
+  }
+
+  // The column-break editor over a fixed-width file with two breaks: their columns are red
+  // between the rulers, the text beside them is not.
+  void columnBreakEditor() {
+    TASCIIView view;
+    view.setObjectName("ASCIIView");
+    view.resize(432, 295);
+    view.LoadFile(KV_FIXTURES "/wizard/fixed_width.txt");
+    view.SetPosition(4);
+    view.SetSize(10);
+    view.show();
+    Check(&view, "column_breaks", "ASCIIView", view.objectName());
+    const QImage shot = FromXServer(&view);
+    const auto isRed = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+    for (int y : {20, 150, view.height() - 40}) {
+      QVERIFY2(isRed(shot.pixel(view.Arrows()[0].PixelPos, y)), qPrintable(QString("left break at y %1").arg(y)));
+      QVERIFY2(isRed(shot.pixel(view.Arrows()[1].PixelPos, y)), qPrintable(QString("right break at y %1").arg(y)));
+      QVERIFY(!isRed(shot.pixel(view.Arrows()[0].PixelPos + 3, y)));
+    }
+    QVERIFY(!isRed(shot.pixel(view.Arrows()[0].PixelPos, 8)));  // the upper ruler
   }
 };
 

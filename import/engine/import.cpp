@@ -387,8 +387,9 @@ bool TQImport::ConvertRow(std::string& failure) {
       value.Text = col.Value;
       continue;
     }
-    std::string_view text;
-    switch (converter_->Convert(*column, col, convertedTexts_[static_cast<size_t>(c)], text)) {
+    TConversion kind;
+    const std::string_view text = converter_->Convert(*column, col, convertedTexts_[static_cast<size_t>(c)], kind);
+    switch (kind) {
       case TConversion::Failed:
         failure = ColumnFailure(col.Name, text);
         return false;

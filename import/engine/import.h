@@ -217,5 +217,5 @@ class TQImport : public TComponent {
   std::unique_ptr<TValueConverter> converter_;
   std::vector<std::string> convertedTexts_;
   std::vector<TBulkValue> converted_;
-  std::vector<bool> defaulted_;  // the column took its literal default for a NULL
+  std::vector<char> defaulted_;  // the column took its literal default for a NULL
 };

@@ -83,15 +83,19 @@ bool ReadNumber(std::string_view text, const TQImportFormats& formats, TDecimalN
 // A plain integer text as the server writes it: a "-" only before a digit other than 0, no leading
 // zeros, at most 18 digits (so that it fits 64 bits).
 bool IsPlainInteger(std::string_view text, int64_t& value) {
-  size_t i = text.starts_with('-') ? 1 : 0;
-  const size_t digits = text.size() - i;
-  if (digits == 0 || digits > 18 || (text[i] == '0' && (digits > 1 || i > 0))) return false;
-  int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    magnitude = magnitude * 10 + (text[i] - '0');
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const size_t digits = static_cast<size_t>(end - p);
+  if (digits == 0 || digits > 18 || (*p == '0' && (digits > 1 || negative))) return false;
+  uint64_t magnitude = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) return false;
+    magnitude = magnitude * 10 + digit;
   }
-  value = text[0] == '-' ? -magnitude : magnitude;
+  value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
   return true;
 }
 
@@ -181,11 +185,7 @@ bool IsPlainDecimal(const TDestinationColumn& column, std::string_view text) {
 }
 
 TConversion ConvertDecimal(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
-                           bool pointDecimals, std::string& out, std::string_view& result) {
-  if (pointDecimals && IsPlainDecimal(column, text)) {
-    result = text;
-    return TConversion::Value;
-  }
+                           std::string& out, std::string_view& result) {
   TDecimalNumber number;
   if (!ReadNumber(text, formats, number)) return Fail(out, result, text, " is not a number");
   if (number.Negative && column.Minimum == 0) return Fail(out, result, text, " is out of the column's range");
@@ -272,12 +272,8 @@ bool IsIsoDateTime(const TDestinationColumn& column, std::string_view text) {
   return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
 }
 
-TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view text, bool isoDates, std::string& out,
+TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view text, std::string& out,
                             std::string_view& result) {
-  if (isoDates && IsIsoDateTime(column, text)) {
-    result = text;
-    return TConversion::Value;
-  }
   TDateTime value;
   bool hasDate;
   const bool read = ReadDateTime(text, value, hasDate);
@@ -312,17 +308,60 @@ TValueConverter::TValueConverter(const TQImportFormats& formats)
                  formats.QuotationAction != qaNone),
       pointDecimals_(formats.DecimalSeparator == '.'),
       isoDates_(formats.DateSeparator == '-' && formats.TimeSeparator == ':' &&
-                SameText(formats.ShortDateFormat, "yyyy-mm-dd")) {}
+                SameText(formats.ShortDateFormat, "yyyy-mm-dd")) {
+  for (const std::string& word : formats.NullValues) {
+    shortestNullWord_ = std::min(shortestNullWord_, word.size());
+    longestNullWord_ = std::max(longestNullWord_, word.size());
+  }
+}
 
-TConversion TValueConverter::Convert(const TDestinationColumn& column, const TQImportCol& col, std::string& out,
-                                     std::string_view& result) const {
+// Most values are in the server's form already: they are checked here and viewed as they stand;
+// only the others take the longer way.
+std::string_view TValueConverter::Convert(const TDestinationColumn& column, const TQImportCol& col, std::string& out,
+                                          TConversion& kind) const {
   const std::string_view value = col.Value;
   // Values come trimmed from every source; only an as-is value or a field format's may not be.
   const std::string_view trimmed =
       !value.empty() && static_cast<unsigned char>(value.front()) > ' ' && static_cast<unsigned char>(value.back()) > ' '
           ? value
           : Trim(value);
-  if (IsNullWord(trimmed, formats_)) return TConversion::Null;
+  if (trimmed.size() >= shortestNullWord_ && trimmed.size() <= longestNullWord_ && IsNullWord(trimmed, formats_)) {
+    kind = TConversion::Null;
+    return {};
+  }
+  bool asItStands = false;
+  int64_t integer;
+  switch (column.Kind) {
+    case TColumnKind::Text:
+    case TColumnKind::Bytes:
+      asItStands = !quotation_ && !col.AsIs &&
+                   (column.MaxLength <= 0 || static_cast<int64_t>(trimmed.size()) <= column.MaxLength);
+      break;
+    case TColumnKind::Integer:
+      asItStands = IsPlainInteger(trimmed, integer) && InRange(column, integer);
+      break;
+    case TColumnKind::Decimal:
+      asItStands = pointDecimals_ && IsPlainDecimal(column, trimmed);
+      break;
+    case TColumnKind::Date:
+    case TColumnKind::DateTime:
+      asItStands = isoDates_ && IsIsoDateTime(column, trimmed);
+      break;
+    default:
+      break;
+  }
+  if (asItStands) {
+    kind = TConversion::Value;
+    return trimmed;
+  }
+  std::string_view result;
+  kind = ConvertOtherwise(column, col, trimmed, out, result);
+  return result;
+}
+
+TConversion TValueConverter::ConvertOtherwise(const TDestinationColumn& column, const TQImportCol& col,
+                                              std::string_view trimmed, std::string& out,
+                                              std::string_view& result) const {
   switch (column.Kind) {
     case TColumnKind::Text:
     case TColumnKind::Bytes:
@@ -339,9 +378,9 @@ TConversion TValueConverter::Convert(const TDestinationColumn& column, const TQI
   if (trimmed.empty()) return TConversion::Null;
   switch (column.Kind) {
     case TColumnKind::Integer: return ConvertInteger(column, trimmed, formats_, out, result);
-    case TColumnKind::Decimal: return ConvertDecimal(column, trimmed, formats_, pointDecimals_, out, result);
+    case TColumnKind::Decimal: return ConvertDecimal(column, trimmed, formats_, out, result);
     case TColumnKind::Float: return ConvertFloat(column, trimmed, formats_, out, result);
-    default: return ConvertDateTime(column, trimmed, isoDates_, out, result);
+    default: return ConvertDateTime(column, trimmed, out, result);
   }
 }
 

@@ -10,6 +10,7 @@
 // words (1 and 0). Dates are read by the run's short date format, date and time separators. An empty
 // value, and a null word, of a number, date or time column is NULL; a text column takes an empty
 // value as it stands and a null word as NULL.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,17 +26,23 @@ class TValueConverter {
   // The run's formats, which must be the process's while values are converted.
   explicit TValueConverter(const TQImportFormats& formats);
 
-  // Converts the column's value. Value: `result` views the server's form, which is the value itself
-  // where it already is one (most values: no copy), else `out`; Failed: `result` views why, naming
-  // the value but not the column ("'abc' is not a number").
-  TConversion Convert(const TDestinationColumn& column, const TQImportCol& col, std::string& out,
-                      std::string_view& result) const;
+  // Converts the column's value into `kind`. Value: the answer views the server's form, which is the
+  // value itself where it already is one (most values: no copy), else `out`; Failed: it views why,
+  // naming the value but not the column ("'abc' is not a number").
+  std::string_view Convert(const TDestinationColumn& column, const TQImportCol& col, std::string& out,
+                           TConversion& kind) const;
 
  private:
+  TConversion ConvertOtherwise(const TDestinationColumn& column, const TQImportCol& col, std::string_view trimmed,
+                               std::string& out, std::string_view& result) const;
+
   const TQImportFormats& formats_;
   bool quotation_;         // the run adds or removes quotation around texts
   bool pointDecimals_;     // "." is the decimal separator: "12.5" may be the server's form already
   bool isoDates_;          // yyyy-mm-dd with "-" and ":": "2024-03-05 10:30:00" may be too
+  // The lengths of the null words: a value of another length is none.
+  size_t shortestNullWord_ = SIZE_MAX;
+  size_t longestNullWord_ = 0;
 };
 
 // A value quoted for a message: in single quotes, control characters escaped, long values shortened.

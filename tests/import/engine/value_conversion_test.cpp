@@ -43,8 +43,8 @@ Outcome Convert(const TDestinationColumn& column, const char* text, bool europea
   TQImportCol col;
   col.Value = text;
   std::string out;
-  std::string_view result;
-  TConversion kind = TValueConverter(formats).Convert(column, col, out, result);
+  TConversion kind;
+  std::string_view result = TValueConverter(formats).Convert(column, col, out, kind);
   formats.RestoreProcessFormats();
   return {kind, kind == TConversion::Null ? "" : std::string(result)};
 }
@@ -149,9 +149,9 @@ TEST(ValueConversion, TextTakesTheRunsQuotationUnlessAsIs) {
     col.Value = c.text;
     col.AsIs = c.asIs;
     std::string out;
-    std::string_view result;
-    EXPECT_EQ(TValueConverter(formats).Convert(Column("text"), col, out, result), TConversion::Value);
-    EXPECT_EQ(result, c.expected) << c.text;
+    TConversion kind;
+    EXPECT_EQ(TValueConverter(formats).Convert(Column("text"), col, out, kind), c.expected) << c.text;
+    EXPECT_EQ(kind, TConversion::Value);
   }
 }
 

@@ -1,0 +1,3 @@
+#include "wizard/base_formats_page.h"
+
+TBaseFormatsPage::TBaseFormatsPage(TfrImportOptions& frame) : TOptionsPage(frame, "tshBaseFormats") {}

@@ -1,0 +1,3 @@
+#include "wizard/csv_map_page.h"
+
+TCsvMapPage::TCsvMapPage(TfrImportOptions& frame) : TMapPage(frame, "tsCsvOptions") {}

@@ -1,0 +1,3 @@
+#include "wizard/data_formats_page.h"
+
+TDataFormatsPage::TDataFormatsPage(TfrImportOptions& frame) : TOptionsPage(frame, "tshDataFormats") {}

@@ -1,0 +1,3 @@
+#include "wizard/key_columns_page.h"
+
+TKeyColumnsPage::TKeyColumnsPage(TfrImportOptions& frame) : TOptionsPage(frame, "tshKeyColumns") {}

@@ -39,21 +39,22 @@ const TCharset* FindCharset(int codePage) {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
+constexpr uint64_t kHighBits = 0x8080808080808080ull;  // the top bit of each of eight bytes
+
 // The length of the run of ASCII bytes at the start: 32 bytes at a time while they all are, then
 // eight, then one.
 size_t AsciiPrefix(std::string_view bytes) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
   const char* p = bytes.data();
   size_t i = 0;
   for (; i + 32 <= bytes.size(); i += 32) {
     uint64_t w[4];
     std::memcpy(w, p + i, sizeof w);
-    if ((w[0] | w[1] | w[2] | w[3]) & kHigh) break;
+    if ((w[0] | w[1] | w[2] | w[3]) & kHighBits) break;
   }
   for (; i + 8 <= bytes.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, sizeof word);
-    if (word & kHigh) break;
+    if (word & kHighBits) break;
   }
   while (i < bytes.size() && static_cast<unsigned char>(p[i]) < 0x80) ++i;
   return i;
@@ -127,6 +128,10 @@ std::pair<size_t, size_t> TCodePageDecoder::HighByteSpan(std::string_view bytes)
   size_t first = AsciiPrefix(bytes);
   size_t end = bytes.size();
   if (first == end) return {end, end};
+  for (uint64_t word; end >= first + 8; end -= 8) {  // from the end, eight bytes at a time
+    std::memcpy(&word, bytes.data() + end - 8, sizeof word);
+    if (word & kHighBits) break;
+  }
   while (static_cast<unsigned char>(bytes[end - 1]) < 0x80) --end;
   return {first, end};
 }

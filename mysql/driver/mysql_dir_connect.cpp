@@ -37,7 +37,9 @@ class TTemporaryHandle {
   TTemporaryHandle& operator=(const TTemporaryHandle&) = delete;
 
   bool Connect(const TDirMySqlConnect& connection, const std::string& database, unsigned long flags) {
-    return initialised_ && RealConnect(connection, &handle_, database, flags);
+    if (!initialised_ || !RealConnect(connection, &handle_, database, flags)) return false;
+    SettleCharacterSet(&handle_, connection.Charset);  // names in the statement are UTF-8
+    return true;
   }
   MYSQL* Handle() { return &handle_; }
 
@@ -67,6 +69,13 @@ bool RealConnect(const TDirConnect& connection, MYSQL* handle, const std::string
   auto* mysqlConnection = dynamic_cast<const TDirMySqlConnect*>(&connection);
   CliSetTunnelBatching(handle, mysqlConnection ? mysqlConnection->TunnelBatching : true);
   return connected != nullptr;
+}
+
+std::string SettleCharacterSet(MYSQL* handle, const std::string& charset) {
+  if (charset.empty()) return "";
+  if (CliSetCharacterSet(handle, charset.c_str()) == 0) return charset;
+  if (charset == "utf8mb4" && CliSetCharacterSet(handle, "utf8") == 0) return "utf8";
+  return "";
 }
 
 TDirMySqlConnect::~TDirMySqlConnect() {

@@ -37,3 +37,8 @@ class TDirMySqlConnect : public TDirConnect {
 // the port text begins with "/". Answers whether the server accepted the connection.
 bool RealConnect(const TDirConnect& connection, MYSQL* handle, const std::string& database,
                  unsigned long clientFlags);
+
+// Sets the character set of a connected handle, so that option files naming another one have no say;
+// a server without utf8mb4 gets its older three-byte utf8. Answers the set in use, empty when the
+// server took neither.
+std::string SettleCharacterSet(MYSQL* handle, const std::string& charset);

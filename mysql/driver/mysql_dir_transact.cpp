@@ -11,16 +11,6 @@ constexpr unsigned long kClientConnectWithDb = 8;
 
 std::string HandleError(MYSQL* handle) { return std::string(Trim(CliErrorText(handle))); }
 
-// Sets the connection's character set after connecting, so that option files naming another one have
-// no say; a server without utf8mb4 gets its older three-byte utf8. Answers the set in use, empty when
-// the server took neither.
-std::string SettleCharacterSet(MYSQL* handle, const std::string& charset) {
-  if (charset.empty()) return "";
-  if (CliSetCharacterSet(handle, charset.c_str()) == 0) return charset;
-  if (charset == "utf8mb4" && CliSetCharacterSet(handle, "utf8") == 0) return "utf8";
-  return "";
-}
-
 }  // namespace
 
 TDirMySqlTransact::TDirMySqlTransact(TDirMySqlConnect* connection) { Connection = connection; }

@@ -6,6 +6,10 @@
 #include <functional>
 #include <vector>
 
+#include "import/engine/import_ascii.h"
+#include "import/readers/import_dbf.h"
+#include "import/readers/import_xls.h"
+#include "platform/ini_file.h"
 #include "tests/wizard/job_items.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/field_list_combo.h"
@@ -21,6 +25,41 @@ QStringList TabTexts(const QTabWidget* tabs) {
 }
 
 // Records every option code the frame fires.
+// Every file of the job as a template writes it.
+std::string TemplateText(const TTestJob& job) {
+  TIniFile ini("");
+  job.Files.WriteTemplate(ini);
+  return ini.Text();
+}
+
+// Settings off their defaults on every page: map, skip counts, delimiter and quote, deleted rows,
+// formats, a field format, run options and key columns.
+void Customize(TkvImportFile& item) {
+  TQImport& importer = item.Importer();
+  importer.SkipFirstRows = 1;
+  importer.Formats().DecimalSeparator = ',';
+  importer.Formats().ShortDateFormat = "dd.mm.yyyy";
+  importer.Formats().QuotationAction = qaAdd;
+  importer.Formats().BooleanTrue.SetText("ja\nyes\n");
+  TQImportFieldFormat& format = importer.FieldFormats().Add();
+  format.FieldName = "NAME";
+  format.ConstantValue = "x";
+  importer.KeyColumns().SetText("CITY\nID\n");
+  importer.CommitAfterDone = false;
+  importer.ImportRecCount = 50;
+  importer.ImportMode = qimUpdate;
+  item.ImportKind = ikNative;
+  item.EnableSQLLog = true;
+  item.DuplicateSolution = dsReplace;
+  item.DeleteTempCSV = false;
+  if (auto* text = dynamic_cast<TQImportASCII*>(&importer); text && text->Delimiter != '\0') {
+    text->Delimiter = ';';
+    text->Quote = '\'';
+  }
+  if (auto* dbf = dynamic_cast<TQImportDBF*>(&importer)) dbf->SkipDeleted = false;
+  if (auto* xls = dynamic_cast<TQImportXLS*>(&importer)) xls->SkipFirstCols = 2;
+}
+
 struct TCodeLog {
   std::vector<int> Codes;
   explicit TCodeLog(TfrImportOptions& frame) {
@@ -56,7 +95,7 @@ class ImportOptionsFrameTest : public QObject {
     QTest::addColumn<QString>("page");
     QTest::newRow("xls") << int(iftXLS) << "used_b2_d6.xls" << "tsExcelOptions";
     QTest::newRow("dbf") << int(iftDBF) << "people.dbf" << "tsDBFOptions";
-    QTest::newRow("txt") << int(iftTXT) << "fixed.txt" << "tsTxtOptions";
+    QTest::newRow("txt") << int(iftTXT) << "fixed_width.txt" << "tsTxtOptions";
     QTest::newRow("csv") << int(iftCSV) << "semicolon.csv" << "tsCsvOptions";
   }
   void mapPageShownPerType() {
@@ -142,6 +181,30 @@ class ImportOptionsFrameTest : public QObject {
     QVERIFY(thrown);
     QVERIFY(!frame.Loading());
     QCOMPARE(frame.ImportFile(), &broken);
+  }
+
+  // Loading items, each after another and each twice, changes none of them: no page writes its state
+  // into an item while it loads, and no map is rebuilt.
+  void loadingChangesNoItem() {
+    TTestJob job;
+    const TStringList fields = {"ID", "NAME", "CITY"};
+    Customize(job.Add(iftXLS, WizardFixture("used_b2_d6.xls"), fields, {"ID=b2-b6;", "CITY=d2;d4"}));
+    Customize(job.Add(iftDBF, WizardFixture("people.dbf"), fields, {"NAME=CITY", "ID=ID"}));
+    Customize(job.Add(iftTXT, WizardFixture("fixed_width.txt"), fields, {"ID=0;4", "CITY=14;10;"}));
+    Customize(job.Add(iftCSV, WizardFixture("semicolon.csv"), fields, {"CITY=3", "ID=7"}));
+    Customize(job.Add(iftCSV, WizardFixture("comma.csv"), {"A", "B"}, {"B=1"}));
+    const std::string before = TemplateText(job);
+    TfrImportOptions frame;
+    std::vector<bool> mapChanges;
+    frame.OnMapChanged = [&](TfrImportOptions*, bool hasMap) { mapChanges.push_back(hasMap); };
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < job.Files.Count(); ++i) {
+        TfrImportOptions::TLoading loading(frame);
+        frame.SetImportFile(job.Files.GetItem(i));
+      }
+    }
+    QCOMPARE(QString::fromStdString(TemplateText(job)), QString::fromStdString(before));
+    QVERIFY(mapChanges.empty());
   }
 
   // StoreMap does nothing while loading; otherwise it replaces the map and fires OnMapChanged once.

@@ -4,13 +4,19 @@
 #include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 
+#include "import/engine/import_ascii.h"
 #include "tests/wizard/job_items.h"
 #include "tests/wizard/modal_answer.h"
 #include "wizard/ascii_view.h"
 #include "wizard/common/help_viewer.h"
+#include "wizard/csv_map_page.h"
+#include "wizard/dbf_map_page.h"
+#include "wizard/field_list_combo.h"
 #include "wizard/import_options_frame.h"
 #include "wizard/import_wizard.h"
 #include "wizard/preferences_dialog.h"
@@ -111,6 +117,48 @@ class WizardScreenshots : public QObject {
       QVERIFY(!isRed(at(view->Arrows()[0].PixelPos + 3, y)));
     }
     QVERIFY(!isRed(at(view->Arrows()[0].PixelPos, 8)));  // the upper ruler
+  }
+
+  // The options frame on its DBF page with two pairs, then on its delimited page, where the column of
+  // the current field shows inverted: in the highlight colour, its neighbour in the base colour.
+  void optionsFrameMapPages() {
+    TTestJob job;
+    TfrImportOptions frame;
+    frame.setObjectName("frImportOptions");
+    frame.SetCaptions();
+    frame.resize(470, 440);
+    TkvImportFile& dbf = job.Add(iftDBF, WizardFixture("people.dbf"), {"ID", "NAME", "CITY", "ZIP"}, {"ID=ID", "NAME=NAME"});
+    {
+      TfrImportOptions::TLoading loading(frame);
+      frame.SetImportFile(dbf);
+    }
+    frame.show();
+    Check(&frame, "frame_dbf", "tsDBFOptions", frame.pgMap->currentWidget()->objectName());
+    QCOMPARE(static_cast<TDbfMapPage*>(frame.tsDBFOptions)->lstDBFMap->topLevelItemCount(), 2);
+
+    TkvImportFile& csv = job.Add(iftCSV, WizardFixture("semicolon.csv"), {"ID", "NAME", "CITY"}, {"ID=1", "NAME=2"});
+    static_cast<TQImportASCII&>(csv.Importer()).Delimiter = ';';
+    {
+      TfrImportOptions::TLoading loading(frame);
+      frame.SetImportFile(csv);
+    }
+    auto* page = static_cast<TCsvMapPage*>(frame.tsCsvOptions);
+    page->cmbCSVFields->setCurrentIndex(1);
+    Check(&frame, "frame_csv", "tsCsvOptions", frame.pgMap->currentWidget()->objectName());
+    const QImage shot = FromXServer(&frame);
+    const auto cellPixel = [&](int row, int column) {
+      const QRect cell = page->sgrCSV->visualRect(page->sgrCSV->model()->index(row, column));
+      const QPoint inside = page->sgrCSV->viewport()->mapTo(&frame, cell.topLeft() + QPoint(cell.width() - 6, 2));
+      return QColor(shot.pixel(inside));
+    };
+    const auto near = [](QColor a, QColor b) {
+      return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    const QPalette palette = page->sgrCSV->palette();
+    for (int row : {0, 1, 5}) {
+      QVERIFY2(near(cellPixel(row, 1), palette.color(QPalette::Highlight)), qPrintable(QString("row %1").arg(row)));
+      QVERIFY2(near(cellPixel(row, 0), palette.color(QPalette::Base)), qPrintable(QString("row %1").arg(row)));
+    }
   }
 };
 

@@ -51,7 +51,7 @@ class TTextFileReader {
   TTextEncoding encoding_ = TTextEncoding::Utf8;
   const char* window_ = nullptr;
   size_t start_ = 0, end_ = 0;
-  size_t checkedEnd_ = 0;  // the window's text before this is known to be valid
+  size_t checkedBegin_ = 0, checkedEnd_ = 0;  // the window's text known to be valid
   bool windowHasCr_ = false;
   int64_t lineNumber_ = 0;
   std::string_view lineEnd_;

@@ -13,6 +13,7 @@
 #include "platform/string_list.h"
 #include "platform/string_utils.h"
 #include "platform/text_file_reader.h"
+#include "tests/support/address_sanitizer.h"
 
 namespace {
 
@@ -223,6 +224,7 @@ TEST(TextFileReader, TextLongerThanTheLimitFails) {
 // limit, the limit stops it; with less room, the memory that runs out; both with a message (the
 // child reports how it ended).
 TEST(TextFileReader, EndlessLineStaysWithinMemory) {
+  if (kAddressSanitizer) GTEST_SKIP() << kNoAddressLimitUnderSanitizer;
   constexpr size_t kLimit = 64 << 20;
   struct Case {
     size_t room;  // address space beyond what the process holds

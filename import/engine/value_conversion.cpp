@@ -383,6 +383,20 @@ TConversion TValueConverter::ConvertOtherwise(const TDestinationColumn& column, 
   }
 }
 
+bool ConvertsToPlainText(TColumnKind kind) {
+  switch (kind) {
+    case TColumnKind::Integer:
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
+    case TColumnKind::Date:
+    case TColumnKind::Time:
+    case TColumnKind::DateTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string QuotedValue(std::string_view value) {
   std::string quoted = "'";
   size_t i = 0;

@@ -6,12 +6,8 @@
 
 #include "platform/string_utils.h"
 
-namespace {
-constexpr size_t kBlockSize = 256 * 1024;
-}
-
-TTextFileReader::TTextFileReader(const std::string& fileName, size_t maxLineLength)
-    : file_(fileName, fmOpenRead), maxLineLength_(maxLineLength), raw_(kBlockSize) {}
+TTextFileReader::TTextFileReader(const std::string& fileName, size_t maxLineLength, size_t blockSize)
+    : file_(fileName, fmOpenRead), maxLineLength_(maxLineLength), raw_(std::max<size_t>(blockSize, 4)) {}
 
 bool TTextFileReader::Fill() {
   start_ = end_ = 0;

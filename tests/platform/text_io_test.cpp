@@ -71,7 +71,7 @@ TEST(StringUtils, CaseOfUnicodeLetters) {
       {"\u6771\u4eac \U0001F600 \u20ac", "\u6771\u4eac \U0001F600 \u20ac", "\u6771\u4eac \U0001F600 \u20ac"},  // no case
       {"stra\u00dfe", "STRA\u00dfE", "stra\u00dfe"},  // simple mapping: sharp s has no one-letter capital
       {"\u0131i", "II", "\u0131i"},                       // dotless i
-      {"a\xE9\xC3b\xF0\x9F\x98", "A\xE9\xC3B\xF0\x9F\x98", "a\xE9\xC3b\xF0\x9F\x98"},  // bytes that are no UTF-8 stay
+      {"a\xE9\xC3" "b\xF0\x9F\x98", "A\xE9\xC3" "B\xF0\x9F\x98", "a\xE9\xC3" "b\xF0\x9F\x98"},  // bytes that are no UTF-8 stay
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AnsiUpperCase(c.text), c.upper) << c.text;

@@ -10,7 +10,8 @@ TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
     : stream_(stream), delimiter_(delimiter), quote_(quote) {
   for (char c : {'\\', '\n', '\r', '\0'}) special_[static_cast<unsigned char>(c)] = true;
   special_[static_cast<unsigned char>(quote != '\0' ? quote : delimiter)] = true;
-  for (char c : std::string_view("0123456789-.: ")) plainSafe_ = plainSafe_ && !special_[static_cast<unsigned char>(c)];
+  for (char c : std::string_view("0123456789-.: "))
+    if (special_[static_cast<unsigned char>(c)]) plainSafe_ = false;
   buffer_.resize(kBlockSize + 4096);
 }
 

@@ -1,5 +1,5 @@
-// The wizard's real window on an X server (run by screenshots.sh): step 0, step 1 and the
-// preferences dialog are grabbed from the X server into PNGs and compared with Qt's own rendering.
+// The wizard's real window on an X server (run by screenshots.sh): step 0, step 1, the
+// preferences dialog and the options frame's fixed-width page are grabbed from the X server into PNGs and compared with Qt's own rendering.
 #include <QDialog>
 #include <QScreen>
 #include <QSet>
@@ -21,6 +21,7 @@
 #include "wizard/string_grid.h"
 #include "wizard/preferences_dialog.h"
 #include "wizard/wizard_fonts.h"
+#include "wizard/xls_map_page.h"
 
 namespace {
 
@@ -91,25 +92,32 @@ class WizardScreenshots : public QObject {
     QVERIFY(checked);
   }
 
-  // The column-break editor over a fixed-width file with two breaks: their columns are red
-  // between the rulers, the text beside them is not.
-  void columnBreakEditor() {
-    TASCIIView view;
-    view.setObjectName("ASCIIView");
-    view.resize(432, 295);
-    view.LoadFile(KV_FIXTURES "/wizard/fixed_width.txt");
-    view.SetPosition(4);
-    view.SetSize(10);
-    view.show();
-    Check(&view, "column_breaks", "ASCIIView", view.objectName());
-    const QImage shot = FromXServer(&view);
-    const auto isRed = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
-    for (int y : {20, 150, view.height() - 40}) {
-      QVERIFY2(isRed(shot.pixel(view.Arrows()[0].PixelPos, y)), qPrintable(QString("left break at y %1").arg(y)));
-      QVERIFY2(isRed(shot.pixel(view.Arrows()[1].PixelPos, y)), qPrintable(QString("right break at y %1").arg(y)));
-      QVERIFY(!isRed(shot.pixel(view.Arrows()[0].PixelPos + 3, y)));
+  // The options frame on the fixed-width page, a field mapped: the editor's two breaks are red
+  // between its rulers, the text beside them is not.
+  void fixedWidthPage() {
+    TTestJob job;
+    TkvImportFile& item = job.Add(iftTXT, WizardFixture("fixed_width.txt"), {"ID", "NAME", "CITY"}, {"ID=4;10"});
+    TfrImportOptions frame;
+    frame.SetCaptions();
+    frame.resize(460, 430);
+    {
+      TfrImportOptions::TLoading loading(frame);
+      frame.SetImportFile(item);
     }
-    QVERIFY(!isRed(shot.pixel(view.Arrows()[0].PixelPos, 8)));  // the upper ruler
+    frame.show();
+    Check(&frame, "fixed_width_page", "tsTxtOptions", frame.pgMap->currentWidget()->objectName());
+    auto* view = frame.findChild<TASCIIView*>("ASCIIView");
+    QVERIFY(view);
+    QCOMPARE(view->Arrows().Count(), 2);
+    const QImage shot = FromXServer(&frame);
+    const auto isRed = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+    const auto at = [&](int x, int y) { return shot.pixel(view->mapTo(&frame, QPoint(x, y))); };
+    for (int y : {20, 150, view->height() - 40}) {
+      for (int i = 0; i < 2; ++i)
+        QVERIFY2(isRed(at(view->Arrows()[i].PixelPos, y)), qPrintable(QString("break %1 at y %2").arg(i).arg(y)));
+      QVERIFY(!isRed(at(view->Arrows()[0].PixelPos + 3, y)));
+    }
+    QVERIFY(!isRed(at(view->Arrows()[0].PixelPos, 8)));  // the upper ruler
   }
 
   // The options frame on its DBF page with two pairs, then on its delimited page, where the column of
@@ -152,6 +160,36 @@ class WizardScreenshots : public QObject {
       QVERIFY2(near(cellPixel(row, 1), palette.color(QPalette::Highlight)), qPrintable(QString("row %1").arg(row)));
       QVERIFY2(near(cellPixel(row, 0), palette.color(QPalette::Base)), qPrintable(QString("row %1").arg(row)));
     }
+  }
+  // The MS Excel page: the field's range B2-B6 in the highlight colour below the skipped rows 1 to 3.
+  void optionsFrameExcelPage() {
+    TTestJob job;
+    TfrImportOptions frame;
+    frame.setObjectName("frImportOptions");
+    frame.SetCaptions();
+    frame.resize(560, 440);
+    TkvImportFile& xls = job.Add(iftXLS, WizardFixture("used_b2_d6.xls"), {"ID", "NAME", "CITY"}, {"ID=B2-B6;", "CITY=D2"});
+    xls.Importer().SkipFirstRows = 3;
+    {
+      TfrImportOptions::TLoading loading(frame);
+      frame.SetImportFile(xls);
+    }
+    frame.show();
+    Check(&frame, "frame_xls", "tsExcelOptions", frame.pgMap->currentWidget()->objectName());
+    auto* page = static_cast<TXlsMapPage*>(frame.tsExcelOptions);
+    TStringGrid* grid = page->xlsGrid;
+    const QImage shot = FromXServer(&frame);
+    const auto cellPixel = [&](int col, int row) {
+      const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+      return QColor(shot.pixel(grid->viewport()->mapTo(&frame, cell.topLeft() + QPoint(cell.width() - 6, 2))));
+    };
+    const auto near = [](QColor a, QColor b) {
+      return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    const QPalette palette = grid->palette();
+    for (int row : {4, 5, 6}) QVERIFY2(near(cellPixel(2, row), palette.color(QPalette::Highlight)), qPrintable(QString::number(row)));
+    for (int row : {2, 3}) QVERIFY2(near(cellPixel(2, row), palette.color(QPalette::Base)), qPrintable(QString::number(row)));
+    QVERIFY(near(cellPixel(3, 5), palette.color(QPalette::Base)));
   }
 };
 

@@ -137,7 +137,8 @@ std::pair<size_t, size_t> TCodePageDecoder::HighByteSpan(std::string_view bytes)
 }
 
 bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const {
-  if (::IsAscii(bytes)) {
+  const size_t ascii = AsciiPrefix(bytes);
+  if (ascii == bytes.size()) {
     text = bytes;
     return true;
   }
@@ -150,9 +151,10 @@ bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::
   // The buffer only grows, so that it is not filled anew for every text.
   size_t room = 3 * bytes.size() + 1;
   if (buffer.size() < room) buffer.resize(std::max(room, 2 * buffer.size()));
+  std::memcpy(buffer.data(), bytes.data(), ascii);
   size_t length = 0;
-  bool decoded = DecodeSingleBytes(bytes, buffer.data(), length);
-  text = std::string_view(buffer.data(), length);
+  bool decoded = DecodeSingleBytes(bytes.substr(ascii), buffer.data() + ascii, length);
+  text = std::string_view(buffer.data(), ascii + length);
   return decoded;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
+#include "platform/text_encoding.h"
 
 namespace {
 constexpr int kHeaderSize = 32;
@@ -167,11 +168,14 @@ std::string_view TDBFRead::ReadFieldValue(int index) {
   size_t offset = static_cast<size_t>(field.Offset);
   size_t length = offset < recordBytes_ ? std::min<size_t>(field.Length, recordBytes_ - offset) : 0;
   std::string_view value(record_.data() + 1 + offset, length);
-  if (field.Type != 'M') {
-    bool ascii = offset + value.size() <= highBytes_.first || offset >= highBytes_.second;
-    return ascii ? value : Decoded(value, field);
-  }
-  if (!memo_.Read(BlockNumber(value), memoText_)) {
+  if (field.Type == 'M') return MemoValue(value, field);
+  // Fields outside the record's non-ASCII span, and ASCII ones inside it, are handed out as they stand.
+  bool ascii = offset + value.size() <= highBytes_.first || offset >= highBytes_.second || IsAscii(value);
+  return ascii ? value : Decoded(value, field);
+}
+
+std::string_view TDBFRead::MemoValue(std::string_view blockNumber, const TDescriptor& field) {
+  if (!memo_.Read(BlockNumber(blockNumber), memoText_)) {
     valueProblem_ = std::move(memoText_);
     memoText_.clear();
     return memoText_;

@@ -84,6 +84,7 @@ class TDBFRead {
  private:
   [[noreturn]] void Fail(int code);
   void ReadDescriptors(uint16_t headerLength);
+  std::string_view MemoValue(std::string_view blockNumber, const TDescriptor& field);
   std::string_view Decoded(std::string_view bytes, const TDescriptor& field);
 
   std::string fileName_;

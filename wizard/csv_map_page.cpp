@@ -6,12 +6,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <algorithm>
 #include <exception>
 
@@ -25,10 +22,11 @@
 #include "wizard/field_list_combo.h"
 #include "wizard/import_options_frame.h"
 #include "wizard/qt_text.h"
+#include "wizard/string_grid.h"
 
 namespace {
 
-constexpr int DataRows = TCsvPreview::MaxRows;
+constexpr int GridRows = TCsvPreview::MaxRows + 1;
 constexpr int HeaderHeight = 18;
 constexpr int RowHeight = 16;
 
@@ -60,36 +58,6 @@ QComboBox* NewCharList(QWidget* parent, const char* name, const QStringList& ite
   return combo;
 }
 
-// The preview's cells: the column assigned to the current field (the header's bold section) shows
-// inverted; every column ends with a vertical grid line.
-class TCsvCellDelegate : public QStyledItemDelegate {
- public:
-  TCsvCellDelegate(QTableWidget* grid, const QLineEdit* column) : QStyledItemDelegate(grid), column_(column) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QPalette& palette = option.palette;
-    const QRect& r = option.rect;
-    const bool inverted = index.column() == NumberOrZero(column_->text()) - 1;
-    painter->save();
-    painter->setClipRect(r);
-    if (inverted) {
-      painter->fillRect(r.adjusted(0, 0, 0, 1), palette.highlight());
-      painter->setPen(palette.color(QPalette::HighlightedText));
-      painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
-    } else {
-      painter->fillRect(r, palette.base());
-      painter->setPen(palette.color(QPalette::Text));
-      painter->drawText(r, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
-    }
-    painter->setPen(palette.color(QPalette::Mid));
-    painter->drawLine(r.topRight(), r.bottomRight());
-    painter->restore();
-  }
-
- private:
-  const QLineEdit* column_;
-};
-
 }  // namespace
 
 TCsvMapPage::TCsvMapPage(TfrImportOptions& frame) : TMapPage(frame, "tsCsvOptions") {
@@ -108,17 +76,24 @@ TCsvMapPage::TCsvMapPage(TfrImportOptions& frame) : TMapPage(frame, "tsCsvOption
   for (QPushButton* button : {btnCSVAutoFill, btnCSVClear}) button->setAutoDefault(false);
   laCSVHint = Named(new QLabel(this), "laCSVHint");
   laCSVHint->setWordWrap(true);
-  sgrCSV = Named(new QTableWidget(DataRows, 1, this), "sgrCSV");
-  sgrCSV->setItemDelegate(new TCsvCellDelegate(sgrCSV, edtCSVCol));
-  sgrCSV->setShowGrid(false);
-  sgrCSV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sgrCSV->setSelectionMode(QAbstractItemView::NoSelection);
-  sgrCSV->verticalHeader()->hide();
-  sgrCSV->verticalHeader()->setMinimumSectionSize(RowHeight);
-  sgrCSV->verticalHeader()->setDefaultSectionSize(RowHeight);
-  sgrCSV->horizontalHeader()->setFixedHeight(HeaderHeight);
-  sgrCSV->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-  sgrCSV->horizontalHeader()->setMinimumSectionSize(1);
+  sgrCSV = new TStringGrid(this, "sgrCSV");
+  sgrCSV->SetFixedCols(0);
+  sgrCSV->SetFixedRows(1);
+  sgrCSV->SetRowCount(GridRows);
+  sgrCSV->SetColCount(1);
+  sgrCSV->SetDefaultRowHeight(RowHeight);
+  sgrCSV->SetRowHeight(0, HeaderHeight);
+  sgrCSV->SetGridLines(false, true);
+  sgrCSV->OnDrawCell = [this](TStringGrid*, int col, int row, QPainter& painter, const QRect& rect, TGridDrawState) {
+    DrawCell(col, row, painter, rect);
+    return true;
+  };
+  sgrCSV->OnSelectCell = [this](TStringGrid*, int col, int, Qt::KeyboardModifiers) {
+    Guarded([&] { sgrCSVMouseDown(col); });
+  };
+  sgrCSV->OnHeaderPress = [this](TStringGrid*, Qt::MouseButton, Qt::KeyboardModifiers, TGridCoord cell) {
+    Guarded([&] { sgrCSVMouseDown(cell.X); });
+  };
   SetCaptions();
   ShowPreview();
   SetComboText(cmbDelimiter, DelimiterText(delimiter_));
@@ -160,7 +135,6 @@ TCsvMapPage::TCsvMapPage(TfrImportOptions& frame) : TMapPage(frame, "tsCsvOption
   connect(edtCSVSkipLines, &QLineEdit::textChanged, this, [this] { Guarded([this] { edtCSVSkipLinesChange(); }); });
   connect(btnCSVAutoFill, &QPushButton::clicked, this, [this] { Guarded([this] { btnCSVAutoFillClick(); }); });
   connect(btnCSVClear, &QPushButton::clicked, this, [this] { Guarded([this] { btnCSVClearClick(); }); });
-  sgrCSV->viewport()->installEventFilter(this);
 }
 
 void TCsvMapPage::SetCaptions() {
@@ -175,7 +149,7 @@ void TCsvMapPage::SetCaptions() {
       "all fields you want to be imported.");
 }
 
-// Leaving a list is its "Exit"; a press on the preview is its "MouseDown". The line edit takes its
+// Leaving a list is its "Exit". The line edit takes its
 // focus-out first: the list then picks the item its text names and reports it as activated, which
 // must not enter the text a second time.
 bool TCsvMapPage::eventFilter(QObject* watched, QEvent* event) {
@@ -186,11 +160,6 @@ bool TCsvMapPage::eventFilter(QObject* watched, QEvent* event) {
       watched->event(event);
     }
     Guarded([&] { delimiter ? cmbDelimiterEntered() : cmbQuoteEntered(); });
-    return true;
-  }
-  if (event->type() == QEvent::MouseButtonPress && watched == sgrCSV->viewport()) {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    Guarded([&] { sgrCSVMouseDown(mouse->position().toPoint()); });
     return true;
   }
   return TMapPage::eventFilter(watched, event);
@@ -275,24 +244,52 @@ void TCsvMapPage::ReadPreview() {
   previewQuote_ = quote_;
 }
 
+// The preview's rows from grid row 1, "Column_1" ... in the fixed row, each column as wide as its
+// widest value.
 void TCsvMapPage::ShowPreview() {
   const int columns = preview_.ColumnCount();
-  sgrCSV->clearContents();
-  sgrCSV->setColumnCount(columns);
+  sgrCSV->ClearCells();
+  sgrCSV->SetColCount(columns);
   const int charWidth = sgrCSV->fontMetrics().horizontalAdvance('X');
-  QStringList headers;
   for (int j = 0; j < columns; ++j) {
-    headers << QString("Column_%1").arg(j + 1);
+    sgrCSV->SetCell(j, 0, Format("Column_%d", j + 1));
     const int width = j < static_cast<int>(preview_.Widths.size()) ? preview_.Widths[j] : TCsvPreview::MinWidth;
-    sgrCSV->setColumnWidth(j, charWidth * width + 1);
+    sgrCSV->SetColWidth(j, charWidth * width + 1);
   }
-  sgrCSV->setHorizontalHeaderLabels(headers);
   for (size_t r = 0; r < preview_.Rows.size(); ++r) {
     const auto& row = preview_.Rows[r];
-    for (size_t j = 0; j < row.size(); ++j)
-      sgrCSV->setItem(static_cast<int>(r), static_cast<int>(j), new QTableWidgetItem(ToQt(row[j])));
+    for (size_t j = 0; j < row.size(); ++j) sgrCSV->SetCell(static_cast<int>(j), static_cast<int>(r) + 1, row[j]);
   }
   ColumnsShown();
+}
+
+// The fixed row: centred, on the base colour, the assigned column's header bold. Data cells: their
+// text at the left and top edges on the base colour; those of the assigned column inverted.
+void TCsvMapPage::DrawCell(int col, int row, QPainter& painter, const QRect& rect) const {
+  const QPalette& palette = sgrCSV->palette();
+  const bool assigned = col == sgrCSV->ColumnHeader()->BoldSection();
+  painter.save();
+  painter.setClipRect(rect);
+  if (row == 0) {
+    painter.fillRect(rect, palette.base());
+    painter.setPen(palette.color(QPalette::Mid));
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    QFont font = painter.font();
+    font.setBold(assigned);
+    painter.setFont(font);
+    painter.setPen(palette.color(QPalette::Text));
+    painter.drawText(rect, Qt::AlignCenter, sgrCSV->CellText(col, row));
+  } else if (assigned) {
+    painter.fillRect(rect.adjusted(0, 0, 0, 1), palette.highlight());
+    painter.setPen(palette.color(QPalette::HighlightedText));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, sgrCSV->CellText(col, row));
+  } else {
+    painter.fillRect(rect, palette.base());
+    painter.setPen(palette.color(QPalette::Text));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, sgrCSV->CellText(col, row));
+  }
+  painter.restore();
 }
 
 void TCsvMapPage::SetDelimiter(char value) {
@@ -359,10 +356,7 @@ void TCsvMapPage::edtCSVColChange() {
 
 void TCsvMapPage::edtCSVSkipLinesChange() { SetSkipLines(NumberOrZero(edtCSVSkipLines->text())); }
 
-void TCsvMapPage::sgrCSVMouseDown(const QPoint& position) {
-  const int column = sgrCSV->columnAt(position.x());
-  if (column >= 0) edtCSVCol->setText(QString::number(column + 1));
-}
+void TCsvMapPage::sgrCSVMouseDown(int column) { edtCSVCol->setText(QString::number(column + 1)); }
 
 // Field i gets column i + 1 while the preview has that many columns; the map and the marks follow at
 // once, also when the current field keeps its column.
@@ -396,15 +390,8 @@ void TCsvMapPage::ShowColumn(int column) {
 
 // The column of the edit shows inverted, its header bold.
 void TCsvMapPage::ColumnsShown() {
-  const int inverted = EditedColumn() - 1;
-  for (int j = 0; j < sgrCSV->columnCount(); ++j) {
-    QTableWidgetItem* header = sgrCSV->horizontalHeaderItem(j);
-    if (!header) continue;
-    QFont font = sgrCSV->font();
-    font.setBold(j == inverted);
-    header->setFont(font);
-  }
-  sgrCSV->viewport()->update();
+  sgrCSV->ColumnHeader()->SetBoldSection(EditedColumn() - 1);
+  sgrCSV->Repaint();
 }
 
 void TCsvMapPage::ColumnsChanged() {

@@ -12,10 +12,11 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
-class QTableWidget;
 class TFieldListCombo;
 class TQImportASCII;
+class TStringGrid;
 
 class TCsvMapPage : public TMapPage {
   Q_OBJECT
@@ -35,7 +36,7 @@ class TCsvMapPage : public TMapPage {
   QPushButton* btnCSVAutoFill;
   QPushButton* btnCSVClear;
   QLabel* laCSVHint;
-  QTableWidget* sgrCSV;
+  TStringGrid* sgrCSV;  // 21 rows, row 0 fixed; the column of the current field shows inverted
 
   void SetCaptions() override;
   // Reads the preview when the item names another file, or another delimiter or quote, than the
@@ -52,7 +53,8 @@ class TCsvMapPage : public TMapPage {
   void cmbCSVFieldsChange(int index);
   void edtCSVColChange();
   void edtCSVSkipLinesChange();
-  void sgrCSVMouseDown(const QPoint& position);
+  // A press on a cell of the preview's column (from 0).
+  void sgrCSVMouseDown(int column);
   void btnCSVAutoFillClick();
   void btnCSVClearClick();
 
@@ -73,6 +75,7 @@ class TCsvMapPage : public TMapPage {
   TQImportASCII* Importer() const;
   void ReadPreview();
   void ShowPreview();
+  void DrawCell(int col, int row, QPainter& painter, const QRect& rect) const;
   void FillFields(const TkvImportFile& item, std::exception_ptr& failure);
   // Shows a column in edtCSVCol without running its change handler.
   void ShowColumn(int column);

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QtTest>
 #include <fstream>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "wizard/csv_preview.h"
 #include "wizard/field_list_combo.h"
 #include "wizard/import_options_frame.h"
+#include "wizard/string_grid.h"
 
 namespace {
 
@@ -90,9 +90,14 @@ class CsvMapPageTest : public QObject {
     QCOMPARE(delimiters, QStringList({";", ",", "TAB", "SPACE"}));
     QCOMPARE(page->cmbQuote->count(), 2);
     QVERIFY(page->cmbDelimiter->isEditable());
-    QCOMPARE(page->sgrCSV->rowCount() + 1, 21);  // the header row is the grid's fixed row 0
-    QCOMPARE(page->sgrCSV->horizontalHeader()->height(), 18);
-    QCOMPARE(page->sgrCSV->verticalHeader()->defaultSectionSize(), 16);
+    QCOMPARE(page->sgrCSV->RowCount(), 21);
+    QCOMPARE(page->sgrCSV->FixedRows(), 1);
+    QCOMPARE(page->sgrCSV->FixedCols(), 0);
+    QCOMPARE(page->sgrCSV->RowHeight(0), 18);
+    QCOMPARE(page->sgrCSV->DefaultRowHeight(), 16);
+    QCOMPARE(page->sgrCSV->RowHeight(5), 16);
+    QVERIFY(page->sgrCSV->VerticalLines());
+    QVERIFY(!page->sgrCSV->HorizontalLines());
     QCOMPARE(page->edtCSVSkipLines->text(), QString("0"));
     QCOMPARE(page->btnCSVAutoFill->text(), QString("Auto fill"));
   }
@@ -125,18 +130,15 @@ class CsvMapPageTest : public QObject {
     QCOMPARE(frame->pgMap->currentWidget(), page);
     const TCsvPreview& preview = page->Preview();
     QCOMPARE(preview.ColumnCount(), columns);
-    QCOMPARE(page->sgrCSV->columnCount(), columns);
-    for (int j = 0; j < columns; ++j)
-      QCOMPARE(page->sgrCSV->horizontalHeaderItem(j)->text(), QString("Column_%1").arg(j + 1));
+    QCOMPARE(page->sgrCSV->ColCount(), columns);
+    for (int j = 0; j < columns; ++j) QCOMPARE(page->sgrCSV->CellText(j, 0), QString("Column_%1").arg(j + 1));
     if (row < 0) {
       QVERIFY(preview.Rows.empty());
       return;
     }
     QCOMPARE(Row(preview, row), values);
-    for (int j = 0; j < columns; ++j) {
-      const QTableWidgetItem* cell = page->sgrCSV->item(row, j);
-      QCOMPARE(cell ? cell->text() : QString(), j < values.size() ? values[j] : QString());
-    }
+    for (int j = 0; j < columns; ++j)
+      QCOMPARE(page->sgrCSV->CellText(j, row + 1), j < values.size() ? values[j] : QString());
   }
 
   // Column widths in characters: at least 9, else the longest value ("the seventh" is 11).
@@ -144,8 +146,8 @@ class CsvMapPageTest : public QObject {
     Load(Add("semicolon.csv", ';'));
     const int x = page->sgrCSV->fontMetrics().horizontalAdvance('X');
     QCOMPARE(page->Preview().Widths, std::vector<int>({9, 9, 9, 9, 9, 9, 11}));
-    QCOMPARE(page->sgrCSV->columnWidth(0), 9 * x + 1);
-    QCOMPARE(page->sgrCSV->columnWidth(6), 11 * x + 1);
+    QCOMPARE(page->sgrCSV->ColWidth(0), 9 * x + 1);
+    QCOMPARE(page->sgrCSV->ColWidth(6), 11 * x + 1);
   }
 
   // A delimiter entered in any letter case sets the character, resets every column and the map at
@@ -247,8 +249,7 @@ class CsvMapPageTest : public QObject {
     QTest::mouseClick(page->sgrCSV->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(page->edtCSVCol->text(), QString("3"));
     QCOMPARE(MapOf(item), QStringList({"NAME=3"}));
-    QVERIFY(page->sgrCSV->horizontalHeaderItem(2)->font().bold());
-    QVERIFY(!page->sgrCSV->horizontalHeaderItem(1)->font().bold());
+    QCOMPARE(page->sgrCSV->ColumnHeader()->BoldSection(), 2);
     QVERIFY(page->cmbCSVFields->Mapped(1));
 
     page->cmbCSVFields->setCurrentIndex(0);
@@ -259,6 +260,7 @@ class CsvMapPageTest : public QObject {
     QCOMPARE(MapOf(item), QStringList({"NAME=3"}));
     page->cmbCSVFields->setCurrentIndex(1);
     QCOMPARE(page->edtCSVCol->text(), QString("3"));
+    QCOMPARE(page->sgrCSV->ColumnHeader()->BoldSection(), 2);
     QVERIFY(codes.empty());
   }
 

@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "wizard/field_list_combo.h"
 #include "wizard/import_options_frame.h"
 #include "wizard/import_wizard.h"
+#include "wizard/string_grid.h"
 #include "wizard/preferences_dialog.h"
 #include "wizard/wizard_fonts.h"
 

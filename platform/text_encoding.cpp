@@ -212,6 +212,14 @@ bool IsValidUtf8Start(std::string_view text) {
 bool IsAscii(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   size_t i = 0;
+#if defined(__x86_64__)
+  for (; i + 64 <= text.size(); i += 64) {  // SSE2, which every x86-64 processor has
+    const auto* q = reinterpret_cast<const __m128i*>(p + i);
+    __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                               _mm_or_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+    if (_mm_movemask_epi8(any) != 0) return false;
+  }
+#endif
   for (; i + 8 <= text.size(); i += 8)
     if (!WordIsAscii(p + i)) return false;
   for (; i < text.size(); ++i)

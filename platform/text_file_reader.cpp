@@ -6,12 +6,8 @@
 
 #include "platform/string_utils.h"
 
-namespace {
-constexpr size_t kBlockSize = 256 * 1024;
-}
-
-TTextFileReader::TTextFileReader(const std::string& fileName, size_t maxLineLength)
-    : file_(fileName, fmOpenRead), maxLineLength_(maxLineLength), raw_(kBlockSize) {}
+TTextFileReader::TTextFileReader(const std::string& fileName, size_t maxLineLength, size_t blockSize)
+    : file_(fileName, fmOpenRead), maxLineLength_(maxLineLength), raw_(std::max<size_t>(blockSize, 4)) {}
 
 bool TTextFileReader::Fill() {
   start_ = end_ = 0;
@@ -72,15 +68,26 @@ bool TTextFileReader::Decode(std::string_view bytes, bool final) {
   window_ = window.data();
   end_ = window.size();
   windowHasCr_ = std::memchr(window_, '\r', end_) != nullptr;
-  // The window's lines are checked at once, up to its last line end; a line that runs on into the
-  // next window is checked whole when it is complete.
+  // The lines that lie whole in the window are checked at once; a line that runs from one window
+  // into the next is checked whole when it is complete.
+  checkedBegin_ = 0;
   checkedEnd_ = end_;
   if (!clean) {
-    const void* lf = memrchr(window_, '\n', end_);
-    const void* cr = windowHasCr_ ? memrchr(window_, '\r', end_) : nullptr;
-    const char* last = std::max(static_cast<const char*>(lf), static_cast<const char*>(cr));
-    size_t lines = last ? static_cast<size_t>(last - window_) + 1 : 0;
-    checkedEnd_ = IsValidUtf8(window.substr(0, lines)) ? lines : 0;
+    const char* first = static_cast<const char*>(std::memchr(window_, '\n', end_));
+    const char* last = static_cast<const char*>(memrchr(window_, '\n', end_));
+    if (windowHasCr_) {
+      const char* cr = static_cast<const char*>(std::memchr(window_, '\r', first ? first - window_ : end_));
+      if (cr) first = cr;
+      last = std::max(last, static_cast<const char*>(memrchr(window_, '\r', end_)));
+    }
+    checkedBegin_ = checkedEnd_ = 0;
+    if (first) {
+      const size_t begin = static_cast<size_t>(first - window_) + 1, end = static_cast<size_t>(last - window_) + 1;
+      if (IsValidUtf8(window.substr(begin, end - begin))) {
+        checkedBegin_ = begin;
+        checkedEnd_ = end;
+      }
+    }
   }
   return end_ > 0;
 }
@@ -109,7 +116,7 @@ bool TTextFileReader::AppendLine(std::string& text) {
     const size_t take = stop ? static_cast<size_t>(stop - begin) : available;
     MakeRoom(text, take);
     text.append(begin, take);
-    check = check || start_ + take > checkedEnd_;
+    check = check || start_ < checkedBegin_ || start_ + take > checkedEnd_;
     start_ += take;
     if (stop) {
       ++start_;

@@ -17,8 +17,11 @@
 class TTextFileReader {
  public:
   static constexpr size_t kMaxLineLength = size_t(1) << 30;
+  static constexpr size_t kBlockSize = 256 * 1024;
 
-  explicit TTextFileReader(const std::string& fileName, size_t maxLineLength = kMaxLineLength);  // EFOpenError
+  // A block is read at a time (at least 4 bytes, room for a byte order mark). EFOpenError.
+  explicit TTextFileReader(const std::string& fileName, size_t maxLineLength = kMaxLineLength,
+                           size_t blockSize = kBlockSize);
 
   bool Eof();  // no further line
   // Reads the next line into `line` (its end not included); false at the end of the file.
@@ -51,7 +54,7 @@ class TTextFileReader {
   TTextEncoding encoding_ = TTextEncoding::Utf8;
   const char* window_ = nullptr;
   size_t start_ = 0, end_ = 0;
-  size_t checkedEnd_ = 0;  // the window's text before this is known to be valid
+  size_t checkedBegin_ = 0, checkedEnd_ = 0;  // the window's text known to be valid
   bool windowHasCr_ = false;
   int64_t lineNumber_ = 0;
   std::string_view lineEnd_;

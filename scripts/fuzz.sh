@@ -4,6 +4,8 @@
 #   xls_read_fuzz, dbf_read_fuzz      the XLS and DBF readers
 #   xls_import_fuzz, dbf_import_fuzz  the engine end to end on XLS and DBF input into a bulk-load stream
 #   template_fuzz                     the template reader: parse, write back, read again, same result
+#   text_read_fuzz                    the text reader in small blocks against large ones, then the text
+#                                     source end to end
 # A crash, hang, leak or out-of-bounds read stops the script with the failing input in the build folder.
 #   env: FUZZ_SECONDS per target (default 20), BUILD_DIR (default build), JOBS (default: all cores),
 #        CXX_FUZZ (default clang++), CC_FUZZ (default clang)
@@ -13,7 +15,7 @@ out=${BUILD_DIR:-build}/fuzz
 seconds=${FUZZ_SECONDS:-20}
 jobs=${JOBS:-$(nproc)}
 fixtures=tests/fixtures/readers
-targets=(xls_read_fuzz dbf_read_fuzz xls_import_fuzz dbf_import_fuzz template_fuzz)
+targets=(xls_read_fuzz dbf_read_fuzz xls_import_fuzz dbf_import_fuzz template_fuzz text_read_fuzz)
 mkdir -p "$out"
 rm -f "$out"/crash-* "$out"/leak-* "$out"/timeout-* "$out"/oom-* "$out"/slow-unit-*
 
@@ -23,7 +25,7 @@ cmake --build "$out/build" -j "$jobs" --target "${targets[@]}" > "$out/build.log
 
 # Seeds: the fixture workbooks as they are; each fixture table with its memo behind a length prefix;
 # the example template and templates of every file type.
-mkdir -p "$out/corpus-xls" "$out/corpus-dbf" "$out/corpus-template"
+mkdir -p "$out/corpus-xls" "$out/corpus-dbf" "$out/corpus-template" "$out/corpus-text"
 cp "$fixtures"/*.xls examples/*.xls "$out/corpus-xls/"
 for table in "$fixtures"/*.dbf examples/*.dbf; do
   memo=
@@ -41,9 +43,20 @@ for type in 0 1 2 3; do
     >> "$out/corpus-template/type$type.itm"
 done
 
+# Each text fixture behind the two bytes that choose a block size and a line limit.
+for text in tests/fixtures/text/*.csv tests/fixtures/text/*.txt; do
+  { printf '\x05\x40'; cat "$text"; } > "$out/corpus-text/$(basename "$text").seed"
+done
+
 # The program of a target and its corpus.
-program() { case $1 in template_*) echo build/tests/import/jobs/$1 ;; *) echo build/tests/import/readers/$1 ;; esac; }
-corpus() { case $1 in xls_*) echo corpus-xls ;; dbf_*) echo corpus-dbf ;; *) echo corpus-template ;; esac; }
+program() {
+  case $1 in
+    template_*) echo build/tests/import/jobs/$1 ;;
+    text_*) echo build/tests/platform/$1 ;;
+    *) echo build/tests/import/readers/$1 ;;
+  esac
+}
+corpus() { case $1 in xls_*) echo corpus-xls ;; dbf_*) echo corpus-dbf ;; text_*) echo corpus-text ;; *) echo corpus-template ;; esac; }
 
 pids=()
 for target in "${targets[@]}"; do

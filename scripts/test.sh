@@ -24,5 +24,9 @@ eval "$(bash scripts/test-server.sh env "$server_dir")"
 export KV_REQUIRE_SERVER=1
 
 export QT_QPA_PLATFORM=offscreen
-if [ "$sanitize" != 1 ]; then BUILD_DIR="$build" JOBS="$jobs" bash scripts/fuzz.sh; fi
+if [ "$sanitize" = 1 ]; then
+  export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+else
+  BUILD_DIR="$build" JOBS="$jobs" bash scripts/fuzz.sh
+fi
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --no-tests=error

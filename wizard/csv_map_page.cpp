@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <exception>
@@ -15,6 +16,7 @@
 #include "import/engine/import_ascii.h"
 #include "import/engine/import_common.h"
 #include "import/jobs/import_file.h"
+#include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 #include "wizard/combo_texts.h"
@@ -34,6 +36,13 @@ constexpr int RowHeight = 16;
 int NumberOrZero(const QString& text) {
   int64_t value = 0;
   if (!TryStrToInt64(FromQt(text), value) || value < INT32_MIN || value > INT32_MAX) return 0;
+  return static_cast<int>(value);
+}
+
+// A stored column: a decimal integer, else the conversion error of the text.
+int StoredColumn(const std::string& text) {
+  const int64_t value = StrToInt64(text);
+  if (value < INT32_MIN || value > INT32_MAX) throw EConvertError(Format("'%s' is not a valid integer value", text.c_str()));
   return static_cast<int>(value);
 }
 
@@ -119,10 +128,7 @@ TCsvMapPage::TCsvMapPage(TfrImportOptions& frame) : TMapPage(frame, "tsCsvOption
   layout->addWidget(laCSVHint);
   layout->addWidget(sgrCSV, 1);
 
-  for (QComboBox* combo : {cmbDelimiter, cmbQuote}) {
-    combo->installEventFilter(this);
-    combo->lineEdit()->installEventFilter(this);
-  }
+  for (QComboBox* combo : {cmbDelimiter, cmbQuote}) combo->lineEdit()->installEventFilter(this);
   const auto delimiterEntered = [this] { Guarded([this] { cmbDelimiterEntered(); }); };
   const auto quoteEntered = [this] { Guarded([this] { cmbQuoteEntered(); }); };
   connect(cmbDelimiter, &QComboBox::activated, this, delimiterEntered);
@@ -173,12 +179,7 @@ TQImportASCII* TCsvMapPage::Importer() const {
 void TCsvMapPage::LoadItem(TkvImportFile& item) {
   std::exception_ptr failure;
   {
-    const bool wasLoading = std::exchange(loading_, true);
-    struct TRestore {
-      bool& Flag;
-      bool Was;
-      ~TRestore() { Flag = Was; }
-    } restore{loading_, wasLoading};
+    const QScopedValueRollback<bool> loading(loading_, true);
     // The old item's fields must not take the resets below.
     columns_.clear();
     current_ = -1;
@@ -210,7 +211,7 @@ void TCsvMapPage::FillFields(const TkvImportFile& item, std::exception_ptr& fail
     const int field = item.FieldNames.IndexOf(map.Names(i));
     if (field < 0) continue;
     try {
-      columns_[static_cast<size_t>(field)] = static_cast<int>(StrToInt64(map.ValueFromIndex(i)));
+      columns_[static_cast<size_t>(field)] = StoredColumn(map.ValueFromIndex(i));
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }

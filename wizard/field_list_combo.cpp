@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 #include "wizard/image_lists.h"
@@ -15,8 +17,14 @@ constexpr int BlankImage = 11;  // the empty 16-pixel picture of ImageList16
 
 const QIcon& MarkIcon(bool mapped) { return dmImportWizard().ImageList16.at(mapped ? imMapped : BlankImage); }
 
-// Fills the item's rectangle, draws its picture at the left edge and its name 19 pixels from it,
-// both centred vertically.
+// The mark at the rectangle's left edge and the name 19 pixels from it, both centred vertically.
+void DrawFieldItem(QPainter& painter, const QRect& r, bool mapped, const QString& name, const QColor& textColour) {
+  painter.drawPixmap(r.left(), r.top() + (r.height() - 16) / 2, MarkIcon(mapped).pixmap(16, 16));
+  painter.setPen(textColour);
+  painter.drawText(r.adjusted(TFieldListCombo::NameLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
+}
+
+// Fills the item's rectangle and draws the item on it.
 class TFieldItemDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -26,12 +34,8 @@ class TFieldItemDelegate : public QStyledItemDelegate {
     const QPalette& palette = option.palette;
     painter->save();
     painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
-    const QRect& r = option.rect;
-    const QPixmap mark = MarkIcon(index.data(MappedRole).toBool()).pixmap(16, 16);
-    painter->drawPixmap(r.left(), r.top() + (r.height() - 16) / 2, mark);
-    painter->setPen(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));
-    painter->drawText(r.adjusted(TFieldListCombo::NameLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data(Qt::DisplayRole).toString());
+    DrawFieldItem(*painter, option.rect, index.data(MappedRole).toBool(), index.data(Qt::DisplayRole).toString(),
+                  palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->restore();
   }
 
@@ -65,4 +69,16 @@ void TFieldListCombo::SetMapped(int index, bool mapped) {
   if (index < 0 || index >= count() || Mapped(index) == mapped) return;
   setItemData(index, mapped, MappedRole);
   setItemIcon(index, MarkIcon(mapped));
+}
+
+void TFieldListCombo::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  option.currentIcon = QIcon();
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  if (currentIndex() < 0) return;
+  const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  DrawFieldItem(painter, field, Mapped(currentIndex()), currentText(), palette().color(QPalette::ButtonText));
 }

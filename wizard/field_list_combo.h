@@ -20,4 +20,8 @@ class TFieldListCombo : public QComboBox {
   std::string FieldName(int index) const;
   bool Mapped(int index) const;
   void SetMapped(int index, bool mapped);
+
+ protected:
+  // The box shows the current item as the list does: mark, then the name 19 pixels from its left.
+  void paintEvent(QPaintEvent* event) override;
 };

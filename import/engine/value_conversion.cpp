@@ -19,13 +19,12 @@ bool IsNullWord(std::string_view trimmed, const TQImportFormats& formats) {
   return false;
 }
 
-// The run's quotation of a text value: added around it, or taken off as long as it encloses it.
+// The run's quotation of a text value (the run has one): added around it, or taken off as long as it
+// encloses it.
 void QuoteText(std::string_view text, const TQImportFormats& formats, std::string& out) {
   const std::string& left = formats.LeftQuotation;
   const std::string& right = formats.RightQuotation;
-  if ((left.empty() && right.empty()) || formats.QuotationAction == qaNone) {
-    out.assign(text);
-  } else if (formats.QuotationAction == qaAdd) {
+  if (formats.QuotationAction == qaAdd) {
     out.assign(left).append(text).append(right);
   } else {
     // Nested pairs all go: «""a""» becomes «a».

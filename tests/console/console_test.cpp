@@ -1,6 +1,7 @@
 // kelvadoc end to end: the built program runs templates against the test server; its standard
 // output is compared whole.
 #include "tests/console/console_fixture.h"
+#include "tests/support/address_sanitizer.h"
 
 #include <algorithm>
 
@@ -343,6 +344,7 @@ TEST_F(Console, UnicodeTextOnBothRoads) {
 
 // A cell range far past a sheet's data reads only the sheet's used rows, in 1 GiB of address space.
 TEST_F(Console, AHugeCellRangeStaysWithinTheSheet) {
+  if (kAddressSanitizer) GTEST_SKIP() << kNoAddressLimitUnderSanitizer;
   admin->Exec("CREATE TABLE `" + database + "`.t (v VARCHAR(40))");
   std::string xls = std::string(KV_FIXTURES) + "/readers/xlwt_basic.xls";
   for (const char* range : {"A1-A2147483647", "A2147483647-A1"}) {

@@ -1,6 +1,7 @@
 // Text files in every encoding and with every kind of line end, imported by kelvadoc on both roads:
 // the stored bytes (HEX) are the UTF-8 of the file's characters, whatever the file was written in.
 #include "tests/console/console_fixture.h"
+#include "tests/support/address_sanitizer.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ TEST_F(TextSources, QuotedLineEndsNulAndAnUnclosedQuote) {
 // A source that never ends a line (a device), read under an address-space limit of 1 GiB: the file
 // fails with a message, not an allocation failure, on both roads.
 TEST_F(TextSources, ALineThatNeverEndsFailsWithAMessage) {
+  if (kAddressSanitizer) GTEST_SKIP() << kNoAddressLimitUnderSanitizer;
   CreateTable("name LONGTEXT");
   for (int kind : {0, 1}) {
     SCOPED_TRACE(kRoads[kind]);

@@ -31,8 +31,13 @@ TEST(TextEncoding, Utf8Validity) {
     EXPECT_EQ(IsValidUtf8Start(c.bytes), c.validStart) << c.bytes;
   }
   EXPECT_EQ(ValidUtf8Length("0123456789ab\xC3\xA9x\xFFyz"), 15u);
-  EXPECT_TRUE(IsAscii("0123456789abcdef\x7F"));
-  EXPECT_FALSE(IsAscii("0123456789abcdef\x80"));
+  std::string ascii(150, '\x7F');
+  EXPECT_TRUE(IsAscii(ascii));
+  for (size_t i = 0; i < ascii.size(); ++i) {
+    std::string text = ascii;
+    text[i] = '\x80';
+    EXPECT_FALSE(IsAscii(text)) << i;
+  }
 }
 
 // The fast check of whole texts agrees with the byte-by-byte walk on texts built from the bytes

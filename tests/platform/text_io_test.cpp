@@ -13,6 +13,7 @@
 #include "platform/string_list.h"
 #include "platform/string_utils.h"
 #include "platform/text_file_reader.h"
+#include "tests/support/address_sanitizer.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(StringUtils, CaseOfUnicodeLetters) {
       {"\u6771\u4eac \U0001F600 \u20ac", "\u6771\u4eac \U0001F600 \u20ac", "\u6771\u4eac \U0001F600 \u20ac"},  // no case
       {"stra\u00dfe", "STRA\u00dfE", "stra\u00dfe"},  // simple mapping: sharp s has no one-letter capital
       {"\u0131i", "II", "\u0131i"},                       // dotless i
-      {"a\xE9\xC3b\xF0\x9F\x98", "A\xE9\xC3B\xF0\x9F\x98", "a\xE9\xC3b\xF0\x9F\x98"},  // bytes that are no UTF-8 stay
+      {"a\xE9\xC3" "b\xF0\x9F\x98", "A\xE9\xC3" "B\xF0\x9F\x98", "a\xE9\xC3" "b\xF0\x9F\x98"},  // bytes that are no UTF-8 stay
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AnsiUpperCase(c.text), c.upper) << c.text;
@@ -223,6 +224,7 @@ TEST(TextFileReader, TextLongerThanTheLimitFails) {
 // limit, the limit stops it; with less room, the memory that runs out; both with a message (the
 // child reports how it ended).
 TEST(TextFileReader, EndlessLineStaysWithinMemory) {
+  if (kAddressSanitizer) GTEST_SKIP() << kNoAddressLimitUnderSanitizer;
   constexpr size_t kLimit = 64 << 20;
   struct Case {
     size_t room;  // address space beyond what the process holds

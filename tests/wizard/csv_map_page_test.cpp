@@ -141,6 +141,17 @@ class CsvMapPageTest : public QObject {
       QCOMPARE(page->sgrCSV->CellText(j, row + 1), j < values.size() ? values[j] : QString());
   }
 
+  // Files of the text source's fixtures: UTF-16 is decoded; a quote that never closes takes the rest
+  // of the file into its value, as the import reads it.
+  void previewOfTextFixtures() {
+    const TCsvPreview utf16 = ReadCsvPreview(KV_FIXTURES "/text/utf16le_bom.csv", ',', '"');
+    QCOMPARE(Row(utf16, 1), QStringList({"1", "Zürich"}));
+    QCOMPARE(utf16.Widths, std::vector<int>({9, 9}));
+    const TCsvPreview unclosed = ReadCsvPreview(KV_FIXTURES "/text/unclosed_quote.csv", ',', '"');
+    QCOMPARE(unclosed.Rows.size(), size_t(3));
+    QCOMPARE(Row(unclosed, 2), QStringList({"2", "never closed\n3,lost"}));
+  }
+
   // Column widths in characters: at least 9, else the longest value ("the seventh" is 11).
   void columnWidths() {
     Load(Add("semicolon.csv", ';'));

@@ -28,5 +28,8 @@ TDateParts DecodeDate(TDateTime value);
 TTimeParts DecodeTime(TDateTime value);
 int DayOfWeek(TDateTime value);  // 1 = Sunday .. 7 = Saturday
 
+// Whether the value lies in the years 1 to 9999 (a NaN does not).
+inline bool IsDateTimeInRange(TDateTime value) { return value >= -693593.0 && value < 2958466.0; }
+
 TDateTime Now();
 TDateTime Date();

@@ -253,8 +253,7 @@ void TXLSCellTexts::NumberCell(int col, int row, double value) {
 }
 
 void TXLSCellTexts::DateCell(int col, int row, TDateTime value) {
-  // 0001-01-01 and the day after 9999-12-31; a NaN compares false and is no date either.
-  if (!(value >= -693593.0 && value < 2958466.0)) {
+  if (!IsDateTimeInRange(value)) {
     Store(col, row, [&] {
       TRef ref = Append([value](std::string& out) { AppendFloatText(out, value); });
       badDates_.push_back(ref);

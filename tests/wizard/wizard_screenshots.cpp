@@ -21,6 +21,7 @@
 #include "wizard/string_grid.h"
 #include "wizard/preferences_dialog.h"
 #include "wizard/wizard_fonts.h"
+#include "wizard/xls_map_page.h"
 
 namespace {
 
@@ -152,6 +153,36 @@ class WizardScreenshots : public QObject {
       QVERIFY2(near(cellPixel(row, 1), palette.color(QPalette::Highlight)), qPrintable(QString("row %1").arg(row)));
       QVERIFY2(near(cellPixel(row, 0), palette.color(QPalette::Base)), qPrintable(QString("row %1").arg(row)));
     }
+  }
+  // The MS Excel page: the field's range B2-B6 in the highlight colour below the skipped rows 1 to 3.
+  void optionsFrameExcelPage() {
+    TTestJob job;
+    TfrImportOptions frame;
+    frame.setObjectName("frImportOptions");
+    frame.SetCaptions();
+    frame.resize(560, 440);
+    TkvImportFile& xls = job.Add(iftXLS, WizardFixture("used_b2_d6.xls"), {"ID", "NAME", "CITY"}, {"ID=B2-B6;", "CITY=D2"});
+    xls.Importer().SkipFirstRows = 3;
+    {
+      TfrImportOptions::TLoading loading(frame);
+      frame.SetImportFile(xls);
+    }
+    frame.show();
+    Check(&frame, "frame_xls", "tsExcelOptions", frame.pgMap->currentWidget()->objectName());
+    auto* page = static_cast<TXlsMapPage*>(frame.tsExcelOptions);
+    TStringGrid* grid = page->xlsGrid;
+    const QImage shot = FromXServer(&frame);
+    const auto cellPixel = [&](int col, int row) {
+      const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+      return QColor(shot.pixel(grid->viewport()->mapTo(&frame, cell.topLeft() + QPoint(cell.width() - 6, 2))));
+    };
+    const auto near = [](QColor a, QColor b) {
+      return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    const QPalette palette = grid->palette();
+    for (int row : {4, 5, 6}) QVERIFY2(near(cellPixel(2, row), palette.color(QPalette::Highlight)), qPrintable(QString::number(row)));
+    for (int row : {2, 3}) QVERIFY2(near(cellPixel(2, row), palette.color(QPalette::Base)), qPrintable(QString::number(row)));
+    QVERIFY(near(cellPixel(3, 5), palette.color(QPalette::Base)));
   }
 };
 

@@ -63,17 +63,25 @@ int TASCIIView::TextAreaHeight() const { return ClientHeight() - 2 * RulerHeight
 
 void TASCIIView::InvalidateStrip(int x) { update(QRect(x, RulerHeight, 1, ClientHeight() - 2 * RulerHeight)); }
 
-void TASCIIView::LoadFile(const std::string& fileName) {
+bool TASCIIView::LoadFile(const std::string& fileName) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(fileName, error)) return;
-  TTextFileReader reader(fileName);
+  if (!std::filesystem::is_regular_file(fileName, error)) return false;
   ClearArrows();
   lines_.clear();
   const int count = charHeight_ > 0 && TextAreaHeight() > 0 ? TextAreaHeight() / charHeight_ : 0;
-  std::string line;
-  while (static_cast<int>(lines_.size()) < count && reader.ReadLine(line)) lines_.push_back(Characters(line));
+  try {
+    TTextFileReader reader(fileName);
+    std::string line;
+    while (static_cast<int>(lines_.size()) < count && reader.ReadLine(line)) lines_.push_back(Characters(line));
+  } catch (...) {
+    lines_.clear();
+    AdjustScrollBar();
+    update();
+    throw;
+  }
   AdjustScrollBar();
   update();
+  return true;
 }
 
 void TASCIIView::resizeEvent(QResizeEvent* event) {

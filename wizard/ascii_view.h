@@ -36,9 +36,10 @@ class TASCIIView : public QWidget, private TColumnBreaksHost {
   void SetSize(int size) { breaks_.SetSize(size); }
   void ClearArrows() { breaks_.ClearArrows(); }
 
-  // Reads as many lines as fit between the rulers, decoded as the import decodes them. A name that
-  // is not an existing file changes nothing; a file that cannot be read raises its error.
-  void LoadFile(const std::string& fileName);
+  // Reads as many lines as fit between the rulers, decoded as the import decodes them, and answers
+  // true. A name that is not an existing file changes nothing (false); a file that cannot be read
+  // leaves no text and raises its error.
+  bool LoadFile(const std::string& fileName);
 
   TNotifyEvent OnChangePos;    // the left (or only) break has been set
   TNotifyEvent OnChangeSize;   // the right break has been set

@@ -86,13 +86,13 @@ class AsciiViewTest : public QObject {
     view->SetSize(10);
     TEvents events;
     events.Bind(*view);
-    view->LoadFile(Fixtures + "no_such_file.txt");
-    view->LoadFile(Fixtures);  // a folder
+    QVERIFY(!view->LoadFile(Fixtures + "no_such_file.txt"));
+    QVERIFY(!view->LoadFile(Fixtures));  // a folder
     QCOMPARE(static_cast<int>(view->Lines().size()), 4);
     QCOMPARE(view->Arrows().Count(), 2);
     QCOMPARE(events.Text, QString());
     // Loading a file clears the breaks, telling whoever shows them.
-    view->LoadFile(Fixtures + "wide_line.txt");
+    QVERIFY(view->LoadFile(Fixtures + "wide_line.txt"));
     QCOMPARE(view->Arrows().Count(), 0);
     QCOMPARE(events.Text, QString("PSC"));
   }

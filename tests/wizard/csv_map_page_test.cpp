@@ -74,7 +74,10 @@ class CsvMapPageTest : public QObject {
     mapChanges.clear();
     codes.clear();
     frame->OnMapChanged = [this](TfrImportOptions*, bool hasMap) { mapChanges.push_back(hasMap); };
-    frame->OnOptionChanged = [this](TfrImportOptions*, TOptionCode code) { codes.push_back(code); };
+    // As the host does: the codes fired while an item loads are ignored.
+    frame->OnOptionChanged = [this](TfrImportOptions*, TOptionCode code) {
+      if (!frame->Loading()) codes.push_back(code);
+    };
   }
   void cleanup() {
     delete frame;

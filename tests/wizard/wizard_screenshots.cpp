@@ -1,5 +1,5 @@
-// The wizard's real window on an X server (run by screenshots.sh): step 0, step 1 and the
-// preferences dialog are grabbed from the X server into PNGs and compared with Qt's own rendering.
+// The wizard's real window on an X server (run by screenshots.sh): step 0, step 1, the
+// preferences dialog and the options frame's fixed-width page are grabbed from the X server into PNGs and compared with Qt's own rendering.
 #include <QDialog>
 #include <QScreen>
 #include <QSet>
@@ -92,25 +92,32 @@ class WizardScreenshots : public QObject {
     QVERIFY(checked);
   }
 
-  // The column-break editor over a fixed-width file with two breaks: their columns are red
-  // between the rulers, the text beside them is not.
-  void columnBreakEditor() {
-    TASCIIView view;
-    view.setObjectName("ASCIIView");
-    view.resize(432, 295);
-    view.LoadFile(KV_FIXTURES "/wizard/fixed_width.txt");
-    view.SetPosition(4);
-    view.SetSize(10);
-    view.show();
-    Check(&view, "column_breaks", "ASCIIView", view.objectName());
-    const QImage shot = FromXServer(&view);
-    const auto isRed = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
-    for (int y : {20, 150, view.height() - 40}) {
-      QVERIFY2(isRed(shot.pixel(view.Arrows()[0].PixelPos, y)), qPrintable(QString("left break at y %1").arg(y)));
-      QVERIFY2(isRed(shot.pixel(view.Arrows()[1].PixelPos, y)), qPrintable(QString("right break at y %1").arg(y)));
-      QVERIFY(!isRed(shot.pixel(view.Arrows()[0].PixelPos + 3, y)));
+  // The options frame on the fixed-width page, a field mapped: the editor's two breaks are red
+  // between its rulers, the text beside them is not.
+  void fixedWidthPage() {
+    TTestJob job;
+    TkvImportFile& item = job.Add(iftTXT, WizardFixture("fixed_width.txt"), {"ID", "NAME", "CITY"}, {"ID=4;10"});
+    TfrImportOptions frame;
+    frame.SetCaptions();
+    frame.resize(460, 430);
+    {
+      TfrImportOptions::TLoading loading(frame);
+      frame.SetImportFile(item);
     }
-    QVERIFY(!isRed(shot.pixel(view.Arrows()[0].PixelPos, 8)));  // the upper ruler
+    frame.show();
+    Check(&frame, "fixed_width_page", "tsTxtOptions", frame.pgMap->currentWidget()->objectName());
+    auto* view = frame.findChild<TASCIIView*>("ASCIIView");
+    QVERIFY(view);
+    QCOMPARE(view->Arrows().Count(), 2);
+    const QImage shot = FromXServer(&frame);
+    const auto isRed = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+    const auto at = [&](int x, int y) { return shot.pixel(view->mapTo(&frame, QPoint(x, y))); };
+    for (int y : {20, 150, view->height() - 40}) {
+      for (int i = 0; i < 2; ++i)
+        QVERIFY2(isRed(at(view->Arrows()[i].PixelPos, y)), qPrintable(QString("break %1 at y %2").arg(i).arg(y)));
+      QVERIFY(!isRed(at(view->Arrows()[0].PixelPos + 3, y)));
+    }
+    QVERIFY(!isRed(at(view->Arrows()[0].PixelPos, 8)));  // the upper ruler
   }
 
   // The options frame on its DBF page with two pairs, then on its delimited page, where the column of

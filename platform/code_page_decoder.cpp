@@ -60,6 +60,18 @@ size_t AsciiPrefix(std::string_view bytes) {
   return i;
 }
 
+// The length of the run of ASCII bytes at the end: eight bytes at a time, then one.
+size_t AsciiSuffix(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t start = bytes.size();
+  for (uint64_t word; start >= 8; start -= 8) {
+    std::memcpy(&word, p + start - 8, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (start > 0 && static_cast<unsigned char>(p[start - 1]) < 0x80) --start;
+  return bytes.size() - start;
+}
+
 // Converts the whole input; false on a sequence the source code page does not define.
 bool Convert(iconv_t converter, const char* in, size_t inLength, char* out, size_t& outLength) {
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
@@ -126,18 +138,13 @@ bool TCodePageDecoder::IsSupported(int codePage) {
 
 std::pair<size_t, size_t> TCodePageDecoder::HighByteSpan(std::string_view bytes) {
   size_t first = AsciiPrefix(bytes);
-  size_t end = bytes.size();
-  if (first == end) return {end, end};
-  for (uint64_t word; end >= first + 8; end -= 8) {  // from the end, eight bytes at a time
-    std::memcpy(&word, bytes.data() + end - 8, sizeof word);
-    if (word & kHighBits) break;
-  }
-  while (static_cast<unsigned char>(bytes[end - 1]) < 0x80) --end;
-  return {first, end};
+  if (first == bytes.size()) return {first, first};
+  return {first, bytes.size() - AsciiSuffix(bytes)};
 }
 
 bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const {
-  if (::IsAscii(bytes)) {
+  const size_t ascii = AsciiPrefix(bytes);
+  if (ascii == bytes.size()) {
     text = bytes;
     return true;
   }
@@ -150,9 +157,10 @@ bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::
   // The buffer only grows, so that it is not filled anew for every text.
   size_t room = 3 * bytes.size() + 1;
   if (buffer.size() < room) buffer.resize(std::max(room, 2 * buffer.size()));
+  std::memcpy(buffer.data(), bytes.data(), ascii);
   size_t length = 0;
-  bool decoded = DecodeSingleBytes(bytes, buffer.data(), length);
-  text = std::string_view(buffer.data(), length);
+  bool decoded = DecodeSingleBytes(bytes.substr(ascii), buffer.data() + ascii, length);
+  text = std::string_view(buffer.data(), ascii + length);
   return decoded;
 }
 
@@ -162,11 +170,11 @@ bool TCodePageDecoder::DecodeSingleBytes(std::string_view bytes, char* out, size
   static_assert(std::endian::native == std::endian::little, "the packed bytes are stored low first");
   const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = from + bytes.size();
-  const auto* asciiTail = end;  // padding blanks after the text are copied as they are
-  while (asciiTail > from && asciiTail[-1] < 0x80) --asciiTail;
+  const auto* asciiTail = end - AsciiSuffix(bytes);  // padding blanks after the text are copied as they are
   const uint32_t* table = table_->Packed;
   char* to = out;
   uint32_t marks = 0;
+#pragma GCC unroll 4
   for (; from < asciiTail; ++from) {
     uint32_t packed = table[*from];
     marks |= packed;

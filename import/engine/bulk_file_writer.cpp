@@ -10,14 +10,21 @@ TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
     : stream_(stream), delimiter_(delimiter), quote_(quote) {
   for (char c : {'\\', '\n', '\r', '\0'}) special_[static_cast<unsigned char>(c)] = true;
   special_[static_cast<unsigned char>(quote != '\0' ? quote : delimiter)] = true;
+  for (char c : std::string_view("0123456789-.: "))
+    if (special_[static_cast<unsigned char>(c)]) plainSafe_ = false;
   buffer_.resize(kBlockSize + 4096);
 }
 
 // Writes at out, which has room for the worst case (every byte escaped); answers the end. Values
 // are short: bytes are copied as they are looked at.
-char* TBulkFileWriter::AppendValue(char* out, std::string_view value) const {
+char* TBulkFileWriter::AppendValue(char* out, std::string_view value, bool plain) const {
   if (quote_ != '\0') *out++ = quote_;
-  out = AppendEscaped(out, value);
+  if (plain && plainSafe_) {
+    std::memcpy(out, value.data(), value.size());
+    out += value.size();
+  } else {
+    out = AppendEscaped(out, value);
+  }
   if (quote_ != '\0') *out++ = quote_;
   return out;
 }
@@ -51,7 +58,7 @@ void TBulkFileWriter::WriteRow(const std::vector<TBulkValue>& row) {
       *out++ = '\\';
       *out++ = 'N';
     } else {
-      out = AppendValue(out, row[i].Text);
+      out = AppendValue(out, row[i].Text, row[i].Plain);
     }
   }
   *out++ = '\n';

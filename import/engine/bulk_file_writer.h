@@ -13,10 +13,13 @@
 
 #include "platform/streams.h"
 
-// One value of a line: its text, or NULL.
+// One value of a line: its text, or NULL. A plain text holds only digits, "-", ".", ":" and blanks
+// (a number or a date in the server's form), which needs no escaping unless the file delimits or
+// quotes by one of them.
 struct TBulkValue {
   std::string_view Text;
   bool Null = false;
+  bool Plain = false;
 };
 
 class TBulkFileWriter {
@@ -27,7 +30,8 @@ class TBulkFileWriter {
   void Flush();
 
  private:
-  char* AppendValue(char* out, std::string_view value) const;  // enclosed in the quote character
+  // Enclosed in the quote character; a plain text copied as it stands where that is safe.
+  char* AppendValue(char* out, std::string_view value, bool plain) const;
   char* AppendEscaped(char* out, std::string_view value) const;
   void WriteLongRow(const std::vector<TBulkValue>& row);
   char* Room(size_t bytes);     // where `bytes` more fit, after a flush when needed
@@ -37,6 +41,7 @@ class TBulkFileWriter {
   char delimiter_;
   char quote_;
   bool special_[256] = {};  // bytes that AppendValue must escape
+  bool plainSafe_ = true;   // no byte of a plain text is special
   // Lines are written straight into buffer_, whose size is its capacity; used_ bytes hold lines.
   std::string buffer_;
   size_t used_ = 0;

@@ -378,6 +378,7 @@ bool TQImport::ConvertRow(std::string& failure) {
     const std::optional<TDestinationColumn>& column = plans_[static_cast<size_t>(c)].Destination;
     TBulkValue& value = converted_[static_cast<size_t>(c)];
     value.Null = false;
+    value.Plain = false;
     defaulted_[static_cast<size_t>(c)] = false;
     if (!col.Problem.empty()) {  // the source could not give the value
       failure = ColumnFailure(col.Name, col.Problem);
@@ -406,6 +407,7 @@ bool TQImport::ConvertRow(std::string& failure) {
         break;
       case TConversion::Value:
         value.Text = text;
+        value.Plain = ConvertsToPlainText(column->Kind);
         break;
     }
   }

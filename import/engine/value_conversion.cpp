@@ -249,13 +249,17 @@ bool ReadDateTime(std::string_view text, TDateTime& value, bool& hasDate) {
   return hasDate || TryStrToTime(first, value);
 }
 
+// The number that `count` digits at `at` spell, or -1 where one is no digit. Without a branch per
+// digit: the counts are fixed, the loop unrolls.
 int Digits(std::string_view text, size_t at, size_t count) {
   int value = 0;
+  bool digits = true;
   for (size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    value = value * 10 + (text[i] - '0');
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    digits &= digit <= 9;
+    value = value * 10 + static_cast<int>(digit);
   }
-  return value;
+  return digits ? value : -1;
 }
 
 // A date "yyyy-mm-dd", or a date-time "yyyy-mm-dd hh:nn:ss", as the server writes it (for a run
@@ -264,7 +268,8 @@ bool IsIsoDateTime(const TDestinationColumn& column, std::string_view text) {
   if (text.size() != 10 && (text.size() != 19 || column.Kind != TColumnKind::DateTime)) return false;
   if (column.Kind == TColumnKind::Time || text[4] != '-' || text[7] != '-') return false;
   const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+  if (year < 1 || month < 1 || month > 12 || day < 1 || (day > 28 && day > DaysInMonth(year, month)))
+    return false;
   if (text.size() == 10) return true;
   if (text[10] != ' ' || text[13] != ':' || text[16] != ':') return false;
   const int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);

@@ -45,6 +45,22 @@ class TValueConverter {
   size_t longestNullWord_ = 0;
 };
 
+// Whether a value converted for a column of this kind is always plain: digits, "-", ".", ":" and
+// blanks only (a number, a date or a time in the server's form).
+inline bool ConvertsToPlainText(TColumnKind kind) {
+  switch (kind) {
+    case TColumnKind::Integer:
+    case TColumnKind::Decimal:
+    case TColumnKind::Float:
+    case TColumnKind::Date:
+    case TColumnKind::Time:
+    case TColumnKind::DateTime:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A value quoted for a message: in single quotes, control characters escaped, long values shortened.
 std::string QuotedValue(std::string_view value);
 

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
+#include "platform/text_encoding.h"
 
 namespace {
 constexpr int kHeaderSize = 32;
@@ -151,27 +152,22 @@ bool TDBFRead::EndOfTable() const {
   return file_.Size() - nextRecordOffset_ < recordLength_;
 }
 
-std::string_view TDBFRead::ReadFieldValue(int index) {
-  if (!ready_ || index < 0 || index >= static_cast<int>(fields_.size())) Fail(dbfOutOfRange);
-  valueProblem_.clear();
-  if (index == 0) {
-    int64_t got = file_.ReadAt(nextRecordOffset_, record_.data(), record_.size());
-    if (got < 0) Fail(dbfFileReadError);
-    deleted_ = got > 0 && record_[0] == '*';
-    recordBytes_ = got > 0 ? static_cast<size_t>(got) - 1 : 0;
-    highBytes_ = TCodePageDecoder::HighByteSpan(std::string_view(record_.data() + 1, recordBytes_));
-    nextRecordOffset_ += recordLength_;
-    ++nextRecord_;
-  }
-  const TDescriptor& field = fields_[static_cast<size_t>(index)];
-  size_t offset = static_cast<size_t>(field.Offset);
-  size_t length = offset < recordBytes_ ? std::min<size_t>(field.Length, recordBytes_ - offset) : 0;
-  std::string_view value(record_.data() + 1 + offset, length);
-  if (field.Type != 'M') {
-    bool ascii = offset + value.size() <= highBytes_.first || offset >= highBytes_.second;
-    return ascii ? value : Decoded(value, field);
-  }
-  if (!memo_.Read(BlockNumber(value), memoText_)) {
+void TDBFRead::NextRecord() {
+  int64_t got = file_.ReadAt(nextRecordOffset_, record_.data(), record_.size());
+  if (got < 0) Fail(dbfFileReadError);
+  deleted_ = got > 0 && record_[0] == '*';
+  recordBytes_ = got > 0 ? static_cast<size_t>(got) - 1 : 0;
+  highBytes_ = TCodePageDecoder::HighByteSpan(std::string_view(record_.data() + 1, recordBytes_));
+  nextRecordOffset_ += recordLength_;
+  ++nextRecord_;
+}
+
+std::string_view TDBFRead::SpannedValue(std::string_view value, const TDescriptor& field) {
+  return IsAscii(value) ? value : Decoded(value, field);
+}
+
+std::string_view TDBFRead::MemoValue(std::string_view blockNumber, const TDescriptor& field) {
+  if (!memo_.Read(BlockNumber(blockNumber), memoText_)) {
     valueProblem_ = std::move(memoText_);
     memoText_.clear();
     return memoText_;

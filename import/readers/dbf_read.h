@@ -3,6 +3,7 @@
 // Every value leaves it as the field's text (memo fields: the memo text) in UTF-8, decoded from the
 // code page that the header's language-driver byte names (windows-1252 as the server's latin1 when
 // it names none).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,7 +66,19 @@ class TDBFRead {
   // called for the fields in descriptor order. The view is valid until the next call. A value that
   // cannot be given (a memo that cannot be read, text that is no text in the table's code page) is
   // empty, and ValueProblem says why.
-  std::string_view ReadFieldValue(int index);
+  std::string_view ReadFieldValue(int index) {
+    if (!ready_ || index < 0 || index >= static_cast<int>(fields_.size())) Fail(dbfOutOfRange);
+    valueProblem_.clear();
+    if (index == 0) NextRecord();
+    const TDescriptor& field = fields_[static_cast<size_t>(index)];
+    size_t offset = static_cast<size_t>(field.Offset);
+    size_t length = offset < recordBytes_ ? std::min<size_t>(field.Length, recordBytes_ - offset) : 0;
+    std::string_view value(record_.data() + 1 + offset, length);
+    if (field.Type == 'M') return MemoValue(value, field);
+    // Fields outside the record's non-ASCII span are handed out as they stand.
+    if (offset + length <= highBytes_.first || offset >= highBytes_.second) return value;
+    return SpannedValue(value, field);
+  }
   // Why the last ReadFieldValue could not give the value; empty when it could.
   const std::string& ValueProblem() const { return valueProblem_; }
   // The memo file that memo fields read from, and whether it is there.
@@ -84,6 +97,11 @@ class TDBFRead {
  private:
   [[noreturn]] void Fail(int code);
   void ReadDescriptors(uint16_t headerLength);
+  // Called often: kept inline above, the rarer paths out of line here.
+  void NextRecord();
+  // A field inside the non-ASCII span: as it stands when it is ASCII all the same.
+  std::string_view SpannedValue(std::string_view value, const TDescriptor& field);
+  std::string_view MemoValue(std::string_view blockNumber, const TDescriptor& field);
   std::string_view Decoded(std::string_view bytes, const TDescriptor& field);
 
   std::string fileName_;

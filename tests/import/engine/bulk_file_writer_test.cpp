@@ -44,6 +44,29 @@ TEST(BulkFileWriter, RowsLongerThanABlock) {
   EXPECT_EQ(Written({a + "|", "z"}, '|', '\0'), a + "\\||z\n");
 }
 
+// A number or date is copied as it stands, unless the file delimits or quotes by one of its bytes.
+TEST(BulkFileWriter, PlainValuesEscapedWhereTheirBytesAreSpecial) {
+  struct Case {
+    char delimiter, quote;
+    const char* line;
+  };
+  const Case cases[] = {
+      {'|', '"', "\"-12.5\"|\"2024-03-05 10:30:00\"\n"},
+      {'|', '\0', "-12.5|2024-03-05 10:30:00\n"},
+      {'-', '\0', "\\-12.5-2024\\-03\\-05 10:30:00\n"},
+      {' ', '\0', "-12.5 2024-03-05\\ 10:30:00\n"},
+      {'|', '.', ".-12..5.|.2024-03-05 10:30:00.\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<TBulkValue> row{{"-12.5", false, true}, {"2024-03-05 10:30:00", false, true}};
+    TStringStream stream;
+    TBulkFileWriter writer(stream, c.delimiter, c.quote);
+    writer.WriteRow(row);
+    writer.Flush();
+    EXPECT_EQ(stream.DataString(), c.line) << c.delimiter << c.quote;
+  }
+}
+
 TEST(BulkFileWriter, NullIsABareBackslashN) {
   EXPECT_EQ(Written({"a", "", "b"}, '|', '"', 1), "\"a\"|\\N|\"b\"\n");
   EXPECT_EQ(Written({"a", ""}, '|', '\0', 1), "a|\\N\n");

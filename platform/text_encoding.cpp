@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/utf8_chars.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -137,24 +139,6 @@ __attribute__((target("avx2"))) bool IsValidUtf8Avx2(const unsigned char* p, siz
 const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
-void AppendCodePoint(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Windows-1252 bytes 0x80..0x9F; the five unassigned ones are the C1 controls of their number.
 constexpr uint16_t kWindows1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -235,7 +219,7 @@ void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
     out.append(bytes.data() + i, run - i);
     if (run == bytes.size()) break;
     unsigned char c = static_cast<unsigned char>(bytes[run]);
-    AppendCodePoint(c < 0xA0 ? kWindows1252High[c - 0x80] : c, out);
+    AppendUtf8Char(out, c < 0xA0 ? kWindows1252High[c - 0x80] : c);
     i = run + 1;
   }
 }
@@ -248,10 +232,10 @@ size_t AppendUtf16AsUtf8(std::string_view bytes, bool bigEndian, bool final, std
   while (i + 2 <= n) {
     uint32_t c = unit(i);
     if (c < 0xD800 || c > 0xDFFF) {
-      AppendCodePoint(c, out);
+      AppendUtf8Char(out, c);
       i += 2;
     } else if (c <= 0xDBFF && i + 4 <= n && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-      AppendCodePoint(0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00), out);
+      AppendUtf8Char(out, 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
       i += 4;
     } else if (c <= 0xDBFF && i + 4 > n && !final) {
       break;  // the pair's second half is in the next block

@@ -1,6 +1,9 @@
 // The Formats pages of the options frame: the base formats through the frame's option setters and
 // codes, the separator edits acting when left, and the data formats' working field formats.
 #include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,12 +13,28 @@
 
 #include "tests/wizard/job_items.h"
 #include "tests/wizard/wizard_test_main.h"
+#include "platform/ini_file.h"
 #include "wizard/base_formats_page.h"
+#include "wizard/data_formats_page.h"
 #include "wizard/import_options_frame.h"
 
 namespace {
 
 const TStringList ThreeFields = {"ID", "NAME", "CITY"};
+
+// The job's files as their template writes them.
+QString Template(const TTestJob& job) {
+  TIniFile ini("");
+  job.Files.WriteTemplate(ini);
+  return QString::fromStdString(ini.Text());
+}
+
+// Sets a control's value as the user would: an edit's or memo's text, a list's index.
+void SetControl(QWidget* widget, const QString& value) {
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(value);
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) memo->setPlainText(value);
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) combo->setCurrentIndex(value.toInt());
+}
 
 void Leave(QWidget* edit) {
   QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
@@ -30,6 +49,7 @@ class FormatPagesTest : public QObject {
   TTestJob job;
   TfrImportOptions* frame = nullptr;
   TBaseFormatsPage* base = nullptr;
+  TDataFormatsPage* data = nullptr;
   std::vector<int> codes;
 
   void Load(TkvImportFile& item) {
@@ -39,6 +59,7 @@ class FormatPagesTest : public QObject {
   TkvImportFile& Add(const TStringList& fields = ThreeFields) {
     return job.Add(iftDBF, WizardFixture("people.dbf"), fields);
   }
+  void Select(int field) { data->lstFormatFields->setCurrentItem(data->lstFormatFields->topLevelItem(field)); }
   // An item whose formats differ from the defaults, loaded; the codes of loading are forgotten.
   TkvImportFile& LoadCustom() {
     TkvImportFile& item = Add();
@@ -63,6 +84,7 @@ class FormatPagesTest : public QObject {
     frame = new TfrImportOptions;
     frame->SetCaptions();
     base = static_cast<TBaseFormatsPage*>(frame->tshBaseFormats);
+    data = static_cast<TDataFormatsPage*>(frame->tshDataFormats);
     codes.clear();
     frame->OnOptionChanged = [this](TfrImportOptions*, TOptionCode code) { codes.push_back(code); };
   }
@@ -129,11 +151,7 @@ class FormatPagesTest : public QObject {
     QFETCH(int, code);
     LoadCustom();
     QWidget* widget = base->findChild<QWidget*>(control);
-    const auto set = [&](const QString& text) {
-      if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(text);
-      if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) memo->setPlainText(text);
-      if (auto* combo = qobject_cast<QComboBox*>(widget)) combo->setCurrentIndex(text.toInt());
-    };
+    const auto set = [&](const QString& text) { SetControl(widget, text); };
     set(value);
     QCOMPARE(codes, std::vector<int>{code});
     set(value);
@@ -201,6 +219,172 @@ class FormatPagesTest : public QObject {
     QCOMPARE(frame->ThousandSeparator(), ' ');
     QCOMPARE(frame->TimeSeparator(), '.');
     QCOMPARE(base->edtThousandSeparator->text(), QString("#32"));
+  }
+
+  void dataControls() {
+    for (const char* name : {"lstFormatFields", "pcDataFormats", "tshDataTuning", "tshReplacements",
+                             "edtGeneratorValue", "edtGeneratorStep", "edtConstantValue", "edtNullValue",
+                             "edtDefaultValue", "edtLeftQuotation_01", "edtRightQuotation_01", "cmbQuotationAction_01",
+                             "cmbCharCase", "cmbCharSet", "mmReplacements"})
+      QVERIFY2(data->findChild<QWidget*>(name), name);
+    QCOMPARE(data->lstFormatFields->headerItem()->text(0), QString("Field name"));
+    QCOMPARE(data->pcDataFormats->tabText(0), QString("Tuning"));
+    QCOMPARE(data->pcDataFormats->tabText(1), QString("Replacements"));
+    QStringList cases;
+    for (int i = 0; i < data->cmbCharCase->count(); ++i) cases << data->cmbCharCase->itemText(i);
+    QCOMPARE(cases, QStringList({"As Is", "Upper", "Lower", "Upper first", "Upper first word"}));
+    QCOMPARE(data->cmbCharSet->count(), 3);
+    QCOMPARE(data->cmbQuotationAction_01->itemText(2), QString("Remove"));
+  }
+
+  // One item per field with its working format copied from the field format of its name (any case);
+  // the first is selected and shown; loading leaves the item's field formats as they are.
+  void dataLoading() {
+    TkvImportFile& item = Add();
+    TQImportFieldFormat& stored = item.Importer().FieldFormats().Add();
+    stored.FieldName = "name";
+    stored.ConstantValue = "x";
+    stored.Replacements = {"a=b", "c=d"};
+    stored.CharCase = iccUpperFirst;
+    const QString before = Template(job);
+    Load(item);
+    QCOMPARE(data->lstFormatFields->topLevelItemCount(), 3);
+    QCOMPARE(data->lstFormatFields->topLevelItem(1)->text(0), QString("NAME"));
+    QVERIFY(!data->lstFormatFields->topLevelItem(1)->icon(0).isNull());
+    QVERIFY(data->lstFormatFields->topLevelItem(0)->isSelected());
+    QCOMPARE(data->edtConstantValue->text(), QString());
+    QCOMPARE(data->edtGeneratorStep->text(), QString("0"));
+    QCOMPARE(data->WorkingFormat(1).FieldName, std::string("NAME"));
+    QCOMPARE(data->WorkingFormat(1).ConstantValue, std::string("x"));
+    QCOMPARE(data->WorkingFormat(1).Replacements, TStringList({"a=b", "c=d"}));
+    Select(1);
+    QCOMPARE(data->edtConstantValue->text(), QString("x"));
+    QCOMPARE(data->cmbCharCase->currentIndex(), int(iccUpperFirst));
+    QCOMPARE(data->mmReplacements->toPlainText(), QString("a=b\nc=d"));
+    Select(2);
+    QCOMPARE(data->edtConstantValue->text(), QString());
+    QCOMPARE(Template(job), before);
+  }
+
+  // The enable rules, each label following its control: a generator step excludes every other
+  // setting; any other setting excludes the generator; a constant excludes null and default values.
+  void dataEnableRules_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("disabled");
+    const QStringList notGenerator = {"edtConstantValue", "edtNullValue", "edtDefaultValue", "edtLeftQuotation_01",
+                                      "edtRightQuotation_01", "cmbQuotationAction_01", "cmbCharCase", "cmbCharSet"};
+    const QStringList generator = {"edtGeneratorValue", "edtGeneratorStep"};
+    QTest::newRow("nothing") << "edtConstantValue" << "" << QStringList();
+    QTest::newRow("step 5") << "edtGeneratorStep" << "5" << notGenerator;
+    QTest::newRow("step not a number") << "edtGeneratorStep" << "5x" << QStringList();
+    QTest::newRow("generator value only") << "edtGeneratorValue" << "10" << QStringList();
+    QTest::newRow("constant") << "edtConstantValue" << "c"
+                              << generator + QStringList({"edtNullValue", "edtDefaultValue"});
+    QTest::newRow("null") << "edtNullValue" << "n" << generator + QStringList({"edtConstantValue"});
+    QTest::newRow("default") << "edtDefaultValue" << "d" << generator + QStringList({"edtConstantValue"});
+    QTest::newRow("left quote") << "edtLeftQuotation_01" << "<" << generator;
+    QTest::newRow("right quote") << "edtRightQuotation_01" << ">" << generator;
+    QTest::newRow("quote action") << "cmbQuotationAction_01" << "1" << generator;
+    QTest::newRow("char case") << "cmbCharCase" << "2" << generator;
+    QTest::newRow("char set") << "cmbCharSet" << "1" << generator;
+    QTest::newRow("replacements") << "mmReplacements" << "a=b" << QStringList();
+  }
+  void dataEnableRules() {
+    QFETCH(QString, control);
+    QFETCH(QString, value);
+    QFETCH(QStringList, disabled);
+    Load(Add());
+    SetControl(data->findChild<QWidget*>(control), value);
+    for (QLineEdit* edit : data->tshDataTuning->findChildren<QLineEdit*>()) {
+      const QString name = edit->objectName();
+      QCOMPARE(name + (edit->isEnabledTo(data) ? " on" : " off"), name + (disabled.contains(name) ? " off" : " on"));
+    }
+    for (QComboBox* list : data->tshDataTuning->findChildren<QComboBox*>()) {
+      const QString name = list->objectName();
+      QCOMPARE(name + (list->isEnabledTo(data) ? " on" : " off"), name + (disabled.contains(name) ? " off" : " on"));
+    }
+    for (QLabel* label : data->tshDataTuning->findChildren<QLabel*>())
+      QCOMPARE(label->isEnabledTo(data), label->buddy()->isEnabledTo(data));
+    QVERIFY(data->mmReplacements->isEnabledTo(data));
+  }
+
+  // An edit reaches the selected field's working format and stores: fields that already have a format
+  // are assigned, others added only when they say something; a field set back stays with default values.
+  void dataStore() {
+    TkvImportFile& item = Add();
+    TQImportFieldFormat& stored = item.Importer().FieldFormats().Add();
+    stored.FieldName = "city";
+    stored.NullValue = "-";
+    Load(item);
+    const TQImportFieldFormats& formats = item.Importer().FieldFormats();
+    Select(1);
+    Select(0);
+    QCOMPARE(formats.Count(), 1);  // showing a field stores nothing
+    data->edtGeneratorStep->setText("2");
+    QCOMPARE(formats.Count(), 2);
+    QCOMPARE(formats[0].FieldName, std::string("CITY"));
+    QCOMPARE(formats[0].NullValue, std::string("-"));
+    QCOMPARE(formats[1].FieldName, std::string("ID"));
+    QCOMPARE(formats[1].GeneratorStep, 2);
+    data->edtGeneratorValue->setText("x");
+    QCOMPARE(formats[1].GeneratorValue, 0);
+    data->edtGeneratorValue->setText("100");
+    QCOMPARE(formats[1].GeneratorValue, 100);
+    data->edtGeneratorValue->setText("0");
+    data->edtGeneratorStep->setText("0");
+    QCOMPARE(formats.Count(), 2);
+    QVERIFY(formats[1].IsDefault());
+    QVERIFY(data->WorkingFormat(1).IsDefault());  // NAME untouched and not added
+  }
+
+  // The replacements memo: one pair per line into the working format and the stored field format.
+  void dataReplacements() {
+    TkvImportFile& item = Add();
+    Load(item);
+    Select(1);
+    data->mmReplacements->setPlainText("Str.=Straße\nN/A=\n");
+    const TQImportFieldFormats& formats = item.Importer().FieldFormats();
+    QCOMPARE(formats.Count(), 1);
+    QCOMPARE(formats[0].FieldName, std::string("NAME"));
+    QCOMPARE(formats[0].Replacements, TStringList({"Str.=Straße", "N/A="}));
+    Select(0);
+    QCOMPARE(data->mmReplacements->toPlainText(), QString());
+    Select(1);
+    QCOMPARE(data->mmReplacements->toPlainText(), QString("Str.=Straße\nN/A="));
+  }
+
+  // Refilling the list forgets the item shown last: the next item's first field is shown, with its own
+  // values; loading an item without fields shows empty controls and stores nothing.
+  void dataRefillShowsFirstField() {
+    TkvImportFile& first = Add();
+    first.Importer().FieldFormats().Add() = {.FieldName = "ID", .ConstantValue = "a"};
+    TkvImportFile& second = Add();
+    second.Importer().FieldFormats().Add() = {.FieldName = "ID", .ConstantValue = "b"};
+    TkvImportFile& empty = Add({});
+    Load(first);
+    QCOMPARE(data->edtConstantValue->text(), QString("a"));
+    Load(second);
+    QCOMPARE(data->edtConstantValue->text(), QString("b"));
+    QVERIFY(!data->edtNullValue->isEnabledTo(data));
+    Load(empty);
+    QCOMPARE(data->lstFormatFields->topLevelItemCount(), 0);
+    QCOMPARE(data->edtConstantValue->text(), QString());
+    data->edtConstantValue->setText("z");
+    QCOMPARE(empty.Importer().FieldFormats().Count(), 0);
+    QCOMPARE(second.Importer().FieldFormats()[0].ConstantValue, std::string("b"));
+  }
+
+  // While the frame loads, the store does nothing.
+  void dataStoreWhileLoading() {
+    TkvImportFile& item = Add();
+    Load(item);
+    data->edtConstantValue->setText("c");
+    QCOMPARE(item.Importer().FieldFormats().Count(), 1);
+    item.Importer().FieldFormats().Clear();
+    TfrImportOptions::TLoading loading(*frame);
+    data->StoreFieldFormats(item.Importer());
+    QCOMPARE(item.Importer().FieldFormats().Count(), 0);
   }
 };
 

@@ -5,6 +5,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -18,10 +21,42 @@
 #include "wizard/commit_options_page.h"
 #include "wizard/import_mode_page.h"
 #include "wizard/import_options_frame.h"
+#include "wizard/key_columns_page.h"
 
 namespace {
 
 const TStringList ThreeFields = {"ID", "NAME", "CITY"};
+const TStringList FourFields = {"ID", "NAME", "CITY", "ZIP"};
+
+QStringList Captions(const QListWidget* list) {
+  QStringList captions;
+  for (int i = 0; i < list->count(); ++i) captions << list->item(i)->text();
+  return captions;
+}
+
+QStringList Selected(const QListWidget* list) {
+  QStringList captions;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->isSelected()) captions << list->item(i)->text();
+  return captions;
+}
+
+// Selects the items of these captions, the first of them focused.
+void Choose(QListWidget* list, const QStringList& captions) {
+  list->clearSelection();
+  for (const QString& caption : captions) {
+    for (QListWidgetItem* item : list->findItems(caption, Qt::MatchExactly)) {
+      if (caption == captions.first()) list->setCurrentItem(item, QItemSelectionModel::Select);
+      item->setSelected(true);
+    }
+  }
+}
+
+QStringList KeyColumns(const TkvImportFile& item) {
+  QStringList keys;
+  for (const std::string& key : item.Importer().KeyColumns()) keys << QString::fromStdString(key);
+  return keys;
+}
 
 }  // namespace
 
@@ -32,6 +67,7 @@ class RunOptionsPagesTest : public QObject {
   TfrImportOptions* frame = nullptr;
   TCommitOptionsPage* commit = nullptr;
   TImportModePage* mode = nullptr;
+  TKeyColumnsPage* keys = nullptr;
   std::vector<int> codes;
 
   void Load(TkvImportFile& item) {
@@ -49,6 +85,7 @@ class RunOptionsPagesTest : public QObject {
     frame->SetCaptions();
     commit = static_cast<TCommitOptionsPage*>(frame->tshCommitOptions);
     mode = static_cast<TImportModePage*>(frame->tshImportMode);
+    keys = static_cast<TKeyColumnsPage*>(frame->tshKeyColumns);
     codes.clear();
     frame->OnOptionChanged = [this](TfrImportOptions*, TOptionCode code) { codes.push_back(code); };
   }
@@ -61,6 +98,14 @@ class RunOptionsPagesTest : public QObject {
     for (const char* name : {"chCommitAfterDone", "edtCommitRecCount", "chImportAllRecords", "edtImportRecCount",
                              "chEnableSQLLog", "edSQLLogFileName"})
       QVERIFY2(commit->findChild<QWidget*>(name), name);
+    for (const char* name : {"lvAvailableColumns", "lvSelectedColumns", "bAllToRight", "bOneToRight", "bOneToLeft",
+                             "bAllToLeft"})
+      QVERIFY2(keys->findChild<QWidget*>(name), name);
+    QCOMPARE(keys->bAllToRight->text() + keys->bOneToRight->text() + keys->bOneToLeft->text() +
+                 keys->bAllToLeft->text(),
+             QString(">>><<<"));
+    QCOMPARE(keys->lvSelectedColumns->dragDropMode(), QAbstractItemView::DragDrop);
+    QCOMPARE(keys->lvAvailableColumns->selectionMode(), QAbstractItemView::ExtendedSelection);
     for (const char* name : {"rbUniversalMode", "rbNativeMode", "rgImportMode", "rgImportAddType",
                              "rgDuplicateSolution", "edTempCSV", "chDeleteTempCSV"})
       QVERIFY2(mode->findChild<QWidget*>(name), name);
@@ -256,6 +301,149 @@ class RunOptionsPagesTest : public QObject {
     mode->rgImportModeGroup->button(qimUpdate)->click();
     QCOMPARE(seen, std::vector<TQImportMode>{qimUpdate});
     QCOMPARE(codes, std::vector<int>{ocImportMode});
+  }
+
+  // Key columns that are destination fields on the right in their order, the other fields on the
+  // left; a key column that is no field is not shown and is dropped at the next move.
+  void keyColumnsLoading() {
+    TkvImportFile& item = Add(FourFields);
+    item.Importer().KeyColumns() = {"CITY", "GONE", "id"};
+    Load(item);
+    QCOMPARE(Captions(keys->lvSelectedColumns), QStringList({"CITY", "id"}));
+    QCOMPARE(Captions(keys->lvAvailableColumns), QStringList({"NAME", "ZIP"}));
+    QCOMPARE(Selected(keys->lvSelectedColumns), QStringList({"CITY"}));
+    QCOMPARE(Selected(keys->lvAvailableColumns), QStringList({"NAME"}));
+    QVERIFY(!keys->lvSelectedColumns->item(1)->icon().isNull());
+    QCOMPARE(item.Importer().KeyColumns(), TStringList({"CITY", "GONE", "id"}));
+    keys->bOneToLeft->click();
+    QCOMPARE(item.Importer().KeyColumns(), TStringList({"id"}));
+  }
+
+  // Buttons and double clicks move the selected (or all) columns in their order, make the last one
+  // moved the target's only selection and rewrite KeyColumns from the right-hand list.
+  void keyColumnMoves_data() {
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("right");
+    QTest::addColumn<QString>("newSelection");
+    // Left: NAME, ZIP; right: CITY, ID.
+    QTest::newRow("two to the right") << QStringList({"ZIP", "NAME"}) << "bOneToRight" << QStringList()
+                                      << QStringList({"CITY", "ID", "NAME", "ZIP"}) << "ZIP";
+    QTest::newRow("all to the right") << QStringList() << "bAllToRight" << QStringList()
+                                      << QStringList({"CITY", "ID", "NAME", "ZIP"}) << "ZIP";
+    QTest::newRow("one to the left") << QStringList({"CITY"}) << "bOneToLeft" << QStringList({"NAME", "ZIP", "CITY"})
+                                     << QStringList({"ID"}) << "CITY";
+    QTest::newRow("all to the left") << QStringList() << "bAllToLeft"
+                                     << QStringList({"NAME", "ZIP", "CITY", "ID"}) << QStringList() << "ID";
+    QTest::newRow("double click left") << QStringList({"ZIP"}) << "lvAvailableColumns" << QStringList({"NAME"})
+                                       << QStringList({"CITY", "ID", "ZIP"}) << "ZIP";
+    QTest::newRow("double click right") << QStringList({"ID"}) << "lvSelectedColumns"
+                                        << QStringList({"NAME", "ZIP", "ID"}) << QStringList({"CITY"}) << "ID";
+    QTest::newRow("nothing selected") << QStringList({""}) << "bOneToRight" << QStringList({"NAME", "ZIP"})
+                                      << QStringList({"CITY", "ID"}) << "CITY";
+  }
+  void keyColumnMoves() {
+    QFETCH(QStringList, selection);
+    QFETCH(QString, action);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, right);
+    QFETCH(QString, newSelection);
+    TkvImportFile& item = Add(FourFields);
+    item.Importer().KeyColumns() = {"CITY", "ID"};
+    Load(item);
+    const bool toRight = action.endsWith("ToRight") || action == "lvAvailableColumns";
+    QListWidget* source = toRight ? keys->lvAvailableColumns : keys->lvSelectedColumns;
+    QListWidget* target = toRight ? keys->lvSelectedColumns : keys->lvAvailableColumns;
+    if (!selection.isEmpty()) Choose(source, selection);
+    if (auto* button = keys->findChild<QPushButton*>(action)) {
+      button->click();
+    } else {
+      QListWidgetItem* clicked = source->findItems(selection.first(), Qt::MatchExactly).first();
+      emit source->itemDoubleClicked(clicked);
+    }
+    QCOMPARE(Captions(keys->lvAvailableColumns), left);
+    QCOMPARE(Captions(keys->lvSelectedColumns), right);
+    QCOMPARE(Selected(target), newSelection.isEmpty() ? QStringList() : QStringList({newSelection}));
+    QVERIFY(Selected(source).size() <= 1);
+    QCOMPARE(KeyColumns(item), right);
+  }
+
+  // A drop from the other list inserts a single column just after the item under the mouse (appends
+  // it below the items); within one list the selected item moves after that item, and KeyColumns
+  // keeps its order until the next move between the lists.
+  void keyColumnDrops_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("dragged");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("over");  // the item under the mouse; -1 below the items
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("right");
+    QTest::addColumn<QStringList>("stored");
+    // Left: NAME, ZIP; right: CITY, ID, STREET.
+    QTest::newRow("onto the first item") << "lvAvailableColumns" << QStringList({"ZIP"}) << "lvSelectedColumns" << 0
+                                         << QStringList({"NAME"}) << QStringList({"CITY", "ZIP", "ID", "STREET"})
+                                         << QStringList({"CITY", "ZIP", "ID", "STREET"});
+    QTest::newRow("below the items") << "lvAvailableColumns" << QStringList({"NAME"}) << "lvSelectedColumns" << -1
+                                     << QStringList({"ZIP"}) << QStringList({"CITY", "ID", "STREET", "NAME"})
+                                     << QStringList({"CITY", "ID", "STREET", "NAME"});
+    QTest::newRow("two items") << "lvAvailableColumns" << QStringList({"NAME", "ZIP"}) << "lvSelectedColumns" << 0
+                               << QStringList() << QStringList({"CITY", "ID", "STREET", "NAME", "ZIP"})
+                               << QStringList({"CITY", "ID", "STREET", "NAME", "ZIP"});
+    QTest::newRow("to the left") << "lvSelectedColumns" << QStringList({"ID"}) << "lvAvailableColumns" << 0
+                                 << QStringList({"NAME", "ID", "ZIP"}) << QStringList({"CITY", "STREET"})
+                                 << QStringList({"CITY", "STREET"});
+    QTest::newRow("reorder down") << "lvSelectedColumns" << QStringList({"CITY"}) << "lvSelectedColumns" << 2
+                                  << QStringList({"NAME", "ZIP"}) << QStringList({"ID", "STREET", "CITY"})
+                                  << QStringList({"CITY", "ID", "STREET"});
+    QTest::newRow("reorder up") << "lvSelectedColumns" << QStringList({"STREET"}) << "lvSelectedColumns" << 0
+                                << QStringList({"NAME", "ZIP"}) << QStringList({"CITY", "STREET", "ID"})
+                                << QStringList({"CITY", "ID", "STREET"});
+    QTest::newRow("reorder onto itself") << "lvSelectedColumns" << QStringList({"ID"}) << "lvSelectedColumns" << 1
+                                         << QStringList({"NAME", "ZIP"}) << QStringList({"CITY", "ID", "STREET"})
+                                         << QStringList({"CITY", "ID", "STREET"});
+    QTest::newRow("from elsewhere") << "lvOther" << QStringList({"NAME"}) << "lvSelectedColumns" << 0
+                                    << QStringList({"NAME", "ZIP"}) << QStringList({"CITY", "ID", "STREET"})
+                                    << QStringList({"CITY", "ID", "STREET"});
+  }
+  void keyColumnDrops() {
+    QFETCH(QString, from);
+    QFETCH(QStringList, dragged);
+    QFETCH(QString, to);
+    QFETCH(int, over);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, right);
+    QFETCH(QStringList, stored);
+    TkvImportFile& item = Add({"ID", "NAME", "CITY", "ZIP", "STREET"});
+    item.Importer().KeyColumns() = {"CITY", "ID", "STREET"};
+    Load(item);
+    frame->resize(470, 440);
+    frame->show();
+    frame->pgOptions->setCurrentWidget(frame->tsOptions);
+    frame->pcCommitOptions->setCurrentWidget(keys);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    auto* source = keys->findChild<QListWidget*>(from);
+    auto* target = keys->findChild<QListWidget*>(to);
+    Choose(source ? source : keys->lvAvailableColumns, dragged);
+    QPoint position = target->viewport()->rect().bottomLeft() + QPoint(4, -4);
+    if (over >= 0) position = target->visualItemRect(target->item(over)).center();
+    QVERIFY(over >= 0 || !target->itemAt(position));
+    QMimeData mime;
+    mime.setData(KeyColumnsDragFormat, from.toUtf8());
+    // Qt delivers a drop to the widget that accepted the drag's entering, as a real drag does.
+    QDragEnterEvent enter(position, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target->viewport(), &enter);
+    QCOMPARE(enter.isAccepted(), source != nullptr);
+    if (enter.isAccepted()) {
+      QDropEvent drop(position, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(target->viewport(), &drop);
+      QVERIFY(drop.isAccepted());
+      QCOMPARE(drop.dropAction(), Qt::IgnoreAction);  // the source list removes nothing more
+    }
+    QCOMPARE(Captions(keys->lvAvailableColumns), left);
+    QCOMPARE(Captions(keys->lvSelectedColumns), right);
+    QCOMPARE(KeyColumns(item), stored);
+    if (source && dragged.size() == 1) QCOMPARE(Selected(target), dragged);
   }
 };
 

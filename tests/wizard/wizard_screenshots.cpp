@@ -191,6 +191,42 @@ class WizardScreenshots : public QObject {
     for (int row : {2, 3}) QVERIFY2(near(cellPixel(2, row), palette.color(QPalette::Base)), qPrintable(QString::number(row)));
     QVERIFY(near(cellPixel(3, 5), palette.color(QPalette::Base)));
   }
+
+  // The options frame's Formats and Options pages, each tab in turn, on a DBF item with a field format
+  // and key columns.
+  void optionsFrameFormatsAndOptions() {
+    TTestJob job;
+    TfrImportOptions frame;
+    frame.SetCaptions();
+    frame.resize(470, 440);
+    TkvImportFile& item = job.Add(iftDBF, WizardFixture("people.dbf"), {"ID", "NAME", "CITY", "ZIP"});
+    item.Importer().FieldFormats().Add() = {.FieldName = "ID", .GeneratorValue = 1, .GeneratorStep = 1};
+    item.Importer().KeyColumns() = {"ID"};
+    item.Importer().ImportRecCount = 50;
+    item.EnableSQLLog = true;
+    item.SQLLogFileName = "/tmp/import.sql";
+    {
+      TfrImportOptions::TLoading loading(frame);
+      frame.SetImportFile(item);
+    }
+    frame.show();
+    const struct {
+      QTabWidget* Tabs;
+      QWidget* Page;
+      const char* Name;
+    } shots[] = {
+        {frame.pgFormats, frame.tshBaseFormats, "frame_base_formats"},
+        {frame.pgFormats, frame.tshDataFormats, "frame_data_formats"},
+        {frame.pcCommitOptions, frame.tshCommitOptions, "frame_commit_options"},
+        {frame.pcCommitOptions, frame.tshImportMode, "frame_import_mode"},
+        {frame.pcCommitOptions, frame.tshKeyColumns, "frame_key_columns"},
+    };
+    for (const auto& shot : shots) {
+      frame.pgOptions->setCurrentWidget(shot.Tabs == frame.pgFormats ? frame.tsFormats : frame.tsOptions);
+      shot.Tabs->setCurrentWidget(shot.Page);
+      Check(&frame, shot.Name, shot.Page->objectName(), shot.Tabs->currentWidget()->objectName());
+    }
+  }
 };
 
 int main(int argc, char** argv) {

@@ -81,7 +81,7 @@ bool ReadNumber(std::string_view text, const TQImportFormats& formats, TDecimalN
 
 // A plain integer text as the server writes it: a "-" only before a digit other than 0, no leading
 // zeros, at most 18 digits (so that it fits 64 bits).
-bool IsPlainInteger(std::string_view text, int64_t& value) {
+inline bool IsPlainInteger(std::string_view text, int64_t& value) {
   const char* p = text.data();
   const char* const end = p + text.size();
   const bool negative = p != end && *p == '-';

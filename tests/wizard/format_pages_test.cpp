@@ -358,9 +358,17 @@ class FormatPagesTest : public QObject {
   // values; loading an item without fields shows empty controls and stores nothing.
   void dataRefillShowsFirstField() {
     TkvImportFile& first = Add();
-    first.Importer().FieldFormats().Add() = {.FieldName = "ID", .ConstantValue = "a"};
+    {
+      TQImportFieldFormat& format = first.Importer().FieldFormats().Add();
+      format.FieldName = "ID";
+      format.ConstantValue = "a";
+    }
     TkvImportFile& second = Add();
-    second.Importer().FieldFormats().Add() = {.FieldName = "ID", .ConstantValue = "b"};
+    {
+      TQImportFieldFormat& format = second.Importer().FieldFormats().Add();
+      format.FieldName = "ID";
+      format.ConstantValue = "b";
+    }
     TkvImportFile& empty = Add({});
     Load(first);
     QCOMPARE(data->edtConstantValue->text(), QString("a"));

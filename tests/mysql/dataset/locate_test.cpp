@@ -82,7 +82,9 @@ TEST_F(DatasetTest, LocateIgnoresTheCaseOfUnicodeLetters) {
     query.First();
     const bool found = query.Locate("a", {Text(c.key)}, c.options);
     EXPECT_EQ(found, c.found != 0) << c.key;
-    if (found) EXPECT_EQ(query.FieldByName("n").AsInteger(), c.found) << c.key;
+    if (found) {
+      EXPECT_EQ(query.FieldByName("n").AsInteger(), c.found) << c.key;
+    }
   }
 }
 

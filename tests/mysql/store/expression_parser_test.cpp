@@ -118,7 +118,7 @@ TEST(ExpressionParser, LikeAndStarting) {
       {"'ab' STARTING 'abc'", {}, "false"},
       // Characters of UTF-8 text, letters of every script without regard to case.
       {"'\u03a9mega' LIKE '\u03c9*'", {}, "true"},
-      {"'\u6771\u4eac' LIKE '??'", {}, "true"},
+      {"'\u6771\u4eac' LIKE '?\?'", {}, "true"},
       {"'\u00e9' LIKE '?'", {}, "true"},
       {"'\U0001F600x' LIKE '?X'", {}, "true"},
       {"'\u00dcber' LIKE '[\u00fc\u00f6]*'", {}, "true"},

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "import/engine/import_ascii.h"
-#include "tests/wizard/job_items.h"
+#include "tests/wizard/frame_page_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/csv_map_page.h"
 #include "wizard/csv_preview.h"
@@ -19,12 +19,6 @@
 #include "wizard/string_grid.h"
 
 namespace {
-
-QStringList MapOf(const TkvImportFile& item) {
-  QStringList lines;
-  for (const std::string& line : item.Importer().Map()) lines << QString::fromStdString(line);
-  return lines;
-}
 
 TQImportASCII& Ascii(TkvImportFile& item) { return static_cast<TQImportASCII&>(item.Importer()); }
 
@@ -38,19 +32,11 @@ const TStringList ThreeFields = {"ID", "NAME", "CITY"};
 
 }  // namespace
 
-class CsvMapPageTest : public QObject {
+class CsvMapPageTest : public QObject, TFramePageFixture {
   Q_OBJECT
 
-  TTestJob job;
-  TfrImportOptions* frame = nullptr;
   TCsvMapPage* page = nullptr;
-  std::vector<bool> mapChanges;
-  std::vector<int> codes;
 
-  void Load(TkvImportFile& item) {
-    TfrImportOptions::TLoading loading(*frame);
-    frame->SetImportFile(item);
-  }
   TkvImportFile& Add(const std::string& file, char delimiter, const TStringList& fields = ThreeFields,
                      const TStringList& map = {}) {
     TkvImportFile& item = job.Add(iftCSV, WizardFixture(file), fields, map);
@@ -68,21 +54,10 @@ class CsvMapPageTest : public QObject {
 
  private slots:
   void init() {
-    frame = new TfrImportOptions;
-    frame->SetCaptions();
+    OpenFrame(true);
     page = static_cast<TCsvMapPage*>(frame->tsCsvOptions);
-    mapChanges.clear();
-    codes.clear();
-    frame->OnMapChanged = [this](TfrImportOptions*, bool hasMap) { mapChanges.push_back(hasMap); };
-    // As the host does: the codes fired while an item loads are ignored.
-    frame->OnOptionChanged = [this](TfrImportOptions*, TOptionCode code) {
-      if (!frame->Loading()) codes.push_back(code);
-    };
   }
-  void cleanup() {
-    delete frame;
-    job.Files.Clear();
-  }
+  void cleanup() { CloseFrame(); }
 
   void controls() {
     for (const char* name : {"cmbDelimiter", "cmbQuote", "cmbCSVFields", "edtCSVCol", "edtCSVSkipLines",

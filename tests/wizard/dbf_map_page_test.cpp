@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "import/readers/import_dbf.h"
-#include "tests/wizard/job_items.h"
+#include "tests/wizard/frame_page_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/dbf_map_page.h"
 #include "wizard/import_options_frame.h"
@@ -30,12 +30,6 @@ QStringList Pairs(const QTreeWidget* map) {
   return texts;
 }
 
-QStringList MapOf(const TkvImportFile& item) {
-  QStringList lines;
-  for (const std::string& line : item.Importer().Map()) lines << QString::fromStdString(line);
-  return lines;
-}
-
 void Select(QTreeWidget* list, int row) {
   list->clearSelection();
   list->setCurrentItem(list->topLevelItem(row));
@@ -51,36 +45,17 @@ const TStringList FiveFields = {"ID", "NAME", "CITY", "ZIP", "PHONE"};
 
 }  // namespace
 
-class DbfMapPageTest : public QObject {
+class DbfMapPageTest : public QObject, TFramePageFixture {
   Q_OBJECT
 
-  TTestJob job;
-  TfrImportOptions* frame = nullptr;
   TDbfMapPage* page = nullptr;
-  std::vector<bool> mapChanges;
-  std::vector<int> codes;
-
-  void Load(TkvImportFile& item) {
-    TfrImportOptions::TLoading loading(*frame);
-    frame->SetImportFile(item);
-  }
 
  private slots:
   void init() {
-    frame = new TfrImportOptions;
-    frame->SetCaptions();
+    OpenFrame(true);
     page = static_cast<TDbfMapPage*>(frame->tsDBFOptions);
-    mapChanges.clear();
-    codes.clear();
-    frame->OnMapChanged = [this](TfrImportOptions*, bool hasMap) { mapChanges.push_back(hasMap); };
-    frame->OnOptionChanged = [this](TfrImportOptions*, TOptionCode code) {
-      if (!frame->Loading()) codes.push_back(code);
-    };
   }
-  void cleanup() {
-    delete frame;
-    job.Files.Clear();
-  }
+  void cleanup() { CloseFrame(); }
 
   void controls() {
     for (const char* name : {"lstDBFDataSet", "lstDBF", "lstDBFMap", "bDBFAdd", "bDBFRemove", "btnDBFAutoFill",

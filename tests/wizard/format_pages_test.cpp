@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/wizard/job_items.h"
+#include "tests/wizard/frame_page_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "platform/ini_file.h"
 #include "wizard/base_formats_page.h"
@@ -43,19 +43,12 @@ void Leave(QWidget* edit) {
 
 }  // namespace
 
-class FormatPagesTest : public QObject {
+class FormatPagesTest : public QObject, TFramePageFixture {
   Q_OBJECT
 
-  TTestJob job;
-  TfrImportOptions* frame = nullptr;
   TBaseFormatsPage* base = nullptr;
   TDataFormatsPage* data = nullptr;
-  std::vector<int> codes;
 
-  void Load(TkvImportFile& item) {
-    TfrImportOptions::TLoading loading(*frame);
-    frame->SetImportFile(item);
-  }
   TkvImportFile& Add(const TStringList& fields = ThreeFields) {
     return job.Add(iftDBF, WizardFixture("people.dbf"), fields);
   }
@@ -81,17 +74,11 @@ class FormatPagesTest : public QObject {
 
  private slots:
   void init() {
-    frame = new TfrImportOptions;
-    frame->SetCaptions();
+    OpenFrame(false);
     base = static_cast<TBaseFormatsPage*>(frame->tshBaseFormats);
     data = static_cast<TDataFormatsPage*>(frame->tshDataFormats);
-    codes.clear();
-    frame->OnOptionChanged = [this](TfrImportOptions*, TOptionCode code) { codes.push_back(code); };
   }
-  void cleanup() {
-    delete frame;
-    job.Files.Clear();
-  }
+  void cleanup() { CloseFrame(); }
 
   void baseControls() {
     for (const char* name : {"edtShortDateFormat", "edtLongDateFormat", "edtShortTimeFormat", "edtLongTimeFormat",

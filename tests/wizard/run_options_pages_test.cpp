@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/wizard/job_items.h"
+#include "tests/wizard/frame_page_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/combo_edits.h"
 #include "wizard/file_dialog_filter.h"
@@ -60,20 +60,13 @@ QStringList KeyColumns(const TkvImportFile& item) {
 
 }  // namespace
 
-class RunOptionsPagesTest : public QObject {
+class RunOptionsPagesTest : public QObject, TFramePageFixture {
   Q_OBJECT
 
-  TTestJob job;
-  TfrImportOptions* frame = nullptr;
   TCommitOptionsPage* commit = nullptr;
   TImportModePage* mode = nullptr;
   TKeyColumnsPage* keys = nullptr;
-  std::vector<int> codes;
 
-  void Load(TkvImportFile& item) {
-    TfrImportOptions::TLoading loading(*frame);
-    frame->SetImportFile(item);
-  }
   TkvImportFile& Add(const TStringList& fields = ThreeFields) {
     return job.Add(iftDBF, WizardFixture("people.dbf"), fields);
   }
@@ -81,18 +74,12 @@ class RunOptionsPagesTest : public QObject {
 
  private slots:
   void init() {
-    frame = new TfrImportOptions;
-    frame->SetCaptions();
+    OpenFrame(false);
     commit = static_cast<TCommitOptionsPage*>(frame->tshCommitOptions);
     mode = static_cast<TImportModePage*>(frame->tshImportMode);
     keys = static_cast<TKeyColumnsPage*>(frame->tshKeyColumns);
-    codes.clear();
-    frame->OnOptionChanged = [this](TfrImportOptions*, TOptionCode code) { codes.push_back(code); };
   }
-  void cleanup() {
-    delete frame;
-    job.Files.Clear();
-  }
+  void cleanup() { CloseFrame(); }
 
   void controls() {
     for (const char* name : {"chCommitAfterDone", "edtCommitRecCount", "chImportAllRecords", "edtImportRecCount",

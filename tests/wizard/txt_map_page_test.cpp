@@ -10,7 +10,7 @@
 #include <fstream>
 #include <vector>
 
-#include "tests/wizard/job_items.h"
+#include "tests/wizard/frame_page_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/ascii_view.h"
 #include "wizard/field_list_combo.h"
@@ -18,12 +18,6 @@
 #include "wizard/txt_map_page.h"
 
 namespace {
-
-QStringList MapOf(const TkvImportFile& item) {
-  QStringList lines;
-  for (const std::string& line : item.Importer().Map()) lines << QString::fromStdString(line);
-  return lines;
-}
 
 QStringList Marks(const TFieldListCombo* combo) {
   QStringList marks;
@@ -35,19 +29,12 @@ const TStringList ThreeFields = {"ID", "NAME", "CITY"};
 
 }  // namespace
 
-class TxtMapPageTest : public QObject {
+class TxtMapPageTest : public QObject, TFramePageFixture {
   Q_OBJECT
 
-  TTestJob job;
-  TfrImportOptions* frame = nullptr;
   TTxtMapPage* page = nullptr;
   TASCIIView* view = nullptr;
-  std::vector<bool> mapChanges;
 
-  void Load(TkvImportFile& item) {
-    TfrImportOptions::TLoading loading(*frame);
-    frame->SetImportFile(item);
-  }
   TkvImportFile& Add(const TStringList& map = {}, const std::string& file = "fixed_width.txt") {
     return job.Add(iftTXT, WizardFixture(file), ThreeFields, map);
   }
@@ -62,8 +49,7 @@ class TxtMapPageTest : public QObject {
 
  private slots:
   void init() {
-    frame = new TfrImportOptions;
-    frame->SetCaptions();
+    OpenFrame(true);
     frame->resize(460, 430);
     frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(frame));
@@ -71,12 +57,8 @@ class TxtMapPageTest : public QObject {
     view = page->findChild<TASCIIView*>("ASCIIView");
     QVERIFY(view);
     mapChanges.clear();
-    frame->OnMapChanged = [this](TfrImportOptions*, bool hasMap) { mapChanges.push_back(hasMap); };
   }
-  void cleanup() {
-    delete frame;
-    job.Files.Clear();
-  }
+  void cleanup() { CloseFrame(); }
 
   void pageAndEditorAsPlaced() {
     Loaded();

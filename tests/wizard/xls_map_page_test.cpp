@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "import/readers/import_xls.h"
-#include "tests/wizard/job_items.h"
+#include "tests/wizard/frame_page_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/field_list_combo.h"
 #include "wizard/import_options_frame.h"
@@ -26,12 +26,6 @@
 namespace {
 
 const TStringList FourFields = {"ID", "NAME", "CITY", "ZIP"};
-
-QStringList MapOf(const TkvImportFile& item) {
-  QStringList lines;
-  for (const std::string& line : item.Importer().Map()) lines << QString::fromStdString(line);
-  return lines;
-}
 
 QStringList FieldTexts(const TXlsMapPage& page) {
   QStringList texts;

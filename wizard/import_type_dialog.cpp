@@ -10,6 +10,7 @@
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 #include "wizard/common/kelvado_preferences.h"
+#include "wizard/file_name_label.h"
 #include "wizard/qt_text.h"
 #include "wizard/radio_group.h"
 
@@ -35,13 +36,7 @@ TfmGetImportType::TfmGetImportType(QWidget* parent) : QDialog(parent) {
   setObjectName("fmGetImportType");
   setWindowTitle("Select Import Type");
   setFixedSize(354, 210);
-  laFileName = new QLabel;
-  laFileName->setObjectName("laFileName");
-  QFont bold = laFileName->font();
-  bold.setBold(true);
-  laFileName->setFont(bold);
-  laFileName->setAlignment(Qt::AlignCenter);
-  laFileName->setWordWrap(true);
+  laFileName = NewFileNameLabel();
   rgImportType = new QGroupBox("Import Type");
   rgImportType->setObjectName("rgImportType");
   rgImportTypeGroup = NewRadioGroup(rgImportType, {"MS Excel", "DBF files", "Text files", "CSV files"}, 2);

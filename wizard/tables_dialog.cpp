@@ -17,6 +17,7 @@
 #include "wizard/combo_texts.h"
 #include "wizard/common/kelvado_preferences.h"
 #include "wizard/failure_display.h"
+#include "wizard/file_name_label.h"
 #include "wizard/image_lists.h"
 #include "wizard/qt_text.h"
 
@@ -44,13 +45,7 @@ TfmTables::TfmTables(TKelvadoPreferences& prefs, QWidget* parent) : QDialog(pare
   setObjectName("fmTables");
   setWindowTitle("Select Table");
   setFixedSize(261, 369);
-  laFileName = new QLabel;
-  laFileName->setObjectName("laFileName");
-  QFont bold = laFileName->font();
-  bold.setBold(true);
-  laFileName->setFont(bold);
-  laFileName->setAlignment(Qt::AlignCenter);
-  laFileName->setWordWrap(true);
+  laFileName = NewFileNameLabel();
   laDatabase = new QLabel("Select Database");
   laDatabase->setObjectName("laDatabase");
   cbDatabases = new QComboBox;

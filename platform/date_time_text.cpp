@@ -226,3 +226,19 @@ TDateTime StrToDateTime(std::string_view text) {
   if (!TryStrToDateTime(text, value)) ThrowConvert("date and time", text);
   return value;
 }
+
+void AppendIsoDate(std::string& out, const TDateParts& date) {
+  AppendPaddedNumber(out, date.Year, 4);
+  out += '-';
+  AppendPaddedNumber(out, date.Month, 2);
+  out += '-';
+  AppendPaddedNumber(out, date.Day, 2);
+}
+
+void AppendIsoTime(std::string& out, int hour, int minute, int second) {
+  AppendPaddedNumber(out, hour, 2);
+  out += ':';
+  AppendPaddedNumber(out, minute, 2);
+  out += ':';
+  AppendPaddedNumber(out, second, 2);
+}

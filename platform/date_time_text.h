@@ -16,6 +16,9 @@ std::string DateToStr(TDateTime value);      // short date format
 std::string TimeToStr(TDateTime value);      // long time format
 std::string DateTimeToStr(TDateTime value);  // "c"
 void AppendDateTimeText(std::string& out, TDateTime value);  // DateTimeToStr's text, appended to out
+// The server's own forms, appended to out: "yyyy-mm-dd" and "hh:nn:ss".
+void AppendIsoDate(std::string& out, const TDateParts& date);
+void AppendIsoTime(std::string& out, int hour, int minute, int second);
 
 // Reading: a date is three numbers separated by the date separator, in the order in which y, m and
 // d first appear in the short date format; a year of one or two digits means 2000-2049 for 00-49 and

@@ -219,22 +219,11 @@ TConversion ConvertFloat(const TDestinationColumn& column, std::string_view text
   return TConversion::Value;
 }
 
-void AppendDate(std::string& out, TDateTime value) {
-  const TDateParts d = DecodeDate(value);
-  AppendPaddedNumber(out, d.Year, 4);
-  out += '-';
-  AppendPaddedNumber(out, d.Month, 2);
-  out += '-';
-  AppendPaddedNumber(out, d.Day, 2);
-}
+void AppendDate(std::string& out, TDateTime value) { AppendIsoDate(out, DecodeDate(value)); }
 
 void AppendTime(std::string& out, TDateTime value) {
   const TTimeParts t = DecodeTime(value);
-  AppendPaddedNumber(out, t.Hour, 2);
-  out += ':';
-  AppendPaddedNumber(out, t.Minute, 2);
-  out += ':';
-  AppendPaddedNumber(out, t.Second, 2);
+  AppendIsoTime(out, t.Hour, t.Minute, t.Second);
 }
 
 // A date, a time, or a date and a time separated by blanks, as the run writes them.

@@ -48,10 +48,14 @@ bool HasDatePart(const TDateParts& d) {
 bool HasTimePart(const TTimeParts& t) { return t.Hour || t.Minute || t.Second || t.MSec; }
 
 std::string DateText(const TDateParts& d) {
-  return PadNumber(d.Year, 4) + "-" + PadNumber(d.Month, 2) + "-" + PadNumber(d.Day, 2);
+  std::string text;
+  AppendIsoDate(text, d);
+  return text;
 }
 std::string TimeText(int hour, int minute, int second) {
-  return PadNumber(hour, 2) + ":" + PadNumber(minute, 2) + ":" + PadNumber(second, 2);
+  std::string text;
+  AppendIsoTime(text, hour, minute, second);
+  return text;
 }
 
 // A date-time split for the microsecond forms, after any borrow of a negative microsecond sum.

@@ -200,7 +200,10 @@ class WizardScreenshots : public QObject {
     frame.SetCaptions();
     frame.resize(470, 440);
     TkvImportFile& item = job.Add(iftDBF, WizardFixture("people.dbf"), {"ID", "NAME", "CITY", "ZIP"});
-    item.Importer().FieldFormats().Add() = {.FieldName = "ID", .GeneratorValue = 1, .GeneratorStep = 1};
+    TQImportFieldFormat& idFormat = item.Importer().FieldFormats().Add();
+    idFormat.FieldName = "ID";
+    idFormat.GeneratorValue = 1;
+    idFormat.GeneratorStep = 1;
     item.Importer().KeyColumns() = {"ID"};
     item.Importer().ImportRecCount = 50;
     item.EnableSQLLog = true;

@@ -122,6 +122,9 @@ class TfmImportWizard : public QWidget {
   void actSaveTemplateExecute();
   void PrepareFilesStep();
   void RunImport();
+  // Binds the run's handlers to the import component of `file`: whenever a file is added and
+  // whenever the files step is entered.
+  void BindRunHandlers(TkvImportFile& file);
 
  protected:
   void showEvent(QShowEvent* event) override;

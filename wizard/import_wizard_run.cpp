@@ -2,3 +2,4 @@
 #include "wizard/import_wizard.h"
 
 void TfmImportWizard::RunImport() {}
+void TfmImportWizard::BindRunHandlers(TkvImportFile& file) {}

@@ -172,10 +172,8 @@ void ReportFailedFile(const std::string& fileName, const std::string& reason, in
 
 // A bulk load cut short in a table that cannot roll back leaves the rows it loaded until then.
 void ReportKeptBulkRows(const std::string& fileName, const std::exception& error) {
-  const auto* aborted = dynamic_cast<const EBulkLoadAborted*>(&error);
-  if (aborted == nullptr || aborted->RowsKept == 0) return;
-  PrintError(Format("%s: %lld rows loaded before the failure stay in the table, which cannot roll them back",
-                    fileName.c_str(), static_cast<long long>(aborted->RowsKept)));
+  const std::string note = KeptRowsNote(error);
+  if (!note.empty()) PrintError(fileName + ": " + note);
 }
 
 TExitStatus DoImport(TJob& job) {

@@ -1,8 +1,6 @@
 // The import run of Next on the last step: the before-import scripts, every file row by row or in
 // bulk with its SQL log, the after-import scripts, all reported in the progress window; and the
 // handlers of the import components' events.
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -11,7 +9,6 @@
 #include <filesystem>
 
 #include "import/jobs/bulk_load.h"
-#include "import/jobs/data_directory.h"
 #include "import/jobs/destination_table.h"
 #include "import/jobs/run_pieces.h"
 #include "import/jobs/server_operations.h"
@@ -44,15 +41,6 @@ const std::string& DatabaseName(const TkvImportFile& file) {
   const TkvImportDatabase* database = file.GetDatabase();
   return database ? database->Name : none;
 }
-
-// The bulk file is removed also when its load fails, when the file asks for it.
-struct TTempFileRemover {
-  const std::string& Path;
-  bool Wanted;
-  ~TTempFileRemover() {
-    if (Wanted) ::unlink(Path.c_str());
-  }
-};
 
 }  // namespace
 
@@ -160,6 +148,7 @@ bool TfmImportWizard::ImportFiles() {
       progress.AddLog(Format("Error  - %s", error.what()), lkError, false);
       if (committedRows_ > 0)
         progress.AddLog(Format("%d rows were committed before the failure", committedRows_), lkError, false);
+      if (const std::string note = KeptRowsNote(error); !note.empty()) progress.AddLog(note, lkError, false);
       throw;
     }
     // Only a confirmed abort undoes the rows since the last commit.
@@ -201,33 +190,23 @@ bool TfmImportWizard::ImportRowByRow(TkvImportFile& file) {
   return false;
 }
 
-// Answers whether the user aborted while the rows were written: the partial file is then not loaded.
+// Answers whether the user aborted while the rows were written: the load is then taken back (a
+// table without transactions keeps what it loaded until then).
 bool TfmImportWizard::ImportInBulk(TkvImportFile& file) {
   TfmImportProgress& progress = *progressForm_;
-  TQImport& importer = file.Importer();
-  if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
-  const std::string path = DataFilePath(file.TempCSV);
-  const std::string& database = DatabaseName(file);
-  OpenDestination(file, true);  // the columns that the values are converted for
-  TStringList charsets;
-  GetColumnCharsets(database, file.TableName, charsets);
-  importer.SetColumnCharsets(charsets);
-  // The rows may be private: the file is made afresh for its owner alone.
-  ::unlink(path.c_str());
-  const TTempFileRemover remover{path, file.DeleteTempCSV};
-  {
-    TFileStream stream(path, fmCreate, 0600);
-    importer.ExecuteToStream(&stream, '|', '"');
+  TBulkLoadHooks hooks;
+  hooks.WritingDone = [&progress] {
+    progress.DoProgress(ipLoadingData);
+    ProcessPendingEvents();
+  };
+  TBulkLoadReport report;
+  try {
+    report = RunBulkLoad(file, hooks);
+  } catch (const EBulkLoadAborted& aborted) {
+    if (!aborted.Canceled) throw;
+    if (const std::string note = KeptRowsNote(aborted); !note.empty()) progress.AddLog(note, lkError, false);
+    return true;
   }
-  if (importer.Canceled()) return true;
-  progress.DoProgress(ipLoadingData);
-  ProcessPendingEvents();
-  ExecuteCommand(database, LoadDataStatement(path, file.DuplicateSolution, file.TableName, importer.Map(),
-                                             ConnectionCharset(), importer.DestinationColumns()));
-  TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());
-  report.FirstWarnings = ServerTransaction()->LastWarnings();
-  // A load that succeeded is kept: a later switch of database would otherwise roll it back.
-  ServerTransaction()->Commit();
   progress.AddLog(LoadCounts(report), lkPlain, false);
   for (const TServerWarning& warning : report.FirstWarnings) progress.AddLog(LoadWarning(warning), lkError, false);
   return false;

@@ -30,6 +30,13 @@ void RollBackQuietly() {
   }
 }
 
+std::string KeptRowsNote(const std::exception& error) {
+  const auto* aborted = dynamic_cast<const EBulkLoadAborted*>(&error);
+  if (aborted == nullptr || aborted->RowsKept == 0) return "";
+  return Format("%lld rows loaded before the %s stay in the table, which cannot roll them back",
+                static_cast<long long>(aborted->RowsKept), aborted->Canceled ? "abort" : "failure");
+}
+
 std::string LoadCounts(const TBulkLoadReport& report) {
   return Format("records %lld, deleted %lld, skipped %lld, warnings %lld", static_cast<long long>(report.Records),
                 static_cast<long long>(report.Deleted), static_cast<long long>(report.Skipped),

@@ -21,6 +21,10 @@ std::string SQLLogTime(const TkvImportFile& file);
 // Rolls back the shared transaction; a connection that is gone has nothing left to roll back.
 void RollBackQuietly();
 
+// What a bulk load cut short left in a table that cannot roll back: "N rows loaded before the failure
+// (or abort) stay in the table, ..."; empty when it left nothing or `error` is no such load.
+std::string KeptRowsNote(const std::exception& error);
+
 // "records 3, deleted 0, skipped 1, warnings 2"
 std::string LoadCounts(const TBulkLoadReport& report);
 // "Warning 1265: Data truncated for column 'a' at row 1"

@@ -362,13 +362,21 @@ class ImportRunTest : public QObject {
     QCOMPARE(Query("SELECT GROUP_CONCAT(a ORDER BY a) FROM t"), std::string("1"));
   }
 
-  // Cancel answered No goes on; then Yes ends the run: the table keeps the committed rows only.
+  void cancelNoThenYes_data() {
+    QTest::addColumn<bool>("bulk");
+    QTest::newRow("row by row") << false;
+    QTest::newRow("bulk") << true;
+  }
+  // Cancel answered No goes on; then Yes ends the run: the table keeps the committed rows only (none
+  // of a bulk load).
   void cancelNoThenYes() {
+    QFETCH(bool, bulk);
     admin_->Exec("CREATE TABLE t (a INT PRIMARY KEY) ENGINE=InnoDB");
     std::string rows;
-    for (int i = 1; i <= 50000; ++i) rows += std::to_string(i) + "\n";
+    for (int i = 1, count = bulk ? 400000 : 50000; i <= count; ++i) rows += std::to_string(i) + "\n";
     TkvImportFile& file = AddFile(Write("rows.csv", rows), "t", {"a"});
     file.Importer().CommitRecCount = 100;
+    file.ImportKind = bulk ? ikNative : ikUniversal;
     Database().AfterScript.Add("INSERT INTO t VALUES (0);");
     SetRunOptions(true, false);
     int pressed = 0;
@@ -400,7 +408,7 @@ class ImportRunTest : public QObject {
     const QStringList log = view.UnstampedLog();
     QCOMPARE(log.last(), QString("Process aborted by user."));
     QVERIFY(!log.contains("kv_wizard_run - After import script executed successfully"));
-    QCOMPARE(Query("SELECT COUNT(*) FROM t"), std::to_string(processedAtAbort / 100 * 100));
+    QCOMPARE(Query("SELECT COUNT(*) FROM t"), std::to_string(bulk ? 0 : processedAtAbort / 100 * 100));
   }
 
   void endings_data() {

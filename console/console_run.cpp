@@ -193,6 +193,14 @@ void ReportFailedFile(const std::string& fileName, const std::string& reason, in
     PrintError(Format("%s: %d rows were committed before the failure", fileName.c_str(), committedRows));
 }
 
+// A bulk load cut short in a table that cannot roll back leaves the rows it loaded until then.
+void ReportKeptBulkRows(const std::string& fileName, const std::exception& error) {
+  const auto* aborted = dynamic_cast<const EBulkLoadAborted*>(&error);
+  if (aborted == nullptr || aborted->RowsKept == 0) return;
+  PrintError(Format("%s: %lld rows loaded before the failure stay in the table, which cannot roll them back",
+                    fileName.c_str(), static_cast<long long>(aborted->RowsKept)));
+}
+
 TExitStatus DoImport(TJob& job) {
   bool clean = RunScripts(job, true);
   std::set<std::string> usedLogPaths;
@@ -214,6 +222,7 @@ TExitStatus DoImport(TJob& job) {
       Print("Import failed.");
       Print();
       ReportFailedFile(file.Importer().FileName(), error.what(), job.Events.CommittedCount);
+      ReportKeptBulkRows(file.Importer().FileName(), error);
       return esImportFailed;
     }
   }

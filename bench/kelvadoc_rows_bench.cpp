@@ -13,6 +13,8 @@
 //     10,000 to 100,000 rows (linear: 10). The updated table must hold the source's values.
 //
 // The server comes from the KV_TEST_* variables, as scripts/test-server.sh env prints them.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +89,23 @@ void CheckTablesEqual() {
   }
 }
 
+// User and system seconds so far of this process (RUSAGE_SELF) or of its finished children.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the action and adds the CPU seconds that `who` spent meanwhile to `cpu`; answers its wall time.
+template <class F>
+double TimedWithCpu(int who, std::vector<double>& cpu, F action) {
+  const double before = CpuSeconds(who);
+  const double wall = Timed(action);
+  cpu.push_back(CpuSeconds(who) - before);
+  return wall;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
@@ -102,12 +121,15 @@ int InsertAll(long rows, int pairs) {
   WriteTemplate(templatePath, source, "id=1\nname=2\namount=3\n",
                 "ImportKind=0\nImportMode=0\nCommitRecCount=" + std::to_string(CommitEvery) + "\n");
 
-  std::vector<double> kelvadoc, loop, ratios;
+  std::vector<double> kelvadoc, loop, ratios, kelvadocCpu, loopCpu;
   for (int pair = 0; pair < pairs; ++pair) {
     RecreateTable("bench_kelvadoc");
     RecreateTable("bench_peer");
-    auto runKelvadoc = [&] { kelvadoc.push_back(Timed([&] { RunKelvadoc((dir / "home").string(), templatePath); })); };
-    auto runLoop = [&] { loop.push_back(Timed([&] { ClientLoop(rows); })); };
+    auto runKelvadoc = [&] {
+      kelvadoc.push_back(
+          TimedWithCpu(RUSAGE_CHILDREN, kelvadocCpu, [&] { RunKelvadoc((dir / "home").string(), templatePath); }));
+    };
+    auto runLoop = [&] { loop.push_back(TimedWithCpu(RUSAGE_SELF, loopCpu, [&] { ClientLoop(rows); })); };
     if (pair % 2 == 0) {
       runKelvadoc();
       runLoop();
@@ -122,6 +144,8 @@ int InsertAll(long rows, int pairs) {
   std::printf("pairs                %d (interleaved, medians below)\n", pairs);
   std::printf("rate of the loop     %.2f (median of the pairs' kelvadoc/loop rates; goal: at least 0.90)\n",
               Median(ratios));
+  std::printf("client CPU per row    kelvadoc %.1f us, loop %.1f us (medians)\n", Median(kelvadocCpu) / rows * 1e6,
+              Median(loopCpu) / rows * 1e6);
   ReportAndCleanUp(rows, Median(kelvadoc), "client loop", Median(loop), "", dir);
   return 0;
 }

@@ -71,7 +71,10 @@ std::optional<std::string> TZDataset::PlainSqlLiteral(const TVariant& value, con
   switch (desc.FieldType) {
     case ftSmallint:
     case ftInteger:
+    case ftAutoInc:
+    case ftLargeint:
       if (type == varInteger || type == varInt64) return number(std::to_string(value.AsInt64Raw()));
+      if (type == varUInt64) return number(std::to_string(value.AsUInt64Raw()));
       return std::nullopt;
     case ftBCD:
       if (type == varDecimal) return number(value.AsStringRaw());

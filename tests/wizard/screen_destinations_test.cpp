@@ -121,6 +121,8 @@ class ScreenDestinationsTest : public QObject {
          {"id|Name|note", "1|ann|a", "2|bob|b", "3|cy|c", "9|x|y", "8|z|w"}, {}},
         {"over rows from the start row, growing", qimInsertAll, 1, byNumber, {}, "5,e,e\n6,f,f\n7,g,g\n8,h,h\n9,i,i\n",
          {"id|Name|note", "5|e|e", "6|f|f", "7|g|g", "8|h|h", "9|i|i"}, {}},
+        {"a start row beyond the grid grows it to reach", qimInsertAll, 6, byNumber, {}, "9,x,y\n",
+         {"id|Name|note", "1|ann|a", "2|bob|b", "3|cy|c", "4|dee|d", "||", "9|x|y"}, {}},
         {"a number names its column whatever the captions", qimInsertAll, 5, {"2=1", "0=2"}, {}, "x,y\n",
          {"2|Name|note", "1|ann|a", "2|bob|b", "3|cy|c", "4|dee|d", "y||x"},
          [](TStringGrid& grid) { grid.SetCell(0, 0, "2"); }},
@@ -297,6 +299,21 @@ class ScreenDestinationsTest : public QObject {
       QVERIFY(!c.linked(import));
       QCOMPARE(Run(import, "x\n"), std::string(c.message));
     }
+  }
+
+  // A destination destroyed while the run goes on: the rows after it fail, nothing is touched.
+  void destinationGoneDuringARun() {
+    auto view = PeopleList();
+    TQImportASCII import;
+    import.ImportDestination = qidListView;
+    import.SetListView(new TListViewAdapter(view.get()));
+    import.SetMap(TStringList{"id=1"});
+    import.ErrorLog = true;
+    import.OnImportRecord = [&](TQImport*) { view.reset(); };
+    QCOMPARE(Run(import, "c3\nd4\ne5\n"), std::string());
+    QCOMPARE(import.ImportedCount(), 1);
+    QCOMPARE(import.Errors().Count(), 2);
+    QVERIFY(import.LastError().ends_with("ListView is not defined"));
   }
 
   void settingsRoundTrip() {

@@ -1,6 +1,5 @@
 #include "console/console_run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,11 +14,10 @@
 #include "import/jobs/data_directory.h"
 #include "import/jobs/destination_table.h"
 #include "import/jobs/import_file.h"
+#include "import/jobs/run_pieces.h"
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_transact.h"
 #include "mysql/dataset/mysql_dataset.h"
-#include "platform/date_time.h"
-#include "platform/date_time_text.h"
 #include "platform/ini_file.h"
 #include "platform/streams.h"
 #include "platform/string_utils.h"
@@ -42,11 +40,6 @@ std::string TemplatePath(const std::string& argument) {
   if (argument.find_first_of("/\\") != std::string::npos) return argument;
   char directory[4096];
   return std::string(::getcwd(directory, sizeof directory) ? directory : ".") + "/" + argument;
-}
-
-bool FileExists(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 struct TConnectionSettings {
@@ -132,17 +125,12 @@ bool RunScripts(TJob& job, bool before) {
   return succeeded;
 }
 
-// The SQL log of a file: emptied the first time its path is used in this run, then appended to. Paths
-// are compared as they stand: on this file system names that differ in case are different files.
-std::unique_ptr<TFileStream> OpenSQLLog(TkvImportFile& file, std::set<std::string>& usedPaths) {
+// The SQL log of a file with the console's two header lines.
+std::unique_ptr<TFileStream> OpenFileSQLLog(TkvImportFile& file, std::set<std::string>& usedPaths) {
   if (file.SQLLogFileName.empty()) file.SQLLogFileName = file.DefaultSQLLogName();
-  std::string path = DataFilePath(file.SQLLogFileName);
-  if (usedPaths.insert(path).second) ::unlink(path.c_str());
-  auto stream = std::make_unique<TFileStream>(path, FileExists(path) ? fmOpenReadWrite : fmCreate);
-  stream->Seek(0, soEnd);
-  const TQImportFormats& formats = file.Importer().Formats();
+  std::unique_ptr<TFileStream> stream = OpenSQLLog(DataFilePath(file.SQLLogFileName), usedPaths);
   TkvImportDatabase* database = file.GetDatabase();
-  stream->Write(Format("-- %s\n", FormatDateTime(formats.ShortDateFormat + " " + formats.ShortTimeFormat, Now()).c_str()));
+  stream->Write(Format("-- %s\n", SQLLogTime(file).c_str()));
   stream->Write(Format("-- Import data from %s to %s/%s\n\n", file.Importer().FileName().c_str(),
                        database ? database->Name.c_str() : "", file.TableName.c_str()));
   return stream;
@@ -171,20 +159,9 @@ bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
   const TBulkLoadReport report = RunBulkLoad(file);
   events.FailedRows.Finish();
   const std::string& name = file.Importer().FileName();
-  PrintError(Format("%s: records %lld, deleted %lld, skipped %lld, warnings %lld", name.c_str(),
-                    static_cast<long long>(report.Records), static_cast<long long>(report.Deleted),
-                    static_cast<long long>(report.Skipped), static_cast<long long>(report.Warnings)));
-  for (const TServerWarning& warning : report.FirstWarnings)
-    PrintError(Format("%s: %s %d: %s", name.c_str(), warning.Level.c_str(), warning.Code, warning.Message.c_str()));
+  PrintError(name + ": " + LoadCounts(report));
+  for (const TServerWarning& warning : report.FirstWarnings) PrintError(name + ": " + LoadWarning(warning));
   return events.ErrorCount == 0 && !report.ValuesChanged();
-}
-
-// A failed file leaves nothing of it uncommitted behind; a connection that is gone has nothing left.
-void RollBackQuietly() {
-  try {
-    ServerTransaction()->Rollback();
-  } catch (const std::exception&) {
-  }
 }
 
 void ReportFailedFile(const std::string& fileName, const std::string& reason, int committedRows) {
@@ -193,13 +170,19 @@ void ReportFailedFile(const std::string& fileName, const std::string& reason, in
     PrintError(Format("%s: %d rows were committed before the failure", fileName.c_str(), committedRows));
 }
 
+// A bulk load cut short in a table that cannot roll back leaves the rows it loaded until then.
+void ReportKeptBulkRows(const std::string& fileName, const std::exception& error) {
+  const std::string note = KeptRowsNote(error);
+  if (!note.empty()) PrintError(fileName + ": " + note);
+}
+
 TExitStatus DoImport(TJob& job) {
   bool clean = RunScripts(job, true);
   std::set<std::string> usedLogPaths;
   for (int i = 0; i < job.Files.Count(); ++i) {
     TkvImportFile& file = job.Files.GetItem(i);
     std::unique_ptr<TFileStream> sqlLog;
-    if (file.EnableSQLLog) sqlLog = OpenSQLLog(file, usedLogPaths);
+    if (file.EnableSQLLog) sqlLog = OpenFileSQLLog(file, usedLogPaths);
     if (i > 0) Print();
     TkvImportDatabase* database = file.GetDatabase();
     Print("Importing file " + file.Importer().FileName() + " to " +
@@ -210,10 +193,11 @@ TExitStatus DoImport(TJob& job) {
       else clean = ImportInBulk(file, job.Events) && clean;
     } catch (const std::exception& error) {
       job.Events.FailedRows.Finish();
-      RollBackQuietly();
+      RollBackQuietly();  // a failed file leaves nothing of it uncommitted behind
       Print("Import failed.");
       Print();
       ReportFailedFile(file.Importer().FileName(), error.what(), job.Events.CommittedCount);
+      ReportKeptBulkRows(file.Importer().FileName(), error);
       return esImportFailed;
     }
   }

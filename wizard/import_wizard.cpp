@@ -23,6 +23,7 @@
 #include "wizard/failure_display.h"
 #include "wizard/help_system.h"
 #include "wizard/image_lists.h"
+#include "wizard/import_progress.h"
 #include "wizard/qt_text.h"
 #include "wizard/step_frame.h"
 #include "wizard/wizard_fonts.h"
@@ -210,7 +211,8 @@ bool TfmImportWizard::FormCloseQuery() {
 }
 
 void TfmImportWizard::closeEvent(QCloseEvent* event) {
-  if (!FormCloseQuery()) {
+  // A run on the stack works on the form's job: the form stays until the run is over.
+  if (progressForm_ || !FormCloseQuery()) {
     event->ignore();
     return;
   }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class TfrBottom;
 class TfrImportOptions;
 class TfrStep;
 enum TOptionCode : unsigned char;
+class TfmImportProgress;
 
 inline constexpr char WizardCaption[] = "Kelvado Wizard 1.5.0.3";
 
@@ -221,6 +223,17 @@ class TfmImportWizard : public QWidget {
   // whenever the files step is entered.
   void BindRunHandlers(TkvImportFile& file);
 
+  // The import run: its progress window (only while a run lasts), the SQL log of the file being
+  // imported, and the import component's handlers.
+  TfmImportProgress* ProgressForm() const { return progressForm_.get(); }
+  TFileStream* SQLLogStream() const { return sqlLogStream_.get(); }
+  int CurrentFileIndex = 0;
+  void HandleImportRecord(TQImport* sender);
+  void HandleImportError(TQImport* sender);
+  void HandleImportCancel(TQImport* sender, bool& Continue);
+  void HandleNeedCommit(TQImport* sender);
+  void HandleAfterPost(TQImport* sender, TQImportRow& row);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -264,10 +277,21 @@ class TfmImportWizard : public QWidget {
   void MoveFilesToDatabase(const std::vector<TkvImportFile*>& files, const std::string& name);
   void ClearScripts();
   TkvImportDatabase* CurrentDatabase() const;
+  // The steps of a run.
+  void RunScripts(bool before);
+  bool ImportFiles();  // answers whether the user aborted
+  void OpenRunSQLLog(TkvImportFile& file, std::set<std::string>& usedPaths);
+  bool ImportRowByRow(TkvImportFile& file);
+  bool ImportInBulk(TkvImportFile& file);
+  void FinishFileProgress(bool failed);
+  void WaitForEndMark();
 
   std::unique_ptr<TkvImportDatabases> databases_;
   std::unique_ptr<TkvImportFiles> files_;
   std::unique_ptr<TKelvadoPreferences> prefs_;
+  std::unique_ptr<TfmImportProgress> progressForm_;
+  std::unique_ptr<TFileStream> sqlLogStream_;
+  int committedRows_ = 0;  // rows of the current file reported by its last commit
   int step_ = 0;
   std::string password_;
   std::string helpKeyword_;

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <exception>
 #include <filesystem>
 #include <memory>
 
+#include "import/jobs/bulk_file_stream.h"
 #include "import/jobs/data_directory.h"
 #include "import/jobs/destination_table.h"
 #include "import/jobs/server_operations.h"
@@ -24,6 +27,23 @@ std::string CharsetWord(const std::string& charset) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
       throw Exception("Invalid character set name: " + charset);
   return charset;
+}
+
+// Marks the shared transaction before a load, so that an aborted load can be taken back alone.
+constexpr const char* kBulkSavepoint = "kv_bulk_load";
+
+// After a load cut short: takes back what the server loaded of the file, and answers how many of
+// those rows stay because the table cannot roll back.
+int64_t UndoPartialLoad(const std::string& database, const std::string& table) {
+  TZTransact& transaction = *ServerTransaction();
+  int64_t loaded = 0;
+  TryStrToInt64(transaction.EvaluateExpression("ROW_COUNT()"), loaded);
+  const std::string transactional = transaction.EvaluateExpression(
+      "COALESCE((SELECT e.TRANSACTIONS = 'YES' FROM information_schema.TABLES t JOIN information_schema.ENGINES e"
+      " ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = '" +
+      MySqlEscape(table) + "'), 0)");
+  ExecuteCommand(database, "ROLLBACK TO SAVEPOINT " + std::string(kBulkSavepoint));
+  return transactional == "1" ? 0 : std::max<int64_t>(loaded, 0);
 }
 
 }  // namespace
@@ -67,16 +87,17 @@ TBulkLoadReport ParseLoadInfo(const std::string& info) {
   return report;
 }
 
-TBulkLoadReport RunBulkLoad(TkvImportFile& file) {
+TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
   const std::string path = DataFilePath(file.TempCSV);
   TkvImportDatabase* database = file.GetDatabase();
   const std::string databaseName = database ? database->Name : "";
+  TQImport& importer = file.Importer();
   OpenDestination(file, true);  // the columns that the values are converted for
   // Connects to the database as well, whose connection the statement names the character set of.
   TStringList charsets;
   GetColumnCharsets(databaseName, file.TableName, charsets);
-  file.Importer().SetColumnCharsets(charsets);
+  importer.SetColumnCharsets(charsets);
   if (file.TempCSV.find('/') == std::string::npos && !std::filesystem::is_directory(DataDirectory()))
     throw Exception("The data directory " + DataDirectory() + " does not exist");
   // The rows may be private: the file is made afresh for its owner alone, never reusing another's.
@@ -88,13 +109,46 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file) {
       if (Wanted) ::unlink(Path.c_str());
     }
   } remover{path, file.DeleteTempCSV};
-  {
-    TFileStream stream(path, fmCreate, 0600);
-    file.Importer().ExecuteToStream(&stream, '|', '"');
+  TFileStream disk(path, fmCreate, 0600);  // there before the server asks for it
+  const std::string statement = LoadDataStatement(path, file.DuplicateSolution, file.TableName, importer.Map(),
+                                                  ConnectionCharset(), importer.DestinationColumns());
+
+  // The engine writes the file on this thread while the statement sends it.
+  std::exception_ptr writeFailure;
+  bool stoppedByLoad = false;  // the load had ended before the writing failed
+  bool canceled = false;
+  auto writer = [&](TGrowingFile& growing) {
+    TBulkFileStream stream(disk, growing, !file.DeleteTempCSV, hooks.CancelRequested);
+    try {
+      importer.ExecuteToStream(&stream, '|', '"');
+      if (importer.Canceled()) throw EAbort();
+      growing.Finish(stream.Written());
+      if (hooks.WritingDone) hooks.WritingDone();
+    } catch (const std::exception& error) {
+      writeFailure = std::current_exception();
+      stoppedByLoad = growing.SendingEnded();
+      canceled = stream.Canceled() || importer.Canceled();
+      growing.Fail(error.what());
+    }
+  };
+  const std::shared_ptr<TGrowingFile> growing = TGrowingFile::Begin(path, writer);
+  ExecuteCommand(databaseName, "SAVEPOINT " + std::string(kBulkSavepoint));
+  try {
+    ExecuteCommand(databaseName, statement);
+  } catch (const std::exception&) {
+    // The load's own failure is the one to report, unless it only echoes the writer's.
+    if (!writeFailure || stoppedByLoad) throw;
   }
-  ExecuteCommand(databaseName,
-                 LoadDataStatement(path, file.DuplicateSolution, file.TableName, file.Importer().Map(),
-                                   ConnectionCharset(), file.Importer().DestinationColumns()));
+  if (writeFailure) {
+    const int64_t kept = UndoPartialLoad(databaseName, file.TableName);
+    std::string message = canceled ? "The bulk load was canceled" : "";
+    try {
+      std::rethrow_exception(writeFailure);
+    } catch (const std::exception& error) {
+      if (!canceled) message = error.what();
+    }
+    throw EBulkLoadAborted(message, kept, canceled);
+  }
   TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());
   report.FirstWarnings = ServerTransaction()->LastWarnings();
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.

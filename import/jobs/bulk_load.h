@@ -2,12 +2,14 @@
 // The bulk road of one job file: the converted rows go into a delimited file in the data directory,
 // which LOAD DATA LOCAL INFILE loads into the destination table over the shared connection.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "import/engine/destination_column.h"
 #include "import/jobs/import_file.h"
 #include "mysql/components/transact.h"
+#include "platform/errors.h"
 #include "platform/string_list.h"
 
 // The LOAD DATA statement for `path` (an escaped literal) into `table`, with the map's destination
@@ -32,7 +34,29 @@ struct TBulkLoadReport {
 // The counts of a LOAD DATA statement's info text ("Records: 3  Deleted: 0  Skipped: 1  Warnings: 2").
 TBulkLoadReport ParseLoadInfo(const std::string& info);
 
-// Writes the file (owner-only), loads it and commits the load; deletes the file afterwards, also
-// after a failure, when DeleteTempCSV is set. Answers what the server said of the load. Every failure
-// raises. Rows whose values fail go into no file: the importer reports them.
-TBulkLoadReport RunBulkLoad(TkvImportFile& file);
+// A load that stopped before its file was whole: the conversion or the writing failed, or the user
+// canceled. A table with transactions keeps nothing of the file; one without keeps the rows loaded
+// until then, RowsKept of them.
+class EBulkLoadAborted : public Exception {
+ public:
+  EBulkLoadAborted(const std::string& message, int64_t rowsKept, bool canceled)
+      : Exception(message), RowsKept(rowsKept), Canceled(canceled) {}
+  int64_t RowsKept;
+  bool Canceled;  // the user's cancel, not a failure
+};
+
+// What the caller of a bulk load may watch. Both run on the calling thread, between blocks of the file.
+struct TBulkLoadHooks {
+  // Polled while the file is written; true stops the writing and aborts the load.
+  std::function<bool()> CancelRequested;
+  // The file is whole; the server is finishing the load.
+  std::function<void()> WritingDone;
+};
+
+// Writes the file (owner-only) while the server loads it over the shared connection, and commits the
+// load; deletes the file afterwards, also after a failure, when DeleteTempCSV is set. Answers what the
+// server said of the load. Every failure raises; one while the file is written (or a cancel, also
+// the importer's own) raises EBulkLoadAborted. Rows whose values fail go into no file: the importer
+// reports them. The engine and its events run on the calling thread; the statement runs on a thread
+// of its own meanwhile, so nothing else may use the shared connection until this returns.
+TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks = {});

@@ -1,28 +1,64 @@
 #include "mysql/driver/local_infile.h"
 
 #include <errmsg.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "mysql/driver/client_calls.h"
+#include "mysql/driver/growing_file.h"
 #include "mysql/sql/mysql_scanner.h"
 #include "mysql/sql/sql_text.h"
 
 namespace {
 
 struct TInfileState {
-  std::FILE* file = nullptr;
+  int fd = -1;
   std::string error;
+  // A file still being written: only what its writer has finished is read, never beyond.
+  std::shared_ptr<TGrowingFile> growing;
+  uint64_t sent = 0;
 };
+
+// Up to `length` bytes of the file; 0 at its end, -1 on failure.
+int ReadSome(TInfileState& infile, char* buffer, size_t length) {
+  ssize_t count;
+  do count = ::read(infile.fd, buffer, length);
+  while (count < 0 && errno == EINTR);
+  if (count < 0) infile.error = std::string("Cannot read local file: ") + std::strerror(errno);
+  return static_cast<int>(count);
+}
+
+int ReadGrowing(TInfileState& infile, char* buffer, unsigned int length) {
+  const TGrowingFile::TProgress progress = infile.growing->WaitBeyond(infile.sent);
+  if (!progress.Failure.empty()) {
+    infile.error = progress.Failure;
+    return -1;
+  }
+  const uint64_t ready = progress.Ready - infile.sent;
+  if (ready == 0) return 0;  // whole and all sent
+  const int count = ReadSome(infile, buffer, std::min<uint64_t>(length, ready));
+  if (count == 0) {
+    infile.error = "Cannot read local file: it ends before what was written to it";
+    return -1;
+  }
+  if (count > 0) infile.sent += static_cast<uint64_t>(count);
+  return count;
+}
 
 }  // namespace
 
 void TLocalInfileGuard::Install(MYSQL* handle) { CliSetLocalInfileHandler(handle, Init, Read, End, Error, this); }
+
+std::shared_ptr<TGrowingFile> TLocalInfileGuard::ExpectedGrowingFile() const {
+  return allowedFile_ ? TGrowingFile::Find(*allowedFile_) : nullptr;
+}
 
 int TLocalInfileGuard::Init(void** state, const char* fileName, void* userData) {
   auto* infile = new TInfileState;
@@ -33,8 +69,9 @@ int TLocalInfileGuard::Init(void** state, const char* fileName, void* userData) 
                     "', which the statement being run does not name";
     return 1;
   }
-  infile->file = std::fopen(name.c_str(), "rb");
-  if (!infile->file) {
+  infile->growing = TGrowingFile::Find(name);
+  infile->fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (infile->fd < 0) {
     infile->error = "Cannot open local file '" + name + "': " + std::strerror(errno);
     return 1;
   }
@@ -43,18 +80,13 @@ int TLocalInfileGuard::Init(void** state, const char* fileName, void* userData) 
 
 int TLocalInfileGuard::Read(void* state, char* buffer, unsigned int length) {
   auto* infile = static_cast<TInfileState*>(state);
-  size_t count = std::fread(buffer, 1, length, infile->file);
-  if (count < length && std::ferror(infile->file)) {
-    infile->error = std::string("Cannot read local file: ") + std::strerror(errno);
-    return -1;
-  }
-  return static_cast<int>(count);
+  return infile->growing ? ReadGrowing(*infile, buffer, length) : ReadSome(*infile, buffer, length);
 }
 
 void TLocalInfileGuard::End(void* state) {
   auto* infile = static_cast<TInfileState*>(state);
   if (!infile) return;
-  if (infile->file) std::fclose(infile->file);
+  if (infile->fd >= 0) ::close(infile->fd);
   delete infile;
 }
 

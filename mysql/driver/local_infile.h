@@ -4,8 +4,11 @@
 // client's files on its own.
 #include <mysql.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+
+class TGrowingFile;
 
 // The file a "LOAD DATA|XML [LOW_PRIORITY|CONCURRENT] LOCAL INFILE 'name'" statement names; none for
 // any other statement.
@@ -18,6 +21,8 @@ class TLocalInfileGuard {
   // The statement about to run (empty once it is done): the only one whose file may be sent.
   void Expect(const std::string& statement) { allowedFile_ = LocalInfileName(statement); }
   bool Allows(const std::string& requestedFile) const { return allowedFile_ && *allowedFile_ == requestedFile; }
+  // The file that the expected statement names, when it is still being written.
+  std::shared_ptr<TGrowingFile> ExpectedGrowingFile() const;
 
   // The library's local-file callbacks; userData is the guard.
   static int Init(void** state, const char* fileName, void* userData);

@@ -1,6 +1,7 @@
 #include "mysql/driver/mysql_dir_transact.h"
 
 #include "mysql/driver/client_calls.h"
+#include "mysql/driver/growing_file.h"
 #include "mysql/driver/mysql_dir_connect.h"
 #include "mysql/driver/sql_monitor.h"
 #include "platform/string_utils.h"
@@ -127,7 +128,9 @@ void TDirMySqlTransact::SendAndRestart(const char* statement) {
 int TDirMySqlTransact::SendStatement(const std::string& statement) {
   errorKept_ = false;
   infileGuard_.Expect(statement);
-  int answer = CliRealQuery(&handle_, statement.data(), static_cast<unsigned long>(statement.size()));
+  auto send = [&] { return CliRealQuery(&handle_, statement.data(), static_cast<unsigned long>(statement.size())); };
+  const std::shared_ptr<TGrowingFile> growing = infileGuard_.ExpectedGrowingFile();
+  const int answer = growing ? growing->SendWhileWriting(send) : send();
   infileGuard_.Expect("");
   return answer;
 }

@@ -3,9 +3,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "mysql/driver/growing_file.h"
 #include "mysql/driver/local_infile.h"
 
 TEST(LocalInfile, FileNamedByTheStatement) {
@@ -47,6 +49,11 @@ TRequest Request(TLocalInfileGuard& guard, const std::string& file) {
     char buffer[4];
     int count;
     while ((count = TLocalInfileGuard::Read(state, buffer, sizeof buffer)) > 0) request.data.append(buffer, count);
+    if (count < 0) {
+      char message[512];
+      TLocalInfileGuard::Error(state, message, sizeof message);
+      request.error = message;
+    }
   }
   TLocalInfileGuard::End(state);
   return request;
@@ -71,5 +78,45 @@ TEST(LocalInfile, OnlyTheNamedFileIsSent) {
 
   guard.Expect("SELECT 1");
   EXPECT_NE(Request(guard, file.string()).initAnswer, 0);
+  std::filesystem::remove(file);
+}
+
+// A file still being written goes out as its writer finishes lines, never beyond them: the reader
+// waits for more until the writer is done, and fails with the writer's reason when the writer fails.
+// Only the file that the statement names is ever sent, growing or not.
+TEST(LocalInfile, AGrowingFileIsSentAsItIsWritten) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kv_growing_infile_test.txt";
+  TLocalInfileGuard guard;
+  guard.Expect("LOAD DATA LOCAL INFILE '" + file.string() + "' INTO TABLE t");
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the writer fails" : "the writer finishes");
+    std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
+    const auto growing = TGrowingFile::Begin(file.string(), [](TGrowingFile&) {});
+    std::string whole;
+    std::thread writer([&] {
+      std::ofstream out(file, std::ios::binary | std::ios::app);
+      for (int i = 0; i < 300; ++i) {
+        const std::string line = std::to_string(i) + "|row\n";
+        // The line is written in two pieces; only the finished line may go out.
+        out << line.substr(0, 2) << std::flush;
+        out << line.substr(2) << std::flush;
+        whole += line;
+        growing->Grow(whole.size());
+      }
+      out << "300|cut" << std::flush;
+      fails ? growing->Fail("No space left on device") : growing->Finish(whole.size());
+    });
+    const TRequest request = Request(guard, file.string());
+    writer.join();
+    EXPECT_EQ(request.initAnswer, 0);
+    if (fails) {
+      EXPECT_EQ(request.error, "No space left on device");
+      EXPECT_EQ(request.data, whole.substr(0, request.data.size()));
+    } else {
+      EXPECT_EQ(request.error, "");
+      EXPECT_EQ(request.data, whole);
+    }
+    EXPECT_NE(Request(guard, "/etc/passwd").initAnswer, 0);
+  }
   std::filesystem::remove(file);
 }

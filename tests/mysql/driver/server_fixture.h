@@ -9,9 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "mysql/driver/mysql_dir_connect.h"
-#include "mysql/driver/mysql_dir_query.h"
-#include "mysql/driver/mysql_dir_transact.h"
+#include "tests/mysql/driver/driver_session.h"
 
 struct TTestServer {
   std::string Host, Port, Socket, User, Password;
@@ -28,31 +26,6 @@ struct TTestServer {
     };
     return {value("KV_TEST_HOST"), value("KV_TEST_PORT"), value("KV_TEST_SOCKET"), value("KV_TEST_USER"),
             value("KV_TEST_PASSWORD")};
-  }
-};
-
-// One driver connection: parameters, transaction and query.
-struct TDriverSession {
-  TDirMySqlConnect Connect;
-  TDirMySqlTransact Transact{&Connect};
-  TDirMySqlQuery Query{&Connect, &Transact};
-
-  bool Open() {
-    Connect.Connect();
-    Transact.Connect();
-    return Transact.Active;
-  }
-  int64_t Exec(const std::string& sql) {
-    Query.Sql = sql;
-    return Query.ExecSql();
-  }
-  // Column 0 of the first row of a query, "<failed: message>" when it does not open.
-  std::string Value(const std::string& sql) {
-    Query.Sql = sql;
-    Query.Open();
-    std::string value = Query.Status == qryRows ? Query.FieldValueText(0) : "<failed: " + Query.GetErrorText() + ">";
-    Query.Close();
-    return value;
   }
 };
 

@@ -1,0 +1,37 @@
+// A bulk load whose file cannot be written whole (a file size limit stops the writing part of the way,
+// while the server is already loading) fails its file: a table with transactions keeps none of the
+// rows, one without keeps those the server loaded, and standard error says how many.
+#include "tests/console/console_fixture.h"
+
+TEST_F(Console, ABulkFileCutShortFailsItsLoad) {
+  std::string source;
+  for (int i = 1; i <= 300000; ++i) source += std::to_string(i) + ",some text of row " + std::to_string(i) + "\n";
+  const std::string csv = Write("a.csv", source);
+  const std::string table = "`" + database + "`.t";
+  struct Case {
+    const char* Engine;
+    bool KeepsRows;
+  } cases[] = {{"InnoDB", false}, {"MyISAM", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Engine);
+    admin->Exec("DROP TABLE IF EXISTS " + table);
+    admin->Exec("CREATE TABLE " + table + " (id INT PRIMARY KEY, note VARCHAR(40)) ENGINE=" + c.Engine);
+    Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv +
+                       "\nImportType=3\n[FILE_00_MAP]\nid=1\nnote=2\n[FILE_00_IMPORT_OPTIONS]\nImportKind=1\n"
+                       "TempCSV=bulk.csv\nDeleteTempCSV=0\n");
+    // Files of 4 MiB at most (the shell counts blocks of 512 bytes); with the limit's signal ignored
+    // the write that goes beyond fails.
+    TRun run = Run({"t.itm"}, "trap '' XFSZ && ulimit -f 8192 && ");
+    EXPECT_EQ(run.Status, 4);
+    EXPECT_NE(run.Output.find("Import failed."), std::string::npos) << run.Output;
+    const std::string kept = Rows("SELECT COUNT(*) FROM " + table);
+    std::string errors = "kelvadoc: " + csv + ": Cannot write file " + home + "/.zarn/.kelvado/bulk.csv: File too large\n";
+    if (c.KeepsRows) {
+      EXPECT_NE(kept, "0");
+      errors += "kelvadoc: " + csv + ": " + kept + " rows loaded before the failure stay in the table, which cannot roll them back\n";
+    } else {
+      EXPECT_EQ(kept, "0");
+    }
+    EXPECT_EQ(run.Errors, errors);
+  }
+}

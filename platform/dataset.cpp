@@ -30,7 +30,17 @@ void TDataSet::RemoveDataSource(TDataSource* source) {
   dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), source), dataSources_.end());
 }
 
+void TDataSet::EnableControls() {
+  if (disableCount_ == 0 || --disableCount_ > 0 || !eventHeldBack_) return;
+  eventHeldBack_ = false;
+  NotifyDataEvent(deDataSetChange);
+}
+
 void TDataSet::NotifyDataEvent(TDataEvent event, const TField* field) {
+  if (disableCount_ > 0) {
+    eventHeldBack_ = true;
+    return;
+  }
   const std::vector<TDataSource*> sources = dataSources_;
   for (TDataSource* source : sources) source->NotifyLinks(event, field);
 }

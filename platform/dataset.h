@@ -114,10 +114,10 @@ class TDataSet : public TComponent {
   void AddDataSource(TDataSource* source);
   void RemoveDataSource(TDataSource* source);
 
+  // While the controls are disabled the data links hear nothing; the last EnableControls tells them
+  // of one deDataSetChange when anything happened meanwhile, so the views refresh once.
   void DisableControls() { ++disableCount_; }
-  void EnableControls() {
-    if (disableCount_ > 0) --disableCount_;
-  }
+  void EnableControls();
   bool ControlsDisabled() const { return disableCount_ > 0; }
 
   const std::string& Filter() const { return filter_; }
@@ -191,6 +191,7 @@ class TDataSet : public TComponent {
   bool bof_ = true, eof_ = true;
   std::optional<TBookmark> bookmarkBeforeInsert_;
   int disableCount_ = 0;
+  bool eventHeldBack_ = false;  // a data event came while the controls were disabled
   std::string filter_;
   bool filtered_ = false;
   std::vector<TDataSource*> dataSources_;

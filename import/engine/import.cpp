@@ -22,16 +22,17 @@ void TQImport::Notification(TComponent* component, TOperation operation) {
   if (operation != opRemove) return;
   if (component == dataSet_) dataSet_ = nullptr;
   if (component == disabledDataSet_) disabledDataSet_ = nullptr;
+  TComponent* textDestination = ImportDestination == qidListView ? static_cast<TComponent*>(listView_) : stringGrid_;
+  if (textSteps_ && component == textDestination) textSteps_.reset();  // its rows now fail
+  if (component == dbGrid_) dbGrid_ = nullptr;
+  if (component == listView_) listView_ = nullptr;
+  if (component == stringGrid_) stringGrid_ = nullptr;
 }
 
 void TQImport::SetFileName(const std::string& fileName) {
   if (fileName == fileName_) return;
   fileName_ = fileName;
   FileNameChanged();
-}
-
-bool TQImport::DestinationHasField(std::string_view name) const {
-  return ImportDestination == qidDataSet && dataSet_ != nullptr && dataSet_->FindField(name) != nullptr;
 }
 
 // ---- run ----
@@ -96,9 +97,7 @@ void TQImport::Finish(std::exception_ptr failure) {
 
 void TQImport::ValidateSettings() {
   if (!streamMode_) {
-    static const char* const missing[] = {QImportConsts::DataSetNotDefined, QImportConsts::DBGridNotDefined,
-                                          QImportConsts::ListViewNotDefined, QImportConsts::StringGridNotDefined};
-    if (ImportDestination != qidDataSet || dataSet_ == nullptr) throw EQImportError(missing[ImportDestination]);
+    if (!DestinationLinked()) throw EQImportError(DestinationMissing());
   }
   if (fileName_.empty()) throw EQImportError(QImportConsts::FileNameNotSpecified);
   std::error_code error;
@@ -125,10 +124,12 @@ void TQImport::PrepareImport() {
   formats_.SaveProcessFormats();
   formats_.ApplyProcessFormats();
   formatsSwapped_ = true;
-  if (!streamMode_ && dataSet_ != nullptr) {
-    dataSet_->DisableControls();
-    disabledDataSet_ = dataSet_;
+  if (TDataSet* dataSet = streamMode_ ? nullptr : DestinationDataSet()) {
+    dataSet->DisableControls();
+    disabledDataSet_ = dataSet;
+    FreeNotification(dataSet);
   }
+  if (!streamMode_ && (textSteps_ = MakeTextSteps())) textSteps_->Prepare();
   BuildRowBuffer();
   if (ErrorLog && !ErrorLogFileName.empty()) OpenErrorLog();
 }
@@ -148,15 +149,15 @@ void TQImport::BuildRowBuffer() {
       row_.Add(name, -1);
       const int line = columnCharsets_.IndexOfName(name);
       rowCharsets_.push_back(line < 0 ? nullptr : std::make_unique<TColumnCharset>(columnCharsets_.ValueFromIndex(line)));
-    } else if (TField* field = dataSet_->FindField(name)) {
-      row_.Add(name, field->Index());
+    } else if (int index = DestinationColumnIndex(name); index >= 0) {
+      row_.Add(name, index);
     }
   }
   if (!streamMode_) {
     for (int i = 0; i < fieldFormats_.Count(); ++i) {
       const std::string& name = fieldFormats_[i].FieldName;
-      TField* field = dataSet_->FindField(Trim(name));
-      if (row_.ColByName(Trim(name)) == nullptr && field != nullptr) row_.Add(name, field->Index());
+      const int index = DestinationColumnIndex(Trim(name));
+      if (row_.ColByName(Trim(name)) == nullptr && index >= 0) row_.Add(name, index);
     }
   }
   for (int i = 0; i < fieldFormats_.Count(); ++i) {
@@ -187,14 +188,16 @@ void TQImport::DescribeDestinations() {
   convertedTexts_.assign(static_cast<size_t>(row_.Count()), std::string());
   converted_.assign(static_cast<size_t>(row_.Count()), TBulkValue());
   defaulted_.assign(static_cast<size_t>(row_.Count()), false);
+  // The server's description names a table's columns; a grid's columns are named by their titles.
+  const bool described = streamMode_ || ImportDestination == qidDataSet;
+  TDataSet* dataSet = streamMode_ ? nullptr : DestinationDataSet();
   for (int c = 0; c < row_.Count(); ++c) {
     const TQImportCol& col = row_[c];
     TColumnPlan& plan = plans_[static_cast<size_t>(c)];
-    if (const TDestinationColumn* described = FindColumn(destinationColumns_, col.Name)) {
-      plan.Destination = *described;
-    } else if (!streamMode_ && dataSet_ != nullptr && col.DestinationIndex >= 0 &&
-               col.DestinationIndex < dataSet_->FieldCount()) {
-      plan.Destination = DescribeField(*dataSet_->Fields(col.DestinationIndex));
+    if (const TDestinationColumn* column = described ? FindColumn(destinationColumns_, col.Name) : nullptr) {
+      plan.Destination = *column;
+    } else if (dataSet != nullptr && col.DestinationIndex >= 0 && col.DestinationIndex < dataSet->FieldCount()) {
+      plan.Destination = DescribeField(*dataSet->Fields(col.DestinationIndex));
     }
   }
 }
@@ -228,6 +231,10 @@ void TQImport::CompleteImport() {
   formattedColumns_.clear();
   row_.Clear();
   generators_.Clear();
+  if (textSteps_) {
+    std::unique_ptr<TTextDestinationSteps> steps = std::move(textSteps_);
+    steps->Complete();
+  }
   if (disabledDataSet_ != nullptr) {
     disabledDataSet_->EnableControls();
     if (disabledDataSet_ != dataSet_) RemoveFreeNotification(disabledDataSet_);
@@ -265,8 +272,8 @@ int TQImport::ApplyRow() {
     FireImportRecord();
     return 0;
   } catch (const std::exception& error) {
-    if (!streamMode_ && dataSet_ != nullptr && (dataSet_->State() == dsInsert || dataSet_->State() == dsEdit))
-      dataSet_->Cancel();
+    TDataSet* dataSet = streamMode_ ? nullptr : DestinationDataSet();
+    if (dataSet != nullptr && (dataSet->State() == dsInsert || dataSet->State() == dsEdit)) dataSet->Cancel();
     FireImportError(error);
     return 1;
   }
@@ -299,9 +306,11 @@ void TQImport::RequestFinalCommit() {
   if (!streamMode_ && CommitAfterDone && !canceled_) FireNeedCommit();
 }
 
+// Into the destination dataset, or through the text steps into a list view or string grid.
 void TQImport::ApplyRowToDataSet() {
-  if (dataSet_ == nullptr) throw EQImportError(QImportConsts::DataSetNotDefined);
-  bool found = ImportMode != qimInsertAll && LocateKey();
+  TDataSet* dataSet = DestinationDataSet();
+  if (dataSet == nullptr && !textSteps_) throw EQImportError(DestinationMissing());
+  bool found = ImportMode != qimInsertAll && (textSteps_ ? textSteps_->Locate(row_, keyColumns_) : LocateKey());
   switch (ImportMode) {
     case qimInsertAll:
       BeginNewRecord();
@@ -322,34 +331,41 @@ void TQImport::ApplyRowToDataSet() {
       found ? DeleteRecord() : BeginNewRecord();
       break;
   }
-  if (lastAction_ == raInsert || lastAction_ == raUpdate) {
+  if (lastAction_ != raInsert && lastAction_ != raUpdate) return;
+  if (textSteps_) {
+    textSteps_->WriteRow(row_);
+    textSteps_->Post();
+  } else {
     WriteColumns();
-    if (dataSet_->State() == dsInsert || dataSet_->State() == dsEdit) dataSet_->Post();
+    if (dataSet->State() == dsInsert || dataSet->State() == dsEdit) dataSet->Post();
   }
 }
 
-// The key columns' row-buffer names joined by ";" (a ";" after every key column but the last,
-// also after one without a column) and their texts.
+// The key columns' field names joined by ";" (a ";" after every key column but the last, also
+// after one without a column) and their texts.
 bool TQImport::LocateKey() {
+  TDataSet& dataSet = *DestinationDataSet();
   std::string names;
   std::vector<TVariant> values;
   for (int k = 0; k < keyColumns_.Count(); ++k) {
     if (const TQImportCol* col = row_.ColByName(Trim(keyColumns_[k]))) {
-      names += col->Name;
+      names += dataSet.Fields(col->DestinationIndex)->FieldName();
       values.push_back(TVariant::String(col->Value));
     }
     if (k + 1 < keyColumns_.Count()) names += ';';
   }
   TLocateOptions options;
   options.CaseInsensitive = true;
-  return dataSet_->Locate(names, values, options);
+  return dataSet.Locate(names, values, options);
 }
 
 void TQImport::BeginNewRecord() {
   bool accept = true;
   FireBeforePost(accept);
   if (!accept) return;
-  AddType == qatAppend ? dataSet_->Append() : dataSet_->Insert();
+  if (textSteps_) textSteps_->BeginNewRecord(row_);
+  else if (AddType == qatAppend) DestinationDataSet()->Append();
+  else DestinationDataSet()->Insert();
   lastAction_ = raInsert;
 }
 
@@ -357,7 +373,7 @@ void TQImport::EditRecord() {
   bool accept = true;
   FireBeforePost(accept);
   if (!accept) return;
-  dataSet_->Edit();
+  textSteps_ ? textSteps_->Edit() : DestinationDataSet()->Edit();
   lastAction_ = raUpdate;
 }
 
@@ -365,7 +381,7 @@ void TQImport::DeleteRecord() {
   bool accept = true;
   FireBeforePost(accept);
   if (!accept) return;
-  dataSet_->Delete();
+  textSteps_ ? textSteps_->Delete() : DestinationDataSet()->Delete();
   lastAction_ = raDelete;
 }
 
@@ -419,13 +435,14 @@ bool TQImport::ConvertRow(std::string& failure) {
 void TQImport::WriteColumns() {
   std::string failure;
   if (!ConvertRow(failure)) throw EQImportError(failure);
+  TDataSet* dataSet = DestinationDataSet();
   for (int c = 0; c < row_.Count(); ++c) {
     const TQImportCol& col = row_[c];
     const std::optional<TDestinationColumn>& column = plans_[static_cast<size_t>(c)].Destination;
     if (!column || defaulted_[static_cast<size_t>(c)] || col.DestinationIndex < 0 ||
-        col.DestinationIndex >= dataSet_->FieldCount())
+        col.DestinationIndex >= dataSet->FieldCount())
       continue;
-    TField& field = *dataSet_->Fields(col.DestinationIndex);
+    TField& field = *dataSet->Fields(col.DestinationIndex);
     const TBulkValue& value = converted_[static_cast<size_t>(c)];
     if (value.Null) field.Clear();
     else StoreConvertedValue(field, *column, value.Text);

@@ -22,6 +22,8 @@
 #include "import/engine/import_error.h"
 #include "import/engine/import_formats.h"
 #include "import/engine/import_row.h"
+#include "import/engine/screen_destination_steps.h"
+#include "import/engine/screen_destinations.h"
 #include "import/engine/value_conversion.h"
 #include "platform/component.h"
 #include "platform/dataset.h"
@@ -35,6 +37,13 @@ enum TQImportDestination { qidDataSet, qidDBGrid, qidListView, qidStringGrid };
 enum TRowAction { raNone, raInsert, raUpdate, raDelete };
 
 class TQImport;
+// Writes and reads the settings-file keys of the on-screen destinations. Only the build that has
+// those destinations registers one (RegisterGridSettings); without it the keys are neither
+// written nor read.
+struct TGridSettingsHook {
+  void (*Save)(const TQImport& import, TIniFile& ini);
+  void (*Load)(TQImport& import, TIniFile& ini);
+};
 using TQImportNotifyEvent = std::function<void(TQImport* sender)>;
 using TImportCancelEvent = std::function<void(TQImport* sender, bool& Continue)>;
 using TImportBeforePostEvent = std::function<void(TQImport* sender, TQImportRow& row, bool& accept)>;
@@ -47,7 +56,9 @@ class TQImport : public TComponent {
 
   std::string About;
   std::string Version;
-  TQImportDestination ImportDestination = qidDataSet;  // this build writes only to a dataset
+  TQImportDestination ImportDestination = qidDataSet;
+  int GridCaptionRow = -1;  // the string-grid row of the column captions; -1: none
+  int GridStartRow = -1;    // the string-grid row where new records begin; -1: the last row
   TQImportMode ImportMode = qimInsertAll;
   bool ErrorLog = false;
   std::string ErrorLogFileName = "error.log";  // without a directory: next to the program
@@ -61,6 +72,14 @@ class TQImport : public TComponent {
 
   TDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(TDataSet* dataSet);
+  // The on-screen destinations (links, not owned; cleared when the component is destroyed).
+  TDBGridDestination* DBGrid() const { return dbGrid_; }
+  void SetDBGrid(TDBGridDestination* grid);
+  TListViewDestination* ListView() const { return listView_; }
+  void SetListView(TListViewDestination* view);
+  TStringGridDestination* StringGrid() const { return stringGrid_; }
+  void SetStringGrid(TStringGridDestination* grid);
+  static void RegisterGridSettings(const TGridSettingsHook* hook);
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& fileName);
   // Lines "destination field=source entry"; the source class reads the entry.
@@ -159,7 +178,14 @@ class TQImport : public TComponent {
   void ApplyFieldFormat(int column);
   // ApplyFieldFormat of every column in order; only the columns that have a format are visited.
   void ApplyFieldFormats();
-  bool DestinationHasField(std::string_view name) const;
+  bool DestinationHasField(std::string_view name) const { return DestinationColumnIndex(name) >= 0; }
+  // The dataset that rows go into: DataSet, or the data-aware grid's; null for the other destinations.
+  TDataSet* DestinationDataSet() const;
+  // Where the destination keeps the column `name`: a field's index in the destination dataset, or a
+  // list-view or string-grid column; -1 when it has none.
+  int DestinationColumnIndex(std::string_view name) const;
+  // The destination's column names in order, as a settings file names field formats.
+  std::vector<std::string> DestinationColumnNames() const;
 
  private:
   struct TColumnPlan {
@@ -169,6 +195,14 @@ class TQImport : public TComponent {
     std::optional<TDestinationColumn> Destination;  // none: a bulk value as it stands
   };
 
+  template <class T>
+  void Link(T*& link, T* component);
+  // Whether the component of ImportDestination is set.
+  bool DestinationLinked() const;
+  // The check message of a destination that is not set.
+  const char* DestinationMissing() const;
+  // The row steps of a list-view or string-grid run; null for the dataset destinations.
+  std::unique_ptr<TTextDestinationSteps> MakeTextSteps() const;
   void RunRowLoop();
   void BuildRowBuffer();
   void DescribeDestinations();
@@ -190,6 +224,10 @@ class TQImport : public TComponent {
   void Finish(std::exception_ptr failure);
 
   TDataSet* dataSet_ = nullptr;
+  TDBGridDestination* dbGrid_ = nullptr;
+  TListViewDestination* listView_ = nullptr;
+  TStringGridDestination* stringGrid_ = nullptr;
+  static const TGridSettingsHook* gridSettings_;
   std::string fileName_;
   TStringList map_;
   TStringList keyColumns_;
@@ -211,6 +249,7 @@ class TQImport : public TComponent {
   std::vector<std::unique_ptr<TColumnCharset>> rowCharsets_;  // per row-buffer column in bulk runs
   bool formatsSwapped_ = false;
   TDataSet* disabledDataSet_ = nullptr;
+  std::unique_ptr<TTextDestinationSteps> textSteps_;  // a run into a list view or string grid
   std::unique_ptr<TStream> errorLogFile_;
   std::unique_ptr<TBulkFileWriter> writer_;
   // The row converted for its columns (what the bulk file gets); texts per column, reused row after row.

@@ -56,6 +56,7 @@ void TQImport::SaveSettings(TIniFile& ini) const {
   ini.WriteInteger("BASE", "ImportDestination", ImportDestination);
   ini.WriteInteger("BASE", "ImportMode", ImportMode);
   WriteWords(ini, "KeyColumns", keyColumns_);
+  if (gridSettings_ != nullptr) gridSettings_->Save(*this, ini);
 }
 
 void TQImport::LoadSettings(TIniFile& ini) {
@@ -75,16 +76,6 @@ void TQImport::LoadSettings(TIniFile& ini) {
   ReadWords(ini, "BOOLEAN_TRUE", formats_.BooleanTrue);
   ReadWords(ini, "BOOLEAN_FALSE", formats_.BooleanFalse);
   ReadWords(ini, "NULL_VALUES", formats_.NullValues);
-  fieldFormats_.Clear();
-  if (dataSet_) {
-    for (int i = 0; i < dataSet_->FieldCount(); ++i) {
-      std::string section = "DATA_FORMATS_" + dataSet_->Fields(i)->FieldName();
-      if (!ini.SectionExists(section)) continue;
-      TQImportFieldFormat& format = fieldFormats_.Add();
-      format.FieldName = dataSet_->Fields(i)->FieldName();
-      ReadFieldFormat(ini, section, QuotationKeys, format);
-    }
-  }
   CommitAfterDone = ini.ReadBool("BASE", "CommitAfterDone", CommitAfterDone);
   CommitRecCount = ReadIntegerInRange(ini, "BASE", "CommitRecCount", CommitRecCount, 0, INT_MAX, "Bad commit count");
   ImportRecCount = ReadIntegerInRange(ini, "BASE", "ImportRecCount", ImportRecCount, 0, INT_MAX, "Bad record count");
@@ -97,4 +88,15 @@ void TQImport::LoadSettings(TIniFile& ini) {
   ImportMode = static_cast<TQImportMode>(ReadIntegerInRange(ini, "BASE", "ImportMode", ImportMode, qimInsertAll,
                                                             qimDeleteOrInsert, "Unknown import mode"));
   ReadWords(ini, "KeyColumns", keyColumns_);
+  if (gridSettings_ != nullptr) gridSettings_->Load(*this, ini);
+  // Last: the file's own destination and caption row name the columns whose formats it holds.
+  fieldFormats_.Clear();
+  for (const std::string& column : DestinationColumnNames()) {
+    if (Trim(column).empty()) continue;
+    std::string section = "DATA_FORMATS_" + column;
+    if (!ini.SectionExists(section)) continue;
+    TQImportFieldFormat& format = fieldFormats_.Add();
+    format.FieldName = column;
+    ReadFieldFormat(ini, section, QuotationKeys, format);
+  }
 }

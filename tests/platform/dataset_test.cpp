@@ -160,6 +160,37 @@ TEST_F(DataSetTest, LocateOptionsAndKeyLists) {
   EXPECT_THROW(table.Locate("id;name", {TVariant::String("1")}, {}), EDatabaseError);
 }
 
+TEST_F(DataSetTest, DisabledControlsHearOneChangeWhenEnabledAgain) {
+  struct Recorder : TDataLink {
+    void DataEvent(TDataEvent event, const TField*) override { events.push_back(event); }
+    std::vector<TDataEvent> events;
+  };
+  TDataSource source;
+  source.SetDataSet(&table);
+  Recorder link;
+  link.SetDataSource(&source);
+
+  table.DisableControls();
+  table.DisableControls();
+  table.Append();
+  table.FieldByName("id").SetAsInteger(4);
+  table.Post();
+  table.EnableControls();
+  EXPECT_TRUE(table.ControlsDisabled());
+  EXPECT_TRUE(link.events.empty());
+  table.EnableControls();
+  EXPECT_EQ(link.events, std::vector<TDataEvent>{deDataSetChange});
+
+  link.events.clear();
+  table.DisableControls();  // nothing happened meanwhile: nothing to tell
+  table.EnableControls();
+  table.EnableControls();  // one too many changes nothing
+  EXPECT_TRUE(link.events.empty());
+  EXPECT_FALSE(table.ControlsDisabled());
+  table.Next();
+  EXPECT_FALSE(link.events.empty());
+}
+
 TEST_F(DataSetTest, BookmarksReturnToARecord) {
   table.SetRecNo(3);
   std::optional<TBookmark> mark = table.GetBookmark();

@@ -1,23 +1,30 @@
 // The wizard's real window on an X server (run by screenshots.sh): step 0, step 1, the
-// preferences dialog and the options frame's fixed-width page are grabbed from the X server into PNGs and compared with Qt's own rendering.
+// preferences dialog, the options frame's pages and a window of the three on-screen import
+// destinations are grabbed from the X server into PNGs and compared with Qt's own rendering.
 #include <QDialog>
 #include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
 
 #include "import/engine/import_ascii.h"
+#include "tests/import/engine/temp_text_file.h"
+#include "tests/support/memory_dataset.h"
 #include "tests/wizard/job_items.h"
 #include "tests/wizard/modal_answer.h"
 #include "wizard/ascii_view.h"
 #include "wizard/common/help_viewer.h"
 #include "wizard/csv_map_page.h"
+#include "wizard/db_grid.h"
 #include "wizard/dbf_map_page.h"
 #include "wizard/field_list_combo.h"
 #include "wizard/import_options_frame.h"
 #include "wizard/import_wizard.h"
+#include "wizard/list_view_destination.h"
+#include "wizard/string_grid_destination.h"
 #include "wizard/string_grid.h"
 #include "wizard/preferences_dialog.h"
 #include "wizard/wizard_fonts.h"
@@ -229,6 +236,56 @@ class WizardScreenshots : public QObject {
       shot.Tabs->setCurrentWidget(shot.Page);
       Check(&frame, shot.Name, shot.Page->objectName(), shot.Tabs->currentWidget()->objectName());
     }
+  }
+
+  // A window with a data-aware grid, a list view and a string grid after one import into each.
+  void screenDestinations() {
+    TMemoryDataSet table;
+    table.FieldDefs.Add("id", ftInteger);
+    table.FieldDefs.Add("name", ftString, 20);
+    table.Open();
+    QWidget window;
+    window.setObjectName("fmScreenDestinations");
+    window.resize(420, 460);
+    auto* layout = new QVBoxLayout(&window);
+    auto* dbGrid = new TDBGrid(&window, "DBGrid1");
+    dbGrid->AddColumn("id", "Id");
+    dbGrid->AddColumn("name", "Name");
+    dbGrid->SetDataSet(&table);
+    auto* listView = new QTreeWidget(&window);
+    listView->setObjectName("ListView1");
+    listView->setHeaderLabels({"Id", "Name"});
+    listView->setRootIsDecorated(false);
+    auto* stringGrid = new TStringGrid(&window, "StringGrid1");
+    stringGrid->SetColCount(3);
+    stringGrid->SetRowCount(1);
+    stringGrid->SetCell(1, 0, "Id");
+    stringGrid->SetCell(2, 0, "Name");
+    layout->addWidget(dbGrid);
+    layout->addWidget(listView);
+    layout->addWidget(stringGrid);
+
+    TempTextFile source("1,Ann\n2,Bob\n3,Cy\n");
+    const auto import = [&](TQImportDestination destination, auto link) {
+      TQImportASCII importer;
+      importer.ImportDestination = destination;
+      link(importer);
+      importer.GridCaptionRow = 0;
+      importer.GridStartRow = 1;
+      importer.AddType = qatAppend;
+      importer.SetFileName(source.Path());
+      importer.SetMap(TStringList{"Id=1", "Name=2"});
+      importer.Execute();
+    };
+    import(qidDBGrid, [&](TQImport& importer) { importer.SetDBGrid(dbGrid); });
+    import(qidListView, [&](TQImport& importer) { importer.SetListView(new TListViewAdapter(listView)); });
+    import(qidStringGrid, [&](TQImport& importer) { importer.SetStringGrid(new TStringGridAdapter(stringGrid)); });
+    QCOMPARE(dbGrid->model()->rowCount(), 3);
+    QCOMPARE(listView->topLevelItemCount(), 3);
+    QCOMPARE(stringGrid->RowCount(), 4);
+    QCOMPARE(stringGrid->Cell(2, 3), std::string("Cy"));
+    window.show();
+    Check(&window, "screen_destinations", "fmScreenDestinations", window.objectName());
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "wizard/common/help_viewer.h"
 #include "wizard/failure_display.h"
+#include "wizard/grid_settings.h"
 #include "wizard/help_system.h"
 #include "wizard/image_lists.h"
 #include "wizard/import_wizard.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   TSimpleHelpViewer viewer(ProgramHelpPath());
   InstallHelpViewer(&viewer);
   dmImportWizard();
+  RegisterGridSettings();
   int status = 0;
   try {
     QStringList arguments = QApplication::arguments();

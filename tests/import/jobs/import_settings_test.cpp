@@ -73,6 +73,20 @@ TEST(ImportSettings, SavedSettingsLoadBackForTheSameDestination) {
   }
 }
 
+TEST(ImportSettings, WithoutTheWizardTheFileHasNoGridKeys) {
+  TQImportASCII saved;
+  saved.GridCaptionRow = 0;
+  saved.GridStartRow = 2;
+  TIniFile ini("/nonexistent/settings.ini");
+  ini.WriteInteger("BASE", "GridStartRow", 7);  // not read either
+  saved.SaveSettings(ini);
+  EXPECT_FALSE(ini.ValueExists("BASE", "GridCaptionRow"));
+  EXPECT_EQ(ini.ReadInteger("BASE", "GridStartRow", 0), 7);
+  TQImportASCII loaded;
+  loaded.LoadSettings(ini);
+  EXPECT_EQ(loaded.GridStartRow, -1);
+}
+
 TEST(ImportSettings, SourcesKeepTheirOwnSections) {
   TQImportXLS xls;
   xls.SkipFirstCols = 2;

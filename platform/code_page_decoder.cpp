@@ -42,7 +42,7 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 constexpr uint64_t kHighBits = 0x8080808080808080ull;  // the top bit of each of eight bytes
 
 // The length of the run of ASCII bytes at the start: 32 bytes at a time while they all are, then
-// eight, then one.
+// eight, the first byte above 0x7F found from its word's bits.
 size_t AsciiPrefix(std::string_view bytes) {
   const char* p = bytes.data();
   size_t i = 0;
@@ -54,7 +54,7 @@ size_t AsciiPrefix(std::string_view bytes) {
   for (; i + 8 <= bytes.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, sizeof word);
-    if (word & kHighBits) break;
+    if (uint64_t high = word & kHighBits) return i + static_cast<size_t>(std::countr_zero(high)) / 8;
   }
   while (i < bytes.size() && static_cast<unsigned char>(p[i]) < 0x80) ++i;
   return i;
@@ -64,9 +64,10 @@ size_t AsciiPrefix(std::string_view bytes) {
 size_t AsciiSuffix(std::string_view bytes) {
   const char* p = bytes.data();
   size_t start = bytes.size();
-  for (uint64_t word; start >= 8; start -= 8) {
+  for (; start >= 8; start -= 8) {
+    uint64_t word;
     std::memcpy(&word, p + start - 8, sizeof word);
-    if (word & kHighBits) break;
+    if (uint64_t high = word & kHighBits) return bytes.size() - start + static_cast<size_t>(std::countl_zero(high)) / 8;
   }
   while (start > 0 && static_cast<unsigned char>(p[start - 1]) < 0x80) --start;
   return bytes.size() - start;
@@ -88,10 +89,11 @@ bool Convert(iconv_t converter, const char* in, size_t inLength, char* out, size
 }  // namespace
 
 // The UTF-8 form of every byte in one word: its (at most three) bytes from the low end, its length in
-// the top byte, whose high bit marks a byte that is no character. Each byte is written as four at
-// once and the output advanced by its length.
+// the top byte. A byte that is no character has the length 4 there, which no character has: it marks
+// the text as undecodable, and the output, whose room allows four bytes a byte, is not used. Each
+// byte is written as four at once and the output advanced by the top byte as it stands.
 struct TCodePageDecoder::TSingleByteTable {
-  static constexpr uint32_t kUndefined = 0x80000000u;
+  static constexpr uint32_t kUndefined = 4u << 24;
   uint32_t Packed[256] = {};
 };
 
@@ -155,7 +157,7 @@ bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::
     return decoded;
   }
   // The buffer only grows, so that it is not filled anew for every text.
-  size_t room = 3 * bytes.size() + 1;
+  size_t room = 4 * bytes.size();
   if (buffer.size() < room) buffer.resize(std::max(room, 2 * buffer.size()));
   std::memcpy(buffer.data(), bytes.data(), ascii);
   size_t length = 0;
@@ -164,26 +166,34 @@ bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::
   return decoded;
 }
 
-// Writes up to 3 bytes per byte plus one spare, which the four-byte stores need. A byte that is no
-// character is found by the marks gathered over a block of bytes, not by a test of each.
+// Writes up to 4 bytes per byte. Padding blanks after the text are copied as they are, and so are
+// the words of eight ASCII bytes within it; the bytes of the other words go through the table.
 bool TCodePageDecoder::DecodeSingleBytes(std::string_view bytes, char* out, size_t& length) const {
   static_assert(std::endian::native == std::endian::little, "the packed bytes are stored low first");
   const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = from + bytes.size();
-  const auto* asciiTail = end - AsciiSuffix(bytes);  // padding blanks after the text are copied as they are
+  const auto* asciiTail = from + bytes.size() - AsciiSuffix(bytes);
   const uint32_t* table = table_->Packed;
   char* to = out;
   uint32_t marks = 0;
-#pragma GCC unroll 4
-  for (; from < asciiTail; ++from) {
-    uint32_t packed = table[*from];
+  auto decodeByte = [table, &to, &marks](unsigned char byte) {
+    uint32_t packed = table[byte];
     marks |= packed;
     std::memcpy(to, &packed, 4);
-    to += (packed >> 24) & 0x3;
+    to += packed >> 24;
+  };
+  for (; asciiTail - from >= 8; from += 8) {
+    uint64_t word = Load<uint64_t>(reinterpret_cast<const char*>(from));
+    if ((word & kHighBits) == 0) {
+      std::memcpy(to, &word, sizeof word);
+      to += sizeof word;
+      continue;
+    }
+    for (int i = 0; i < 8; ++i) decodeByte(from[i]);
   }
-  std::memcpy(to, asciiTail, static_cast<size_t>(end - asciiTail));
-  to += end - asciiTail;
-  length = static_cast<size_t>(to - out);
+  for (; from < asciiTail; ++from) decodeByte(*from);
+  const size_t tail = bytes.size() - static_cast<size_t>(asciiTail - reinterpret_cast<const unsigned char*>(bytes.data()));
+  std::memcpy(to, asciiTail, tail);
+  length = static_cast<size_t>(to - out) + tail;
   return (marks & TSingleByteTable::kUndefined) == 0;
 }
 
@@ -193,7 +203,7 @@ bool TCodePageDecoder::Append(std::string_view bytes, std::string& out) const {
   if (ascii == bytes.size()) return true;
   if (!table_) return AppendMultiByte(bytes.substr(ascii), out);
   size_t start = out.size();
-  out.resize(start + 3 * (bytes.size() - ascii) + 1);
+  out.resize(start + 4 * (bytes.size() - ascii));
   size_t length = 0;
   bool decoded = DecodeSingleBytes(bytes.substr(ascii), out.data() + start, length);
   out.resize(start + length);

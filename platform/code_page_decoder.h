@@ -3,6 +3,7 @@
 // by their numbers) into UTF-8, through the C library's iconv. Single-byte code pages are turned into
 // a table once, so that decoding costs a lookup per byte; ASCII passes unchanged.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,11 +31,33 @@ class TCodePageDecoder {
   // The text of the bytes: the bytes themselves when they are ASCII, else their UTF-8 form, which
   // replaces what buffer held. False as for Append.
   bool Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const;
+  // True when no byte is above 0x7F: ASCII, the same text in every code page known here. Inline and
+  // word-wise (the first and last words overlap rather than a byte loop), for the many short texts of
+  // a record.
+  static bool PassesUnchanged(std::string_view bytes) {
+    const char* p = bytes.data();
+    const size_t n = bytes.size();
+    if (n >= 8) {
+      uint64_t bits = Load<uint64_t>(p + n - 8);
+      for (size_t i = 0; i + 8 < n; i += 8) bits |= Load<uint64_t>(p + i);
+      return (bits & 0x8080808080808080ull) == 0;
+    }
+    if (n >= 4) return ((Load<uint32_t>(p) | Load<uint32_t>(p + n - 4)) & 0x80808080u) == 0;
+    unsigned bits = 0;
+    for (size_t i = 0; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
+    return bits < 0x80;
+  }
   // Where the bytes above 0x7F lie: from the first of them to just after the last ({size, size} when
   // there are none). Text outside that span is ASCII, the same in every code page known here.
   static std::pair<size_t, size_t> HighByteSpan(std::string_view bytes);
 
  private:
+  template <typename TWord>
+  static TWord Load(const char* p) {
+    TWord word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
   struct TSingleByteTable;
   bool AppendMultiByte(std::string_view bytes, std::string& out) const;
   bool DecodeSingleBytes(std::string_view bytes, char* out, size_t& length) const;

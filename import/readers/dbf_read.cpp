@@ -8,7 +8,6 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
-#include "platform/text_encoding.h"
 
 namespace {
 constexpr int kHeaderSize = 32;
@@ -98,7 +97,8 @@ TDBFRead::TDBFRead(const std::string& fileName) : fileName_(TableFileName(fileNa
   }
   // A header record length above the fields' sum means padding after them, which is skipped.
   recordLength_ = std::max<int>(Le16(header + 10), 1 + fieldBytes);
-  record_.resize(static_cast<size_t>(recordLength_));
+  recordCopy_.resize(static_cast<size_t>(recordLength_));
+  record_ = recordCopy_.data() + 1;
   nextRecordOffset_ = headerLength;
   ready_ = true;
   memo_.Open(MemoFileName(fileName, version_), version_ == kDbtVersion ? TMemoKind::mkDbt : TMemoKind::mkFpt);
@@ -153,17 +153,19 @@ bool TDBFRead::EndOfTable() const {
 }
 
 void TDBFRead::NextRecord() {
-  int64_t got = file_.ReadAt(nextRecordOffset_, record_.data(), record_.size());
-  if (got < 0) Fail(dbfFileReadError);
-  deleted_ = got > 0 && record_[0] == '*';
+  const char* record = file_.Peek(nextRecordOffset_, recordCopy_.size());
+  int64_t got = static_cast<int64_t>(recordCopy_.size());
+  if (record == nullptr) {
+    got = file_.ReadAt(nextRecordOffset_, recordCopy_.data(), recordCopy_.size());
+    if (got < 0) Fail(dbfFileReadError);
+    record = recordCopy_.data();
+  }
+  deleted_ = got > 0 && record[0] == '*';
+  record_ = record + 1;
   recordBytes_ = got > 0 ? static_cast<size_t>(got) - 1 : 0;
-  highBytes_ = TCodePageDecoder::HighByteSpan(std::string_view(record_.data() + 1, recordBytes_));
+  highBytes_ = TCodePageDecoder::HighByteSpan(std::string_view(record_, recordBytes_));
   nextRecordOffset_ += recordLength_;
   ++nextRecord_;
-}
-
-std::string_view TDBFRead::SpannedValue(std::string_view value, const TDescriptor& field) {
-  return IsAscii(value) ? value : Decoded(value, field);
 }
 
 std::string_view TDBFRead::MemoValue(std::string_view blockNumber, const TDescriptor& field) {

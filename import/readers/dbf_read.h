@@ -73,11 +73,13 @@ class TDBFRead {
     const TDescriptor& field = fields_[static_cast<size_t>(index)];
     size_t offset = static_cast<size_t>(field.Offset);
     size_t length = offset < recordBytes_ ? std::min<size_t>(field.Length, recordBytes_ - offset) : 0;
-    std::string_view value(record_.data() + 1 + offset, length);
+    std::string_view value(record_ + offset, length);
     if (field.Type == 'M') return MemoValue(value, field);
-    // Fields outside the record's non-ASCII span are handed out as they stand.
+    // Fields outside the record's non-ASCII span, and ASCII fields inside it, are handed out as they
+    // stand.
     if (offset + length <= highBytes_.first || offset >= highBytes_.second) return value;
-    return SpannedValue(value, field);
+    if (TCodePageDecoder::PassesUnchanged(value)) return value;
+    return Decoded(value, field);
   }
   // Why the last ReadFieldValue could not give the value; empty when it could.
   const std::string& ValueProblem() const { return valueProblem_; }
@@ -99,8 +101,6 @@ class TDBFRead {
   void ReadDescriptors(uint16_t headerLength);
   // Called often: kept inline above, the rarer paths out of line here.
   void NextRecord();
-  // A field inside the non-ASCII span: as it stands when it is ASCII all the same.
-  std::string_view SpannedValue(std::string_view value, const TDescriptor& field);
   std::string_view MemoValue(std::string_view blockNumber, const TDescriptor& field);
   std::string_view Decoded(std::string_view bytes, const TDescriptor& field);
 
@@ -119,7 +119,10 @@ class TDBFRead {
   int64_t nextRecordOffset_ = 0;
   int64_t nextRecord_ = 1;
   bool deleted_ = false;
-  std::string record_;      // the current record after its deletion byte
+  // The current record after its deletion byte: in the file's read-ahead window, or in
+  // recordCopy_ when the window did not hold it whole.
+  const char* record_ = nullptr;
+  std::string recordCopy_;
   size_t recordBytes_ = 0;  // how many of them the file held
   std::pair<size_t, size_t> highBytes_;  // of the current record: fields outside them are ASCII
   std::string memoText_;

@@ -1,7 +1,9 @@
 #include "import/readers/import_dbf.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstring>
 
 #include "import/engine/import_error.h"
 #include "import/engine/ini_checked.h"
@@ -17,13 +19,49 @@ bool DateFieldText(std::string_view digits, std::string& text) {
   text.clear();
   if (digits == "00000000") return true;
   int64_t year = 0, month = 0, day = 0;
-  TDateTime date = 0;
-  if (digits.size() != 8 || !TryStrToInt64(digits.substr(0, 4), year) || !TryStrToInt64(digits.substr(4, 2), month) ||
-      !TryStrToInt64(digits.substr(6, 2), day) ||
-      !TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), date))
+  if (digits.size() == 8 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    auto number = [digits](size_t at, size_t length) {
+      int value = 0;
+      for (size_t i = at; i < at + length; ++i) value = value * 10 + (digits[i] - '0');
+      return value;
+    };
+    year = number(0, 4);
+    month = number(4, 2);
+    day = number(6, 2);
+  } else if (digits.size() != 8 || !TryStrToInt64(digits.substr(0, 4), year) ||
+             !TryStrToInt64(digits.substr(4, 2), month) || !TryStrToInt64(digits.substr(6, 2), day)) {
     return false;
+  }
+  TDateTime date = 0;
+  if (!TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), date)) return false;
   text = DateToStr(date);
   return true;
+}
+
+// Trimmed as Trim does it. DBF fields are padded with blanks, often many: the blanks at both ends
+// are counted a word at a time first, from the bits of the first word that holds anything else.
+std::string_view TrimmedField(std::string_view value) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  auto word = [&value](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, value.data() + at, sizeof w);
+    return w ^ kBlanks;  // the blanks as zero bytes
+  };
+  while (value.size() >= 8) {
+    if (uint64_t other = word(value.size() - 8)) {
+      value.remove_suffix(static_cast<size_t>(std::countl_zero(other)) / 8);
+      break;
+    }
+    value.remove_suffix(8);
+  }
+  while (value.size() >= 8) {
+    if (uint64_t other = word(0)) {
+      value.remove_prefix(static_cast<size_t>(std::countr_zero(other)) / 8);
+      break;
+    }
+    value.remove_prefix(8);
+  }
+  return Trim(value);
 }
 }  // namespace
 
@@ -42,14 +80,14 @@ void TQImportDBF::OpenSource() {
     if (line >= 0) lineColumns[static_cast<size_t>(line)] = c;
   }
   std::vector<bool> lineFound(lineColumns.size(), false);
-  fieldColumns_.assign(static_cast<size_t>(std::max(reader_->FieldCount(), 0)), -1);
-  for (size_t f = 0; f < fieldColumns_.size(); ++f) {
+  targets_.assign(static_cast<size_t>(std::max(reader_->FieldCount(), 0)), TFieldTarget());
+  for (size_t f = 0; f < targets_.size(); ++f) {
     std::string name = reader_->FieldName(static_cast<int>(f));
     bool matched = false;
     for (int line = 0; line < Map().Count(); ++line) {
       if (!SameText(Trim(Map().ValueFromIndex(line)), name)) continue;
       lineFound[static_cast<size_t>(line)] = true;
-      if (!matched) fieldColumns_[f] = lineColumns[static_cast<size_t>(line)];
+      if (!matched) targets_[f] = {lineColumns[static_cast<size_t>(line)], reader_->FieldType(static_cast<int>(f)) == 'D'};
       matched = true;
     }
   }
@@ -57,8 +95,8 @@ void TQImportDBF::OpenSource() {
     if (lineColumns[line] >= 0 && !lineFound[line])
       throw EQImportError(Format("Field %s of the MAP is not found in the table %s",
                                  Map().ValueFromIndex(static_cast<int>(line)).c_str(), FileName().c_str()));
-  for (size_t f = 0; f < fieldColumns_.size(); ++f)
-    if (fieldColumns_[f] >= 0 && reader_->FieldType(static_cast<int>(f)) == 'M' && !reader_->HasMemoFile())
+  for (size_t f = 0; f < targets_.size(); ++f)
+    if (targets_[f].Column >= 0 && reader_->FieldType(static_cast<int>(f)) == 'M' && !reader_->HasMemoFile())
       throw EQImportError("The memo file " + reader_->MemoFile() + " of the memo field " +
                           reader_->FieldName(static_cast<int>(f)) + " does not exist");
   shortfallReported_ = false;
@@ -78,25 +116,27 @@ bool TQImportDBF::HasMoreRows() {
   return false;
 }
 
+// Each mapped column gets its field's value (the value of the last such field when a table names two
+// fields alike); the field formats are applied once all are read.
 void TQImportDBF::ReadSourceRow() {
   TQImportRow& row = Row();
   row.ClearValues();
-  for (size_t f = 0; f < fieldColumns_.size(); ++f) {
-    std::string_view value = Trim(reader_->ReadFieldValue(static_cast<int>(f)));
-    int column = fieldColumns_[f];
-    if (column < 0) continue;
+  for (size_t f = 0; f < targets_.size(); ++f) {
+    std::string_view value = TrimmedField(reader_->ReadFieldValue(static_cast<int>(f)));
+    const TFieldTarget& target = targets_[f];
+    if (target.Column < 0) continue;
+    TQImportCol& col = row[target.Column];
     if (!reader_->ValueProblem().empty()) {
-      row[column].Problem = reader_->ValueProblem();
-    } else if (reader_->FieldType(static_cast<int>(f)) == 'D' && !value.empty()) {
-      if (!DateFieldText(value, row[column].Value)) row[column].Problem = QuotedValue(value) + " is not a date";
+      col.Problem = reader_->ValueProblem();
+    } else if (target.IsDate && !value.empty()) {
+      if (!DateFieldText(value, col.Value)) col.Problem = QuotedValue(value) + " is not a date";
     } else {
-      row[column].Value.assign(value);
+      col.Value.clear();  // appending to an empty string skips assign's check for overlapping text
+      col.Value.append(value);
     }
-    ApplyFieldFormat(column);
   }
   row.Place = TRowPlace{rpRecord, reader_->RecordNumber()};  // the record that field 0 began
-  for (int c = 0; c < row.Count(); ++c)
-    if (MapLineOfColumn(c) < 0) ApplyFieldFormat(c);
+  ApplyFieldFormats();
 }
 
 int TQImportDBF::ProcessRow() {
@@ -107,7 +147,7 @@ int TQImportDBF::ProcessRow() {
 
 void TQImportDBF::CloseSource() {
   RequestFinalCommit();
-  fieldColumns_.clear();
+  targets_.clear();
 }
 
 void TQImportDBF::CompleteImport() {

@@ -30,6 +30,10 @@ class TQImportDBF : public TQImport {
 
  private:
   std::unique_ptr<TDBFRead> reader_;
-  std::vector<int> fieldColumns_;  // per table field: the row-buffer column it fills, or -1
+  struct TFieldTarget {
+    int Column = -1;  // the row-buffer column the table field fills, or -1
+    bool IsDate = false;
+  };
+  std::vector<TFieldTarget> targets_;  // per table field
   bool shortfallReported_ = false;
 };

@@ -88,6 +88,38 @@ TEST(CodePageDecoder, BytesWithoutCharacterFail) {
   }
 }
 
+// The scans go a word at a time and find a byte by its bits: a byte above 0x7F (or one that is no
+// character) at any place of a text of any length is found, decoded in place or refused, and the
+// span of such bytes ends where they do.
+TEST(CodePageDecoder, WordWideScansFindEveryByte) {
+  TCodePageDecoder decoder(1251);
+  for (size_t length = 1; length <= 41; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      std::string bytes(length, 'a');
+      for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+      EXPECT_TRUE(TCodePageDecoder::PassesUnchanged(bytes)) << length;
+      std::string expected = bytes;
+      bytes[at] = '\xe4';  // "д"
+      expected.replace(at, 1, "д");
+      EXPECT_FALSE(TCodePageDecoder::PassesUnchanged(bytes)) << length << " " << at;
+      EXPECT_EQ(TCodePageDecoder::HighByteSpan(bytes), std::make_pair(at, at + 1)) << length << " " << at;
+      std::string buffer, out;
+      std::string_view text;
+      EXPECT_TRUE(decoder.Decode(bytes, buffer, text));
+      EXPECT_EQ(text, expected) << length << " " << at;
+      EXPECT_TRUE(decoder.Append(bytes, out));
+      EXPECT_EQ(out, expected) << length << " " << at;
+
+      bytes[length - 1 - at] = '\xe4';
+      EXPECT_EQ(TCodePageDecoder::HighByteSpan(bytes), std::make_pair(std::min(at, length - 1 - at), std::max(at, length - 1 - at) + 1));
+      bytes[at] = '\x98';  // no character in windows-1251
+      EXPECT_FALSE(decoder.Decode(bytes, buffer, text)) << length << " " << at;
+    }
+  }
+  EXPECT_TRUE(TCodePageDecoder::PassesUnchanged(""));
+  EXPECT_EQ(TCodePageDecoder::HighByteSpan("plain"), std::make_pair(size_t{5}, size_t{5}));
+}
+
 TEST(CodePageDecoder, UnknownCodePageIsRefused) {
   EXPECT_FALSE(TCodePageDecoder::IsSupported(12345));
   EXPECT_TRUE(TCodePageDecoder::IsSupported(866));

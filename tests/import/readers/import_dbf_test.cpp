@@ -167,6 +167,35 @@ TEST(ImportDBF, UnreadableTableEndsTheRunBeforeItsFirstRow) {
   EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
 }
 
+// Values lose the blanks and control characters at both ends, however many, wherever the words of
+// eight bytes that the trimming looks at begin and end; blanks inside stay.
+TEST(ImportDBF, ValuesAreTrimmed) {
+  const std::string blanks(24, ' ');
+  struct Case {
+    std::string stored;  // at most 24 bytes, padded with blanks
+    std::string imported;
+  };
+  const Case cases[] = {
+      {"x", "x"},
+      {std::string(23, ' ') + "x", "x"},
+      {std::string(8, ' ') + "a b", "a b"},
+      {std::string(7, ' ') + "ab       c", "ab       c"},
+      {"\t  a  \x01", "a"},
+      {std::string(9, ' ') + "\x8c\xae\xe1", "Мос"},  // code page 866
+      {"", ""},
+  };
+  std::vector<std::string> records, expected;
+  for (const Case& c : cases) {
+    records.push_back(" " + (c.stored + blanks).substr(0, 24));
+    expected.push_back(c.imported);
+  }
+  TScratchDir dir;
+  TQImportDBF import;
+  import.SetFileName(dir.Write("t.dbf", DbfTable({.languageDriver = 0x65, .fields = {{"text", 'C', 24}}, .records = records})));
+  SetMapLines(import, {"v=TEXT"});
+  EXPECT_EQ(StreamRows(import), expected);
+}
+
 // Text decodes by the table's code page; a record whose mapped text is not valid in it fails alone,
 // on both roads, with its record and field named; an unmapped field cannot fail a record.
 TEST(ImportDBF, TextDecodesByTheTableCodePage) {

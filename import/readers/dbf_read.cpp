@@ -177,9 +177,7 @@ std::string_view TDBFRead::MemoValue(std::string_view blockNumber, const TDescri
   return Decoded(memoText_, field);
 }
 
-std::string_view TDBFRead::Decoded(std::string_view bytes, const TDescriptor& field) {
-  std::string_view text;
-  if (decoder_->Decode(bytes, decoded_, text)) return text;
+std::string_view TDBFRead::Undecodable(const TDescriptor& field) {
   valueProblem_ = Format("the text of field %s is not valid in code page %d", field.Name.c_str(), decoder_->CodePage());
   return {};
 }

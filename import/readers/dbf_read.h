@@ -78,7 +78,6 @@ class TDBFRead {
     // Fields outside the record's non-ASCII span, and ASCII fields inside it, are handed out as they
     // stand.
     if (offset + length <= highBytes_.first || offset >= highBytes_.second) return value;
-    if (TCodePageDecoder::PassesUnchanged(value)) return value;
     return Decoded(value, field);
   }
   // Why the last ReadFieldValue could not give the value; empty when it could.
@@ -102,7 +101,13 @@ class TDBFRead {
   // Called often: kept inline above, the rarer paths out of line here.
   void NextRecord();
   std::string_view MemoValue(std::string_view blockNumber, const TDescriptor& field);
-  std::string_view Decoded(std::string_view bytes, const TDescriptor& field);
+  std::string_view Decoded(std::string_view bytes, const TDescriptor& field) {
+    std::string_view text;
+    if (decoder_->Decode(bytes, decoded_, text)) return text;
+    return Undecodable(field);
+  }
+  // Empty, with the value problem of a text that the code page cannot decode.
+  std::string_view Undecodable(const TDescriptor& field);
 
   std::string fileName_;
   TFileReader file_;

@@ -60,8 +60,9 @@ size_t AsciiPrefix(std::string_view bytes) {
   return i;
 }
 
-// The length of the run of ASCII bytes at the end: eight bytes at a time, then one.
-size_t AsciiSuffix(std::string_view bytes) {
+// The length of the run of ASCII bytes at the end: eight bytes at a time, then one. Inline: it runs
+// for every decoded text.
+[[gnu::always_inline]] inline size_t AsciiSuffix(std::string_view bytes) {
   const char* p = bytes.data();
   size_t start = bytes.size();
   for (; start >= 8; start -= 8) {

@@ -44,10 +44,36 @@ inline void CreateBenchTables(const std::string& columns) {
         "\"");
 }
 
+// The first value that the client prints for `query` (a SELECT answering one value).
+inline std::string QueryValue(const std::string& query) {
+  const std::string command = Client() + " -N -e \"" + query + "\"";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    std::fprintf(stderr, "cannot run: %s\n", command.c_str());
+    std::exit(1);
+  }
+  char line[256] = "";
+  if (std::fgets(line, sizeof line, pipe) == nullptr) line[0] = '\0';
+  const int status = pclose(pipe);
+  std::string value(line);
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+  if (status != 0) {
+    std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
+    std::exit(1);
+  }
+  return value;
+}
+
 // Fails unless both tables hold `rows` rows.
 inline void CheckRowCounts(long rows) {
-  Shell(Client() + " -N -e \"SELECT IF((SELECT COUNT(*) FROM kv_bench.bench_kelvadoc) = " + std::to_string(rows) +
-        " AND (SELECT COUNT(*) FROM kv_bench.bench_peer) = " + std::to_string(rows) + ", 1, 1/0)\" > /dev/null");
+  const std::string count = std::to_string(rows);
+  for (const char* table : {"bench_kelvadoc", "bench_peer"}) {
+    const std::string found = QueryValue(std::string("SELECT COUNT(*) FROM kv_bench.") + table);
+    if (found != count) {
+      std::fprintf(stderr, "kv_bench.%s holds %s rows, not %s\n", table, found.c_str(), count.c_str());
+      std::exit(1);
+    }
+  }
 }
 
 // A template importing the delimited `source` into bench_kelvadoc with `map` and `options` lines.

@@ -1,14 +1,23 @@
 // Bulk import end to end: a template runs through kelvadoc (delimited file -> bulk file -> LOAD DATA
 // LOCAL INFILE -> table) beside mariadb-import --local loading the same rows, already in the bulk
-// format, into an identical table on the same server. Both are timed as whole processes.
+// format, into an identical table on the same server. Both are timed as whole processes, in
+// interleaved pairs (the order swapped every pair), each into an emptied table; medians are printed,
+// and the two tables must end equal.
 //
-//   kelvadoc_bulk_bench [rows]      (default 1000000; the server from the KV_TEST_* variables, as
-//                                    scripts/test-server.sh env prints them)
+//   kelvadoc_bulk_bench [rows] [pairs]   (default 1000000 rows, 5 pairs; the server from the KV_TEST_*
+//                                         variables, as scripts/test-server.sh env prints them)
+//
+// It also prints kelvadoc's peak resident memory: the largest of this program's children up to the
+// end of the first kelvadoc run, which runs before any mariadb-import.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "kelvadoc_bench_support.h"
 
@@ -45,11 +54,36 @@ void Generate(const std::string& source, const std::string& peer, long rows) {
   }
 }
 
+// Fails unless the two bench tables hold the same rows.
+void CheckTablesEqual() {
+  auto checksum = [](const char* table) {
+    const std::string line = QueryValue(std::string("CHECKSUM TABLE kv_bench.") + table);
+    return line.substr(line.find('\t') + 1);
+  };
+  if (checksum("bench_kelvadoc") != checksum("bench_peer")) {
+    std::fprintf(stderr, "the tables differ\n");
+    std::exit(1);
+  }
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+long PeakChildRssKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-  std::string cnf = Env("KV_TEST_CNF");
+  const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+  const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const std::string cnf = Env("KV_TEST_CNF");
   auto dir = FreshBenchDir("kv_kelvadoc_bench");
   std::string source = (dir / "rows.csv").string(), peer = (dir / "bench_peer.txt").string();
   Generate(source, peer, rows);
@@ -60,13 +94,35 @@ int main(int argc, char** argv) {
   std::string templatePath = (dir / "bench.itm").string();
   WriteTemplate(templatePath, source, "id=1\nname=2\namount=3\nday=4\nnote=5\nqty=6\nprice=7\nstamp=8\ncode=9\ncity=10\n", "ImportKind=1\n");
 
-  double kelvadoc = Timed([&] { RunKelvadoc((dir / "home").string(), templatePath); });
-  double mariadbImport = Timed([&] {
-    Shell("mariadb-import --defaults-file=" + cnf +
-          " --local --fields-terminated-by='|' --fields-optionally-enclosed-by='\"'"
-          " --lines-terminated-by='\\n' kv_bench " + peer + " > /dev/null");
-  });
-  CheckRowCounts(rows);
-
-  ReportAndCleanUp(rows, kelvadoc, "mariadb-import", mariadbImport, " (goal: at most 1.2)", dir);
+  std::vector<double> kelvadoc, mariadbImport, ratios;
+  long kelvadocRss = 0;
+  for (int pair = 0; pair < pairs; ++pair) {
+    Shell(Client() + " -e \"TRUNCATE kv_bench.bench_kelvadoc; TRUNCATE kv_bench.bench_peer\"");
+    auto runKelvadoc = [&] {
+      kelvadoc.push_back(Timed([&] { RunKelvadoc((dir / "home").string(), templatePath); }));
+      if (pair == 0) kelvadocRss = PeakChildRssKiB();
+    };
+    auto runPeer = [&] {
+      mariadbImport.push_back(Timed([&] {
+        Shell("mariadb-import --defaults-file=" + cnf +
+              " --local --fields-terminated-by='|' --fields-optionally-enclosed-by='\"'"
+              " --lines-terminated-by='\\n' kv_bench " + peer + " > /dev/null");
+      }));
+    };
+    if (pair % 2 == 0) {
+      runKelvadoc();
+      runPeer();
+    } else {
+      runPeer();
+      runKelvadoc();
+    }
+    ratios.push_back(kelvadoc.back() / mariadbImport.back());
+    CheckRowCounts(rows);
+  }
+  CheckTablesEqual();
+  std::printf("pairs                %d (interleaved, medians below)\n", pairs);
+  std::printf("time ratio           %.3f (median of the pairs' kelvadoc/mariadb-import times; goal: at most 1.03)\n",
+              Median(ratios));
+  std::printf("kelvadoc peak RSS    %ld KiB\n", kelvadocRss);
+  ReportAndCleanUp(rows, Median(kelvadoc), "mariadb-import", Median(mariadbImport), "", dir);
 }

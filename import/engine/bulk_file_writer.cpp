@@ -1,10 +1,19 @@
 #include "import/engine/bulk_file_writer.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
+
 constexpr size_t kBlockSize = 256 * 1024;
-}
+constexpr uint64_t kOnes = 0x0101010101010101;
+constexpr uint64_t kHighBits = 0x8080808080808080;
+
+// Whether one of the 8 bytes of `word` is below `limit` (at most 128), or is zero.
+inline bool HasByteBelow(uint64_t word, uint64_t limit) { return ((word - kOnes * limit) & ~word & kHighBits) != 0; }
+inline bool HasZeroByte(uint64_t word) { return HasByteBelow(word, 1); }
+
+}  // namespace
 
 TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
     : stream_(stream), delimiter_(delimiter), quote_(quote) {
@@ -12,24 +21,45 @@ TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
   special_[static_cast<unsigned char>(quote != '\0' ? quote : delimiter)] = true;
   for (char c : std::string_view("0123456789-.: "))
     if (special_[static_cast<unsigned char>(c)]) plainSafe_ = false;
+  enclosing_ = kOnes * static_cast<unsigned char>(quote != '\0' ? quote : delimiter);
   buffer_.resize(kBlockSize + 4096);
 }
 
-// Writes at out, which has room for the worst case (every byte escaped); answers the end. Values
-// are short: bytes are copied as they are looked at.
-char* TBulkFileWriter::AppendValue(char* out, std::string_view value, bool plain) const {
-  if (quote_ != '\0') *out++ = quote_;
-  if (plain && plainSafe_) {
-    std::memcpy(out, value.data(), value.size());
-    out += value.size();
-  } else {
-    out = AppendEscaped(out, value);
+// Eight bytes at a time: whether one is a control character (which covers LF, CR and NUL), the
+// backslash or the quote character (without one, the delimiter). False answers are exact; a true
+// one may be a tab, which the byte by byte way then copies.
+bool TBulkFileWriter::MayNeedEscape(std::string_view value) const {
+  const char* const p = value.data();
+  const size_t size = value.size();
+  auto special = [this](uint64_t word) {
+    return HasByteBelow(word, ' ') || HasZeroByte(word ^ (kOnes * '\\')) || HasZeroByte(word ^ enclosing_);
+  };
+  uint64_t word;
+  if (size >= 8) {
+    for (size_t at = 0; at + 8 <= size; at += 8) {
+      std::memcpy(&word, p + at, 8);
+      if (special(word)) return true;
+    }
+    std::memcpy(&word, p + size - 8, 8);  // the last bytes, overlapping those looked at
+    return special(word);
   }
-  if (quote_ != '\0') *out++ = quote_;
-  return out;
+  if (size >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + size - 4, 4);
+    word = first | uint64_t{last} << 32;
+  } else if (size > 0) {
+    word = static_cast<unsigned char>(p[0]) | uint64_t{static_cast<unsigned char>(p[size / 2])} << 8 |
+           uint64_t{static_cast<unsigned char>(p[size - 1])} << 16 | (kOnes * 'a' << 24);
+  } else {
+    return false;
+  }
+  return special(word);
 }
 
+// Most values have nothing to escape: they are copied at once.
 char* TBulkFileWriter::AppendEscaped(char* out, std::string_view value) const {
+  if (!MayNeedEscape(value)) return CopyBytes(out, value.data(), value.size());
   for (char c : value) {
     if (!special_[static_cast<unsigned char>(c)]) {
       *out++ = c;
@@ -50,19 +80,25 @@ void TBulkFileWriter::WriteRow(const std::vector<TBulkValue>& row) {
   for (const TBulkValue& value : row) worst += 2 * value.Text.size() + 3;
   if (worst > kBlockSize) return WriteLongRow(row);
   if (used_ + worst > buffer_.size()) buffer_.resize(used_ + worst);
-  char* begin = buffer_.data();
-  char* out = begin + used_;
-  for (size_t i = 0; i < row.size(); ++i) {
-    if (i > 0) *out++ = delimiter_;
-    if (row[i].Null) {
-      *out++ = '\\';
-      *out++ = 'N';
-    } else {
-      out = AppendValue(out, row[i].Text, row[i].Plain);
-    }
-  }
+  TBulkLine line = BeginLine();
+  for (const TBulkValue& value : row) line.Append(value);
+  EndLine(line, row);
+}
+
+TBulkLine TBulkFileWriter::BeginLine() {
+  TBulkLine line;
+  line.writer_ = this;
+  line.start_ = line.out_ = buffer_.data() + used_;
+  line.limit_ = buffer_.data() + buffer_.size() - 1;
+  return line;
+}
+
+void TBulkFileWriter::EndLine(TBulkLine line, const std::vector<TBulkValue>& row) {
+  if (line.overflow_) return WriteRow(row);
+  char* out = line.out_;
+  if (out != line.start_) --out;  // the delimiter after the last value
   *out++ = '\n';
-  used_ = static_cast<size_t>(out - begin);
+  Used(out);
   if (used_ >= kBlockSize) Flush();
 }
 

@@ -1,5 +1,6 @@
 #include "import/engine/import.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "import/engine/import_consts.h"
@@ -153,6 +154,8 @@ void TQImport::BuildRowBuffer() {
       row_.Add(name, index);
     }
   }
+  if (std::none_of(rowCharsets_.begin(), rowCharsets_.end(), [](const auto& charset) { return charset != nullptr; }))
+    rowCharsets_.clear();  // no column's character set to check
   if (!streamMode_) {
     for (int i = 0; i < fieldFormats_.Count(); ++i) {
       const std::string& name = fieldFormats_[i].FieldName;
@@ -199,6 +202,7 @@ void TQImport::DescribeDestinations() {
     } else if (dataSet != nullptr && col.DestinationIndex >= 0 && col.DestinationIndex < dataSet->FieldCount()) {
       plan.Destination = DescribeField(*dataSet->Fields(col.DestinationIndex));
     }
+    if (plan.Destination) plan.Conversion = converter_->ConversionOf(*plan.Destination);
   }
 }
 
@@ -257,11 +261,23 @@ bool TQImport::CancelRequested() {
 
 int TQImport::ApplyRow() {
   if (streamMode_) {
+    // The line is written as the row converts; it reaches the file only when the whole row does.
+    TBulkLine line = writer_->BeginLine();
     std::string failure;
-    if (!ConvertRow(failure)) return FailRow(EQImportError(failure));
-    if (const std::string misfit = CharsetMisfit(); !misfit.empty()) return FailRow(EQImportError(misfit));
+    const int count = row_.Count();
+    const TColumnPlan* plans = plans_.data();
+    std::string* texts = convertedTexts_.data();
+    TBulkValue* values = converted_.data();
+    char* defaulted = defaulted_.data();
+    for (int c = 0; c < count; ++c) {
+      if (!ConvertColumn(row_[c], plans[c].Conversion, texts[c], values[c], defaulted[c], failure))
+        return FailRow(EQImportError(failure));
+      line.Append(values[c]);
+    }
+    if (!rowCharsets_.empty())
+      if (const std::string misfit = CharsetMisfit(); !misfit.empty()) return FailRow(EQImportError(misfit));
     // Outside the failed-row handling: a bulk file that misses a row must end the run.
-    writer_->WriteRow(converted_);
+    writer_->EndLine(line, converted_);
   }
   try {
     if (!streamMode_) {
@@ -387,45 +403,41 @@ void TQImport::DeleteRecord() {
 
 // A NULL for a NOT NULL column becomes the column's literal default (which the row-by-row road
 // finds in the new record the dataset began) or stays NULL for the server to fill; without either
-// the row fails.
-bool TQImport::ConvertRow(std::string& failure) {
-  for (int c = 0; c < row_.Count(); ++c) {
-    const TQImportCol& col = row_[c];
-    const std::optional<TDestinationColumn>& column = plans_[static_cast<size_t>(c)].Destination;
-    TBulkValue& value = converted_[static_cast<size_t>(c)];
-    value.Null = false;
-    value.Plain = false;
-    defaulted_[static_cast<size_t>(c)] = false;
-    if (!col.Problem.empty()) {  // the source could not give the value
-      failure = ColumnFailure(col.Name, col.Problem);
-      return false;
-    }
-    if (!column) {
-      value.Text = col.Value;
-      continue;
-    }
-    TConversion kind;
-    const std::string_view text = converter_->Convert(*column, col, convertedTexts_[static_cast<size_t>(c)], kind);
-    switch (kind) {
-      case TConversion::Failed:
-        failure = ColumnFailure(col.Name, text);
-        return false;
-      case TConversion::Null:
-        if (!column->NotNull || column->NullFill == TNullFill::Server) {
-          value.Null = true;
-        } else if (column->NullFill == TNullFill::Literal) {
-          value.Text = column->DefaultValue;
-          defaulted_[static_cast<size_t>(c)] = true;
-        } else {
-          failure = NullFailure(col.Name);
-          return false;
-        }
-        break;
-      case TConversion::Value:
-        value.Text = text;
-        value.Plain = ConvertsToPlainText(column->Kind);
-        break;
-    }
+// the column fails.
+[[gnu::always_inline]] inline bool TQImport::ConvertColumn(const TQImportCol& col, const TColumnConversion& conversion,
+                                                           std::string& text, TBulkValue& value, char& defaulted,
+                                                           std::string& failure) const {
+  value.Null = false;
+  value.Plain = false;
+  defaulted = false;
+  if (!col.Problem.empty()) {  // the source could not give the value
+    failure = ColumnFailure(col.Name, col.Problem);
+    return false;
+  }
+  if (conversion.Column == nullptr) {
+    value.Text = col.Value;
+    return true;
+  }
+  TConversion kind;
+  const std::string_view converted = converter_->Convert(conversion, col, text, kind);
+  if (kind == TConversion::Value) {
+    value.Text = converted;
+    value.Plain = conversion.Plain;
+    return true;
+  }
+  const TDestinationColumn& column = *conversion.Column;
+  if (kind == TConversion::Failed) {
+    failure = ColumnFailure(col.Name, converted);
+    return false;
+  }
+  if (!column.NotNull || column.NullFill == TNullFill::Server) {
+    value.Null = true;
+  } else if (column.NullFill == TNullFill::Literal) {
+    value.Text = column.DefaultValue;
+    defaulted = true;
+  } else {
+    failure = NullFailure(col.Name);
+    return false;
   }
   return true;
 }
@@ -434,7 +446,11 @@ bool TQImport::ConvertRow(std::string& failure) {
 // written. A defaulted column keeps what the dataset began the record with (or, edited, its value).
 void TQImport::WriteColumns() {
   std::string failure;
-  if (!ConvertRow(failure)) throw EQImportError(failure);
+  for (int c = 0; c < row_.Count(); ++c) {
+    const size_t i = static_cast<size_t>(c);
+    if (!ConvertColumn(row_[c], plans_[i].Conversion, convertedTexts_[i], converted_[i], defaulted_[i], failure))
+      throw EQImportError(failure);
+  }
   TDataSet* dataSet = DestinationDataSet();
   for (int c = 0; c < row_.Count(); ++c) {
     const TQImportCol& col = row_[c];

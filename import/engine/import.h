@@ -193,6 +193,7 @@ class TQImport : public TComponent {
     const TQImportFieldFormat* Format = nullptr;
     TQImportGenerator* Generator = nullptr;
     std::optional<TDestinationColumn> Destination;  // none: a bulk value as it stands
+    TColumnConversion Conversion;                    // of Destination, when there is one
   };
 
   template <class T>
@@ -206,9 +207,11 @@ class TQImport : public TComponent {
   void RunRowLoop();
   void BuildRowBuffer();
   void DescribeDestinations();
-  // Converts every column of the row into converted_; false with the failure's message when a value
-  // does not convert or fit.
-  bool ConvertRow(std::string& failure);
+  // Converts a column's value into `value` (its text kept in `text` where it is not the value itself;
+  // `defaulted` set where it took the column's literal default); false with the failure's message
+  // when the value does not convert or fit.
+  bool ConvertColumn(const TQImportCol& col, const TColumnConversion& conversion, std::string& text, TBulkValue& value,
+                     char& defaulted, std::string& failure) const;
   // Why a column cannot hold its converted value in a bulk run; empty when every column can.
   std::string CharsetMisfit() const;
   void ApplyRowToDataSet();

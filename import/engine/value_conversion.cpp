@@ -13,12 +13,6 @@ namespace {
 
 constexpr size_t kLongestQuoted = 60;  // bytes of a value that a message quotes
 
-bool IsNullWord(std::string_view trimmed, const TQImportFormats& formats) {
-  for (const std::string& word : formats.NullValues)
-    if (word == trimmed) return true;
-  return false;
-}
-
 // The run's quotation of a text value (the run has one): added around it, or taken off as long as it
 // encloses it.
 void QuoteText(std::string_view text, const TQImportFormats& formats, std::string& out) {
@@ -79,29 +73,6 @@ bool ReadNumber(std::string_view text, const TQImportFormats& formats, TDecimalN
          TryParseDecimal(prepared, '.', number);
 }
 
-// A plain integer text as the server writes it: a "-" only before a digit other than 0, no leading
-// zeros, at most 18 digits (so that it fits 64 bits).
-inline bool IsPlainInteger(std::string_view text, int64_t& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  const size_t digits = static_cast<size_t>(end - p);
-  if (digits == 0 || digits > 18 || (*p == '0' && (digits > 1 || negative))) return false;
-  uint64_t magnitude = 0;
-  for (; p != end; ++p) {
-    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (digit > 9) return false;
-    magnitude = magnitude * 10 + digit;
-  }
-  value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-  return true;
-}
-
-bool InRange(const TDestinationColumn& column, int64_t value) {
-  return value >= column.Minimum && (value < 0 || static_cast<uint64_t>(value) <= column.Maximum);
-}
-
 TConversion ConvertInteger(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
                            std::string& out, std::string_view& result) {
   int64_t value;
@@ -160,29 +131,6 @@ std::string RoundedText(const TDecimalNumber& number, int scale, int& integerDig
   return text;
 }
 
-// A decimal text already in the server's form for the column: "-" and digits with at most one "."
-// (the run's decimal separator), no leading zeros, no more decimals or integer digits than the column
-// takes.
-bool IsPlainDecimal(const TDestinationColumn& column, std::string_view text) {
-  size_t i = text.starts_with('-') ? 1 : 0;
-  if (i > 0 && column.Minimum == 0) return false;
-  const size_t start = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  const size_t integerDigits = i - start;
-  if (integerDigits == 0 || (text[start] == '0' && integerDigits > 1)) return false;
-  size_t fractionDigits = 0;
-  if (i < text.size() && text[i] == '.') {
-    const size_t point = ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    fractionDigits = i - point;
-    if (fractionDigits == 0) return false;
-  }
-  if (i != text.size()) return false;
-  if (column.Scale >= 0 && fractionDigits > static_cast<size_t>(column.Scale)) return false;
-  const bool zero = integerDigits == 1 && text[start] == '0';
-  return column.Precision <= 0 || zero || static_cast<int>(integerDigits) <= column.Precision - column.Scale;
-}
-
 TConversion ConvertDecimal(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
                            std::string& out, std::string_view& result) {
   TDecimalNumber number;
@@ -238,33 +186,6 @@ bool ReadDateTime(std::string_view text, TDateTime& value, bool& hasDate) {
   return hasDate || TryStrToTime(first, value);
 }
 
-// The number that `count` digits at `at` spell, or -1 where one is no digit. Without a branch per
-// digit: the counts are fixed, the loop unrolls.
-int Digits(std::string_view text, size_t at, size_t count) {
-  int value = 0;
-  bool digits = true;
-  for (size_t i = at; i < at + count; ++i) {
-    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    digits &= digit <= 9;
-    value = value * 10 + static_cast<int>(digit);
-  }
-  return digits ? value : -1;
-}
-
-// A date "yyyy-mm-dd", or a date-time "yyyy-mm-dd hh:nn:ss", as the server writes it (for a run
-// that reads such texts as they stand).
-bool IsIsoDateTime(const TDestinationColumn& column, std::string_view text) {
-  if (text.size() != 10 && (text.size() != 19 || column.Kind != TColumnKind::DateTime)) return false;
-  if (column.Kind == TColumnKind::Time || text[4] != '-' || text[7] != '-') return false;
-  const int year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2);
-  if (year < 1 || month < 1 || month > 12 || day < 1 || (day > 28 && day > DaysInMonth(year, month)))
-    return false;
-  if (text.size() == 10) return true;
-  if (text[10] != ' ' || text[13] != ':' || text[16] != ':') return false;
-  const int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
-  return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
-}
-
 TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view text, std::string& out,
                             std::string_view& result) {
   TDateTime value;
@@ -302,54 +223,43 @@ TValueConverter::TValueConverter(const TQImportFormats& formats)
       pointDecimals_(formats.DecimalSeparator == '.'),
       isoDates_(formats.DateSeparator == '-' && formats.TimeSeparator == ':' &&
                 SameText(formats.ShortDateFormat, "yyyy-mm-dd")) {
+  size_t longest = 0;
   for (const std::string& word : formats.NullValues) {
     shortestNullWord_ = std::min(shortestNullWord_, word.size());
-    longestNullWord_ = std::max(longestNullWord_, word.size());
+    longest = std::max(longest, word.size());
   }
+  if (shortestNullWord_ != SIZE_MAX) nullWordSpread_ = longest - shortestNullWord_;
 }
 
-// Most values are in the server's form already: they are checked here and viewed as they stand;
-// only the others take the longer way.
-std::string_view TValueConverter::Convert(const TDestinationColumn& column, const TQImportCol& col, std::string& out,
-                                          TConversion& kind) const {
-  const std::string_view value = col.Value;
-  // Values come trimmed from every source; only an as-is value or a field format's may not be.
-  const std::string_view trimmed =
-      !value.empty() && static_cast<unsigned char>(value.front()) > ' ' && static_cast<unsigned char>(value.back()) > ' '
-          ? value
-          : Trim(value);
-  if (trimmed.size() >= shortestNullWord_ && trimmed.size() <= longestNullWord_ && IsNullWord(trimmed, formats_)) {
-    kind = TConversion::Null;
-    return {};
-  }
-  bool asItStands = false;
-  int64_t integer;
+TColumnConversion TValueConverter::ConversionOf(const TDestinationColumn& column) const {
+  TColumnConversion conversion;
+  conversion.Column = &column;
+  conversion.Plain = ConvertsToPlainText(column.Kind);
   switch (column.Kind) {
     case TColumnKind::Text:
     case TColumnKind::Bytes:
-      asItStands = !quotation_ && !col.AsIs &&
-                   (column.MaxLength <= 0 || static_cast<int64_t>(trimmed.size()) <= column.MaxLength);
+      if (!quotation_) conversion.Way = TShortWay::Text;
       break;
     case TColumnKind::Integer:
-      asItStands = IsPlainInteger(trimmed, integer) && InRange(column, integer);
+      conversion.Way = TShortWay::Integer;
       break;
     case TColumnKind::Decimal:
-      asItStands = pointDecimals_ && IsPlainDecimal(column, trimmed);
+      if (pointDecimals_) conversion.Way = TShortWay::Decimal;
       break;
     case TColumnKind::Date:
     case TColumnKind::DateTime:
-      asItStands = isoDates_ && IsIsoDateTime(column, trimmed);
+      if (isoDates_) conversion.Way = TShortWay::DateTime;
       break;
     default:
       break;
   }
-  if (asItStands) {
-    kind = TConversion::Value;
-    return trimmed;
-  }
-  std::string_view result;
-  kind = ConvertOtherwise(column, col, trimmed, out, result);
-  return result;
+  return conversion;
+}
+
+bool TValueConverter::IsNullWord(std::string_view trimmed) const {
+  for (const std::string& word : formats_.NullValues)
+    if (word == trimmed) return true;
+  return false;
 }
 
 TConversion TValueConverter::ConvertOtherwise(const TDestinationColumn& column, const TQImportCol& col,

@@ -17,8 +17,22 @@
 #include "import/engine/destination_column.h"
 #include "import/engine/import_formats.h"
 #include "import/engine/import_row.h"
+#include "import/engine/server_form.h"
+#include "platform/string_utils.h"
 
 enum class TConversion { Value, Null, Failed };
+
+// Which values of a column may go to the server as they stand, decided once per column from its
+// kind and the run's formats (a European run's "12,5" is never in the server's form, say).
+enum class TShortWay : uint8_t { None, Text, Integer, Decimal, DateTime };
+
+// A column's conversion as the run sets it up once: the column, its short way, and whether its
+// converted values are plain (see ConvertsToPlainText).
+struct TColumnConversion {
+  const TDestinationColumn* Column = nullptr;
+  TShortWay Way = TShortWay::None;
+  bool Plain = false;
+};
 
 // The conversion of one run: its formats, with what they mean for every value told once.
 class TValueConverter {
@@ -26,13 +40,57 @@ class TValueConverter {
   // The run's formats, which must be the process's while values are converted.
   explicit TValueConverter(const TQImportFormats& formats);
 
+  // The conversion of a column's values in this run; it refers to `column`, which must outlive it.
+  TColumnConversion ConversionOf(const TDestinationColumn& column) const;
+
   // Converts the column's value into `kind`. Value: the answer views the server's form, which is the
   // value itself where it already is one (most values: no copy), else `out`; Failed: it views why,
-  // naming the value but not the column ("'abc' is not a number").
+  // naming the value but not the column ("'abc' is not a number"). Inlined into the row loops:
+  // for most values this is all the work.
+  [[gnu::always_inline]] std::string_view Convert(const TColumnConversion& conversion, const TQImportCol& col, std::string& out,
+                           TConversion& kind) const {
+    const std::string_view value = col.Value;
+    // Values come trimmed from every source; only an as-is value or a field format's may not be.
+    const std::string_view trimmed =
+        !value.empty() && static_cast<unsigned char>(value.front()) > ' ' &&
+                static_cast<unsigned char>(value.back()) > ' '
+            ? value
+            : Trim(value);
+    if (trimmed.size() - shortestNullWord_ <= nullWordSpread_ && IsNullWord(trimmed)) {
+      kind = TConversion::Null;
+      return {};
+    }
+    if (InServerForm(conversion, col, trimmed)) {
+      kind = TConversion::Value;
+      return trimmed;
+    }
+    std::string_view result;
+    kind = ConvertOtherwise(*conversion.Column, col, trimmed, out, result);
+    return result;
+  }
   std::string_view Convert(const TDestinationColumn& column, const TQImportCol& col, std::string& out,
-                           TConversion& kind) const;
+                           TConversion& kind) const {
+    return Convert(ConversionOf(column), col, out, kind);
+  }
 
  private:
+  [[gnu::always_inline]] static bool InServerForm(const TColumnConversion& conversion, const TQImportCol& col, std::string_view trimmed) {
+    const TDestinationColumn& column = *conversion.Column;
+    int64_t integer;
+    switch (conversion.Way) {
+      case TShortWay::Text:
+        return !col.AsIs && (column.MaxLength <= 0 || static_cast<int64_t>(trimmed.size()) <= column.MaxLength);
+      case TShortWay::Integer:
+        return IsPlainInteger(trimmed, integer) && InRange(column, integer);
+      case TShortWay::Decimal:
+        return IsPlainDecimal(column, trimmed);
+      case TShortWay::DateTime:
+        return IsIsoDateTime(column, trimmed);
+      default:
+        return false;
+    }
+  }
+  bool IsNullWord(std::string_view trimmed) const;
   TConversion ConvertOtherwise(const TDestinationColumn& column, const TQImportCol& col, std::string_view trimmed,
                                std::string& out, std::string_view& result) const;
 
@@ -40,9 +98,9 @@ class TValueConverter {
   bool quotation_;         // the run adds or removes quotation around texts
   bool pointDecimals_;     // "." is the decimal separator: "12.5" may be the server's form already
   bool isoDates_;          // yyyy-mm-dd with "-" and ":": "2024-03-05 10:30:00" may be too
-  // The lengths of the null words: a value of another length is none.
+  // The lengths of the null words: a value whose length is not within them is none.
   size_t shortestNullWord_ = SIZE_MAX;
-  size_t longestNullWord_ = 0;
+  size_t nullWordSpread_ = 0;  // the longest's length less the shortest's
 };
 
 // Whether a value converted for a column of this kind is always plain: digits, "-", ".", ":" and

@@ -36,6 +36,27 @@ TEST(BulkFileWriter, EscapesEveryValueForTheLoad) {
   for (const auto& c : cases) EXPECT_EQ(Written(c.values, '|', c.quote), c.line);
 }
 
+// Values are looked at several bytes at a time: a byte to escape is found at every place of a value
+// of every length, and a tab, which looks alike at first, stays as it is.
+TEST(BulkFileWriter, EscapesAtEveryPlaceOfAValue) {
+  struct Case {
+    char byte;
+    const char* written;
+  };
+  const Case cases[] = {{'"', "\"\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\0', "\\0"}, {'\t', "\t"}};
+  for (const auto& c : cases) {
+    for (size_t length = 1; length <= 40; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string value(length, 'a');
+        value[at] = c.byte;
+        const std::string expected =
+            "\"" + std::string(at, 'a') + c.written + std::string(length - at - 1, 'a') + "\"\n";
+        ASSERT_EQ(Written({value}, '|', '"'), expected) << int{c.byte} << " at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 // A row longer than the writer's block goes out in pieces, escaped alike across their seams.
 TEST(BulkFileWriter, RowsLongerThanABlock) {
   const std::string a(400000, 'a'), quotes(200000, '"');

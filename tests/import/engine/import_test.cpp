@@ -433,6 +433,34 @@ TEST_F(ImportTest, StreamModeLeavesOutRowsThatAColumnsCharacterSetCannotHold) {
       << second;
 }
 
+// Lines are written as their rows convert: long lines (past the room left in the writer's block,
+// past a whole block) come out whole, and a row that fails after some of its values were written
+// leaves nothing.
+TEST_F(ImportTest, StreamModeLinesOfEveryLengthComeWholeOrNotAtAll) {
+  import.SetMap(TStringList{"id=1", "name=2", "qty=3"});
+  import.SetDestinationColumns({DescribeColumn("id", "int(11)", false, "", false),
+                                DescribeColumn("name", "longtext", true, "", false),
+                                DescribeColumn("qty", "int(11)", true, "", false)});
+  import.ErrorLog = true;
+  import.ErrorLogFileName = "";
+  const size_t lengths[] = {0, 7, 3000, 5000, 70000, 300000};
+  std::string source, expected;
+  int failing = 0;
+  for (int i = 0; i < 24; ++i) {
+    const bool fails = i % 4 == 3;
+    source += std::to_string(i) + ",\"" + std::string(lengths[i % 6], 'a') + "\"\"\"," + (fails ? "x" : "5") + "\n";
+    if (fails) ++failing;
+    else expected += "\"" + std::to_string(i) + "\"|\"" + std::string(lengths[i % 6], 'a') + "\"\"\"|\"5\"\n";
+  }
+  TempTextFile file(source);
+  import.SetFileName(file.Path());
+  TStringStream stream;
+  import.ExecuteToStream(&stream, '|', '"');
+  EXPECT_TRUE(stream.DataString() == expected);
+  EXPECT_EQ(import.Errors().Count(), failing);
+  EXPECT_EQ(import.ImportedCount(), 24 - failing);
+}
+
 TEST_F(ImportTest, StreamModeFailures) {
   TempTextFile source("1,a\n");
   import.SetFileName(source.Path());

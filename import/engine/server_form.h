@@ -1,0 +1,79 @@
+#pragma once
+// Whether a value text already is in the server's own form for its column, so that it can go to the
+// server as it stands: most values of a run are. Inline: the checks run for every value, and each is
+// a few instructions per character.
+#include <cstdint>
+#include <string_view>
+
+#include "import/engine/destination_column.h"
+#include "platform/date_time.h"
+
+// A plain integer text as the server writes it: a "-" only before a digit other than 0, no leading
+// zeros, at most 18 digits (so that it fits 64 bits); `value` answers it.
+inline bool IsPlainInteger(std::string_view text, int64_t& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const size_t digits = static_cast<size_t>(end - p);
+  if (digits == 0 || digits > 18 || (*p == '0' && (digits > 1 || negative))) return false;
+  uint64_t magnitude = 0;
+  for (; p != end; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (digit > 9) return false;
+    magnitude = magnitude * 10 + digit;
+  }
+  value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
+inline bool InRange(const TDestinationColumn& column, int64_t value) {
+  return value >= column.Minimum && (value < 0 || static_cast<uint64_t>(value) <= column.Maximum);
+}
+
+// A decimal text in the server's form for the column: "-" and digits with at most one "." (the
+// run's decimal separator), no leading zeros, no more decimals or integer digits than the column
+// takes.
+inline bool IsPlainDecimal(const TDestinationColumn& column, std::string_view text) {
+  size_t i = text.starts_with('-') ? 1 : 0;
+  if (i > 0 && column.Minimum == 0) return false;
+  const size_t start = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  const size_t integerDigits = i - start;
+  if (integerDigits == 0 || (text[start] == '0' && integerDigits > 1)) return false;
+  size_t fractionDigits = 0;
+  if (i < text.size() && text[i] == '.') {
+    const size_t point = ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    fractionDigits = i - point;
+    if (fractionDigits == 0) return false;
+  }
+  if (i != text.size()) return false;
+  if (column.Scale >= 0 && fractionDigits > static_cast<size_t>(column.Scale)) return false;
+  const bool zero = integerDigits == 1 && text[start] == '0';
+  return column.Precision <= 0 || zero || static_cast<int>(integerDigits) <= column.Precision - column.Scale;
+}
+
+// The number that the two or four digits at `p` spell, or -1 where one is no digit.
+inline int TwoDigits(const char* p) {
+  const unsigned a = static_cast<unsigned char>(p[0]) - unsigned{'0'}, b = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+  return (a <= 9) & (b <= 9) ? static_cast<int>(a * 10 + b) : -1;
+}
+inline int FourDigits(const char* p) {
+  const int high = TwoDigits(p), low = TwoDigits(p + 2);
+  return (high >= 0) & (low >= 0) ? high * 100 + low : -1;
+}
+
+// A date "yyyy-mm-dd", or for a date-time column also "yyyy-mm-dd hh:nn:ss", as the server writes it.
+inline bool IsIsoDateTime(const TDestinationColumn& column, std::string_view text) {
+  if (text.size() != 10 && (text.size() != 19 || column.Kind != TColumnKind::DateTime)) return false;
+  if (column.Kind == TColumnKind::Time || text[4] != '-' || text[7] != '-') return false;
+  const char* const p = text.data();
+  const int year = FourDigits(p), month = TwoDigits(p + 5), day = TwoDigits(p + 8);
+  if (year < 1 || month < 1 || month > 12 || day < 1 || (day > 28 && day > DaysInMonth(year, month)))
+    return false;
+  if (text.size() == 10) return true;
+  if (text[10] != ' ' || text[13] != ':' || text[16] != ':') return false;
+  const int hour = TwoDigits(p + 11), minute = TwoDigits(p + 14), second = TwoDigits(p + 17);
+  return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}

@@ -4,8 +4,12 @@
 # Excel file, with accented Latin, Greek, Cyrillic, CJK and emoji) through kelvadoc and shows the rows
 # it loaded. The server is stopped by its PID at the end,
 # also when a step fails.
+# With the argument "wizard" it opens kelvado on the same template instead (an X display is needed),
+# ready for Next and Import; the server is stopped when the wizard closes.
+#   scripts/demo.sh [wizard]
 #   env: BUILD_DIR (default build), KV_DEMO_PORT (default 3309)
 set -euo pipefail
+mode=${1:-console}
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${BUILD_DIR:-build}
@@ -14,6 +18,7 @@ port=${KV_DEMO_PORT:-3309}
 bash scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" --target kelvadoc
+[ "$mode" = wizard ] && cmake --build "$build" --target kelvado
 
 demo=$root/$build/demo
 server_dir=$demo/server
@@ -30,6 +35,11 @@ sql -e "CREATE DATABASE kelvado_demo DEFAULT CHARACTER SET utf8mb4"
 sed -e "s|@HOST@|$KV_TEST_HOST|" -e "s|@PORT@|$KV_TEST_PORT|" -e "s|@LOGIN@|$KV_TEST_USER|" \
     -e "s|@PASSWORD@|$KV_TEST_PASSWORD|" -e "s|@EXAMPLES@|$root/examples|" examples/demo.itm > "$demo/demo.itm"
 chmod 600 "$demo/demo.itm"
+
+if [ "$mode" = wizard ]; then
+  HOME=$demo/home "$build/wizard/kelvado" "$demo/demo.itm"
+  exit 0
+fi
 
 status=0
 HOME=$demo/home "$build/console/kelvadoc" "$demo/demo.itm" || status=$?

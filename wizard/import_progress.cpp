@@ -81,10 +81,6 @@ TfmImportProgress::TfmImportProgress()
   counterDisplay_ = new QTimer(this);
   counterDisplay_->setSingleShot(true);
   counterDisplay_->setInterval(CounterDisplayMs);
-  sdImportLog = new QFileDialog(this, "Save As");
-  sdImportLog->setObjectName("sdImportLog");
-  sdImportLog->setAcceptMode(QFileDialog::AcceptSave);
-  sdImportLog->setDefaultSuffix("log");
 
   connect(bButton, &QPushButton::clicked, this, [this] { Guarded([this] { bButtonClick(); }); });
   connect(tbtSaveToFile, &QToolButton::clicked, this, [this] { Guarded([this] { tbtSaveToFileClick(); }); });
@@ -410,9 +406,11 @@ void TfmImportProgress::ShowTime() {
 }
 
 void TfmImportProgress::tbtSaveToFileClick() {
-  if (!logDialogPrepared_) {
-    logDialogPrepared_ = true;
-    sdImportLog->setDirectory(FileNameToQt(DataDirectory()));
+  if (!sdImportLog) {  // made on first use: most runs never save their log
+    sdImportLog = new QFileDialog(this, "Save As", FileNameToQt(DataDirectory()));
+    sdImportLog->setObjectName("sdImportLog");
+    sdImportLog->setAcceptMode(QFileDialog::AcceptSave);
+    sdImportLog->setDefaultSuffix("log");
     sdImportLog->selectFile(LogFileName);
   }
   if (sdImportLog->exec() != QDialog::Accepted || sdImportLog->selectedFiles().isEmpty()) return;

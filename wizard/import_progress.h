@@ -78,7 +78,7 @@ class TfmImportProgress : public QWidget {
   QToolButton* tbtSaveToFile;
   QListWidget* lbLog;
   QTimer* tmTimer;
-  QFileDialog* sdImportLog;
+  QFileDialog* sdImportLog = nullptr;  // the save dialog, once the log was saved
   QWidget* pbText;  // measures the file name's text
 
   int FileCount() const { return fileCount_; }
@@ -136,6 +136,5 @@ class TfmImportProgress : public QWidget {
   TDateTime elapsed_ = 0;
   bool aborted_ = false;
   bool endMarked_ = false;
-  bool logDialogPrepared_ = false;
   QTimer* counterDisplay_;
 };

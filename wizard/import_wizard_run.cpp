@@ -30,10 +30,10 @@ void ProcessPendingEvents() {
   lastEvents = Clock::now();
 }
 
-// Rows come by the thousand: the window is served some fifty times a second, not after each row,
+// Rows come by the thousand: the window is served some 25 times a second, not after each row,
 // so that repainting never costs more than the rows themselves.
 void ProcessPendingEventsNowAndThen() {
-  if (Clock::now() - lastEvents >= std::chrono::milliseconds(20)) ProcessPendingEvents();
+  if (Clock::now() - lastEvents >= std::chrono::milliseconds(40)) ProcessPendingEvents();
 }
 
 const std::string& DatabaseName(const TkvImportFile& file) {

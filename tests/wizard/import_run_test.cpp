@@ -373,7 +373,7 @@ class ImportRunTest : public QObject {
     QFETCH(bool, bulk);
     admin_->Exec("CREATE TABLE t (a INT PRIMARY KEY) ENGINE=InnoDB");
     std::string rows;
-    for (int i = 1, count = bulk ? 400000 : 50000; i <= count; ++i) rows += std::to_string(i) + "\n";
+    for (int i = 1, count = bulk ? 1000000 : 50000; i <= count; ++i) rows += std::to_string(i) + "\n";
     TkvImportFile& file = AddFile(Write("rows.csv", rows), "t", {"a"});
     file.Importer().CommitRecCount = 100;
     file.ImportKind = bulk ? ikNative : ikUniversal;
@@ -382,21 +382,25 @@ class ImportRunTest : public QObject {
     int pressed = 0;
     int processedAtAbort = -1;
     QStringList statuses;  // each status text as it changed
+    // The first press while rows are processed is answered No and makes the second press at once,
+    // which is answered Yes.
+    std::function<void(TfmImportProgress&)> press = [&](TfmImportProgress& progress) {
+      const bool abort = ++pressed == 2;
+      WhenModal([&, abort](QWidget* box) {
+        auto* question = qobject_cast<QMessageBox*>(box);
+        QVERIFY(question && question->parent() == &progress);
+        QCOMPARE(question->text(), QString("Do you want to abort import?"));
+        processedAtAbort = progress.Processed();
+        if (!abort) QTimer::singleShot(0, &progress, [&] { press(progress); });
+        question->button(abort ? QMessageBox::Yes : QMessageBox::No)->click();
+      });
+      progress.bButton->click();
+    };
     const TRunView view = Run([&](TRunWatch& watch) {
       watch.OnTick = [&](TfmImportProgress& progress) {
         if (statuses.isEmpty() || statuses.last() != progress.laStatusValue->text())
           statuses << progress.laStatusValue->text();
-        if (pressed >= 2 || progress.Processed() < 150 * (pressed + 1) || progress.RunStatus() == 6) return;
-        ++pressed;
-        const bool abort = pressed == 2;
-        WhenModal([&, abort](QWidget* box) {
-          auto* question = qobject_cast<QMessageBox*>(box);
-          QVERIFY(question && question->parent() == &progress);
-          QCOMPARE(question->text(), QString("Do you want to abort import?"));
-          processedAtAbort = progress.Processed();
-          question->button(abort ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        progress.bButton->click();
+        if (pressed == 0 && progress.RunStatus() == 5 && progress.Processed() > 0) press(progress);
       };
     });
     QCOMPARE(pressed, 2);

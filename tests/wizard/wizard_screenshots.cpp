@@ -2,15 +2,20 @@
 // preferences dialog, the options frame's pages and a window of the three on-screen import
 // destinations are grabbed from the X server into PNGs and compared with Qt's own rendering.
 #include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "import/engine/import_ascii.h"
+#include "import/jobs/server_operations.h"
 #include "tests/import/engine/temp_text_file.h"
 #include "tests/support/memory_dataset.h"
 #include "tests/wizard/job_items.h"
@@ -22,6 +27,7 @@
 #include "wizard/dbf_map_page.h"
 #include "wizard/field_list_combo.h"
 #include "wizard/import_options_frame.h"
+#include "wizard/import_progress.h"
 #include "wizard/import_wizard.h"
 #include "wizard/list_view_destination.h"
 #include "wizard/string_grid_destination.h"
@@ -57,6 +63,18 @@ QImage FromXServer(QWidget* window) {
   return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 QImage FromQt(QWidget* window) { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Whether some pixel of the picture is close to `colour`: the log's coloured lines.
+bool HasColour(const QImage& image, QColor colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - colour.red()) <= 24 && std::abs(qGreen(p) - colour.green()) <= 24 &&
+          std::abs(qBlue(p) - colour.blue()) <= 24)
+        return true;
+    }
+  return false;
+}
 
 }  // namespace
 
@@ -236,6 +254,63 @@ class WizardScreenshots : public QObject {
       shot.Tabs->setCurrentWidget(shot.Page);
       Check(&frame, shot.Name, shot.Page->objectName(), shot.Tabs->currentWidget()->objectName());
     }
+  }
+
+  // A run with a failing row against the test server (skipped without one): at its end the progress
+  // window on its log page (bold, navy, red and green lines) and the wizard window disabled behind it.
+  void progressWindowAfterARun() {
+    if (qEnvironmentVariable("KV_TEST_SOCKET").isEmpty()) QSKIP("KV_TEST_* not set: no test server");
+    const std::string database = "kv_wizard_shots";
+    // The first file has a failing row (red lines), the second none (a green line).
+    const std::string failing = QDir::tempPath().toStdString() + "/kv_wizard_shots_1.csv";
+    const std::string clean = QDir::tempPath().toStdString() + "/kv_wizard_shots_2.csv";
+    std::ofstream(failing) << "1,one\n1,again\n2,two\n";
+    std::ofstream(clean) << "3,three\n";
+    TfmImportWizard form;
+    form.Prefs().ConfirmQuit = false;
+    form.Prefs().ViewLog = true;
+    ConnectToServer("localhost", qEnvironmentVariable("KV_TEST_SOCKET").toStdString(),
+                    qEnvironmentVariable("KV_TEST_USER").toStdString(),
+                    qEnvironmentVariable("KV_TEST_PASSWORD").toStdString());
+    ExecuteCommand("mysql", "DROP DATABASE IF EXISTS " + database);
+    ExecuteCommand("mysql", "CREATE DATABASE " + database);
+    ExecuteCommand(database, "CREATE TABLE t (a INT PRIMARY KEY, b VARCHAR(10))");
+    form.Databases().Add().Name = database;
+    for (const std::string& source : {failing, clean}) {
+      TkvImportFile& file = form.Files().AddFile(iftCSV, 0, source, "t");
+      file.Importer().SetMap(TStringList{"a=1", "b=2"});
+      form.BindRunHandlers(file);
+    }
+    form.SetStep(4);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    bool shot = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      TfmImportProgress* progress = form.ProgressForm();
+      if (shot || !progress || progress->RunStatus() != 9 || progress->pcProgress->currentWidget() != progress->tshLog)
+        return;
+      shot = true;
+      struct TPressAtEnd {  // ends the run's wait also when a check fails
+        QPushButton* Button;
+        ~TPressAtEnd() { Button->click(); }
+      } press{progress->bButton};
+      Check(progress, "progress_log", "tshLog", progress->pcProgress->currentWidget()->objectName());
+      const QImage log = FromXServer(progress);
+      QVERIFY(HasColour(log, QColor(0, 0, 128)));
+      QVERIFY(HasColour(log, QColor(255, 0, 0)));
+      QVERIFY(HasColour(log, QColor(0, 128, 0)));
+      QVERIFY(progress->lbLog->item(0)->font().bold());
+      QVERIFY(!form.isEnabled());
+      progress->hide();  // it lies over the wizard, which the X server's picture would show
+      Check(&form, "wizard_during_run", "tsFinish", form.pgMain->currentWidget()->objectName());
+    });
+    watch.start(0);
+    form.RunImport();
+    QVERIFY(shot);
+    ExecuteCommand("mysql", "DROP DATABASE " + database);
+    for (const std::string& source : {failing, clean}) std::filesystem::remove(source);
   }
 
   // A window with a data-aware grid, a list view and a string grid after one import into each.

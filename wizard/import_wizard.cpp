@@ -64,6 +64,9 @@ TfmImportWizard::TfmImportWizard(const QStringList& arguments, QWidget* parent)
   BuildConnectionPage();
   BuildFinishPage();
   BuildToolsMenu();
+  BuildFilesPage();
+  BuildScriptsPage();
+  BuildTemplateDialogs();
 
   CreateConnection();
   databases_ = std::make_unique<TkvImportDatabases>();
@@ -78,7 +81,8 @@ TfmImportWizard::TfmImportWizard(const QStringList& arguments, QWidget* parent)
   prefs_ = std::make_unique<TKelvadoPreferences>();
   prefs_->Load();
   for (auto [box, value] : {std::pair{chViewLog, prefs_->ViewLog}, std::pair{chCloseProgress, prefs_->CloseProgress},
-                            std::pair{chContinueImport, prefs_->ContinueImport}}) {
+                            std::pair{chContinueImport, prefs_->ContinueImport}, std::pair{chFilter, prefs_->Filter},
+                            std::pair{chAutoFill, prefs_->AutoFill}}) {
     const QSignalBlocker blocker(box);
     box->setChecked(value);
   }
@@ -91,6 +95,7 @@ TfmImportWizard::TfmImportWizard(const QStringList& arguments, QWidget* parent)
 }
 
 TfmImportWizard::~TfmImportWizard() {
+  DetachLists();
   prefs_.reset();
   files_.reset();
   databases_.reset();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "import/jobs/import_database.h"
 #include "import/jobs/import_file.h"
@@ -18,14 +19,23 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
+class QPlainTextEdit;
+class QPushButton;
 class QStackedWidget;
+class QToolBar;
+class QToolButton;
 class TfrBottom;
+class TfrImportOptions;
 class TfrStep;
+enum TOptionCode : unsigned char;
 class TfmImportProgress;
 
 inline constexpr char WizardCaption[] = "Kelvado Wizard 1.5.0.3";
@@ -84,6 +94,52 @@ class TfmImportWizard : public QWidget {
   QAction* miPreferences;
   QAction* miReopenTemplate;  // its menu lists the recent templates
 
+  // The files step (page tsMap): the job's source files and the options frame of the selected ones.
+  QToolBar* tbFiles;
+  QAction* actAddFile;
+  QAction* actRemFile;
+  QToolButton* tbAdd;
+  QToolButton* tbRemove;
+  QCheckBox* chAutoFill;
+  QMenu* pmFiles;
+  QListWidget* lstFiles;  // an item holds its job item (FileOfItem)
+  QFrame* paFileTypes;
+  QComboBox* cmbFileType;
+  QCheckBox* chFilter;
+  QFrame* paTables;
+  QLabel* laTable;
+  QLabel* laTableSelected;
+  QLabel* laDatabase;
+  QLabel* laDBSelected;
+  QPushButton* btnSelectTable;
+  QWidget* pbText;  // hidden: its font measures the shortened file names
+  QFrame* paOptions;
+  TfrImportOptions* frImportOptions;
+  QFileDialog* AddFileDlg;
+
+  // The scripts page (TabSheet1): the scripts of each destination database.
+  QLabel* laDatabases;
+  QListWidget* lstDatabases;  // an item holds its database entry (DatabaseOfItem)
+  QGroupBox* gbScripts;
+  QLabel* laBeforeScript;
+  QFrame* paBeforeScript;
+  QToolBar* tbBeforeScript;
+  QToolButton* tbtOpenBeforeScript;
+  QToolButton* tbtSaveBeforeScript;
+  QCheckBox* chBeforeScriptActive;
+  QPlainTextEdit* mmBeforeScript;
+  QLabel* laAfterImportScript;
+  QFrame* paAfterScript;
+  QToolBar* tbAfterScript;
+  QToolButton* tbtOpenAfterScript;
+  QToolButton* tbtSaveAfterScript;
+  QCheckBox* chAfterScriptActive;
+  QPlainTextEdit* mmAfterScript;
+  QFileDialog* odScript;
+  QFileDialog* sdScript;
+  QFileDialog* odTemplate;
+  QFileDialog* sdTemplate;
+
   // State of the job and the steps.
   int Step() const { return step_; }
   std::function<void(TfmImportWizard*)> OnStepChange;
@@ -94,6 +150,9 @@ class TfmImportWizard : public QWidget {
   bool ConnectionChanged = true;  // the settings changed since the last successful connect
   bool TemplateLoaded = false;
   bool FilesReady = false;
+  bool AddingFiles = false;
+  QListWidgetItem* CurrentDatabaseItem = nullptr;  // the scripts page's database being edited
+  bool ScriptsUpdating = false;
   const std::string& HelpKeyword() const { return helpKeyword_; }
 
   // Stores `step` and fires OnStepChange (also when the step is the same).
@@ -124,6 +183,42 @@ class TfmImportWizard : public QWidget {
   void actSaveTemplateExecute();
   void PrepareFilesStep();
   void RunImport();
+
+  // The files step.
+  TkvImportFile* AddSourceFile(int importType, int databaseIndex, const std::string& tableName,
+                               const std::string& fileName);
+  void ShowFileOptions(TkvImportFile& file);
+  void FillFileList();
+  void AddFileItem(TkvImportFile& file);
+  void UpdateSelectionControls();
+  void SetFilesReady(bool value);
+  bool AllFilesMapped() const;
+  void HandleMapChanged(TfrImportOptions* sender, bool hasMap);
+  void HandleOptionChanged(TfrImportOptions* sender, TOptionCode option);
+  void frImportOptionsrgImportModeClick();
+  void actAddFileExecute();
+  void actRemFileExecute();
+  void actRemFileUpdate();
+  void btnSelectTableClick();
+  void lstFilesChange(QListWidgetItem* item);
+  void cmbFileTypeChange();
+  void chFilterClick(bool checked);
+  void chAutoFillClick(bool checked);
+  // The job item of a list item of lstFiles, the database entry of an item of lstDatabases.
+  static TkvImportFile* FileOfItem(const QListWidgetItem* item);
+  static TkvImportDatabase* DatabaseOfItem(const QListWidgetItem* item);
+
+  // The scripts page.
+  void ShowScripts(const TkvImportDatabase& database);
+  void lstDatabasesChange(QListWidgetItem* item);
+  void chBeforeScriptActiveClick(bool checked);
+  void mmBeforeScriptChange();
+  void chAfterScriptActiveClick(bool checked);
+  void mmAfterScriptChange();
+  void tbtOpenBeforeScriptClick();
+  void tbtSaveBeforeScriptClick();
+  void tbtOpenAfterScriptClick();
+  void tbtSaveAfterScriptClick();
   // Binds the run's handlers to the import component of `file`: whenever a file is added and
   // whenever the files step is entered.
   void BindRunHandlers(TkvImportFile& file);
@@ -149,6 +244,11 @@ class TfmImportWizard : public QWidget {
   void BuildConnectionPage();
   void BuildFinishPage();
   void BuildToolsMenu();
+  void BuildFilesPage();
+  void BuildScriptsPage();
+  void BuildTemplateDialogs();
+  // Signals of the lists stop before the window's children go.
+  void DetachLists();
   void FormCreate();
 
   void ChangeStep();
@@ -168,6 +268,15 @@ class TfmImportWizard : public QWidget {
   void laHomePageClick();
   void laSupportPageClick();
 
+  // The job's database entries, kept in step with lstDatabases.
+  QListWidgetItem* AddDatabaseItem(TkvImportDatabase& database);
+  void ClearDatabaseItems();
+  void FreeDatabaseEntry(int index);
+  int FileIndex(const TkvImportFile* file) const;
+  // Moves `files` to the database entry named `name` (found without regard to case, or created).
+  void MoveFilesToDatabase(const std::vector<TkvImportFile*>& files, const std::string& name);
+  void ClearScripts();
+  TkvImportDatabase* CurrentDatabase() const;
   // The steps of a run.
   void RunScripts(bool before);
   bool ImportFiles();  // answers whether the user aborted

@@ -129,5 +129,4 @@ void TfmImportWizard::BuildFinishPage() {
   chCloseProgress = Named(new QCheckBox("Close Progress After Done"), "chCloseProgress");
   for (QCheckBox* box : {chContinueImport, chViewLog, chCloseProgress}) content->addWidget(box);
   content->addStretch(1);
-  for (QWidget* page : {tsMap, TabSheet1}) PageColumn(page)->addStretch(1);
 }

@@ -1,7 +1,106 @@
-// Template load and save: filled in with the template dialogs and the recent-templates list.
-#include "wizard/import_wizard.h"
+// Template load and save: the job (connection, files, scripts) as an import template, its dialogs and
+// the recent-templates list.
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 
-void TfmImportWizard::LoadTemplateFile(const std::string& fileName) {}
-void TfmImportWizard::SaveTemplateFile(const std::string& fileName) {}
-void TfmImportWizard::actLoadTemplateExecute() {}
-void TfmImportWizard::actSaveTemplateExecute() {}
+#include "platform/ini_file.h"
+#include "platform/streams.h"
+#include "platform/string_utils.h"
+#include "wizard/common/grid_ranges.h"
+#include "wizard/file_dialog_filter.h"
+#include "wizard/import_wizard.h"
+#include "wizard/page_widgets.h"
+#include "wizard/radio_group.h"
+
+namespace {
+
+constexpr char ConnectionSection[] = "CONNECTION";
+constexpr char TemplateFilter[] = "Import Templates (*.itm)|*.itm|All files|*";
+
+QFileDialog* TemplateDialog(QWidget* owner, const char* name, const char* title, QFileDialog::AcceptMode mode) {
+  auto* dialog = Named(new QFileDialog(owner, title), name);
+  dialog->setAcceptMode(mode);
+  dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog->setDefaultSuffix("itm");
+  dialog->setNameFilter(QtFileDialogFilter(TemplateFilter));
+  return dialog;
+}
+
+// The chosen file of a dialog that ended with OK; empty otherwise.
+std::string ChosenFile(QFileDialog* dialog) {
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return "";
+  return FileNameFromQt(dialog->selectedFiles().first());
+}
+
+bool FileExists(const std::string& fileName) {
+  const QFileInfo info(FileNameToQt(fileName));
+  return info.exists() && !info.isDir();
+}
+
+}  // namespace
+
+void TfmImportWizard::BuildTemplateDialogs() {
+  odTemplate = TemplateDialog(this, "odTemplate", "Open", QFileDialog::AcceptOpen);
+  sdTemplate = TemplateDialog(this, "sdTemplate", "Save As", QFileDialog::AcceptSave);
+}
+
+void TfmImportWizard::SaveTemplateFile(const std::string& fileName) {
+  if (Trim(fileName).empty()) return;
+  TIniFile ini(fileName);
+  EraseAllSections(ini);
+  ini.WriteString(ConnectionSection, "Host", prefs_->Remote ? prefs_->Host : "localhost");
+  ini.WriteString(ConnectionSection, "Port", prefs_->Port);
+  ini.WriteString(ConnectionSection, "Login", prefs_->Login);
+  ini.WriteString(ConnectionSection, "Password", password_);
+  files_->WriteTemplate(ini);
+  for (int i = 0; i < lstDatabases->count(); ++i)
+    if (const TkvImportDatabase* database = DatabaseOfItem(lstDatabases->item(i))) database->WriteScripts(ini);
+  ini.OwnerOnly = !password_.empty();
+  ini.UpdateFile();
+}
+
+void TfmImportWizard::LoadTemplateFile(const std::string& fileName) {
+  if (Trim(fileName).empty() || !FileExists(fileName)) return;
+  TIniFile ini(fileName);
+  if (!ini.Loaded()) throw EFOpenError(Format("Cannot open file %s: %s", fileName.c_str(), ini.LoadError().c_str()));
+  // The template alone makes the job: no file, database entry or script of the last job stays.
+  ClearDatabaseItems();
+  files_->Clear();
+  databases_->Clear();
+
+  const std::string host = ini.ReadString(ConnectionSection, "Host", prefs_->Host);
+  const bool remote = !SameText(host, "localhost");
+  if (remote) prefs_->Host = host;
+  prefs_->Port = ini.ReadString(ConnectionSection, "Port", prefs_->Port);
+  prefs_->Login = ini.ReadString(ConnectionSection, "Login", prefs_->Login);
+  SetItemIndex(rgConnectTypeGroup, remote ? 1 : 0);
+  rgConnectTypeClick();
+  edLogin->setText(ToQt(prefs_->Login));
+  SetPassword(ini.ReadString(ConnectionSection, "Password", password_));
+  ConnectionChanged = true;
+
+  files_->ReadTemplate(ini);
+  TemplateLoaded = true;
+  // Written back in its normalized form, as the console does; readable by the owner alone when it
+  // holds a password. A template that cannot be written back is still loaded.
+  ini.OwnerOnly = !password_.empty();
+  try {
+    ini.UpdateFile();
+  } catch (const EStreamError&) {
+  }
+}
+
+void TfmImportWizard::actLoadTemplateExecute() {
+  const std::string fileName = ChosenFile(odTemplate);
+  if (fileName.empty()) return;
+  LoadTemplateFile(fileName);
+  if (prefs_->Templates.Add(fileName) >= 0) prefs_->Save();
+}
+
+void TfmImportWizard::actSaveTemplateExecute() {
+  const std::string fileName = ChosenFile(sdTemplate);
+  if (!fileName.empty()) SaveTemplateFile(fileName);
+}

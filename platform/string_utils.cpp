@@ -28,7 +28,14 @@ std::string_view TrimRight(std::string_view text) {
   return text.substr(0, n);
 }
 
-std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+// One pass from each end: every value of a source goes through here.
+std::string_view Trim(std::string_view text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin != end && IsBlank(*begin)) ++begin;
+  while (end != begin && IsBlank(end[-1])) --end;
+  return {begin, static_cast<size_t>(end - begin)};
+}
 
 namespace {
 
@@ -51,18 +58,26 @@ int CompareFolded(std::string_view a, std::string_view b) {
   return i == a.size() ? -1 : 1;
 }
 
-template <char32_t (*Convert)(char32_t)>
+// ASCII runs are copied at once and their letters changed in place (most texts are ASCII); other
+// characters go through the case tables.
+template <bool Upper>
 std::string ConvertCase(std::string_view text) {
+  constexpr unsigned char firstLetter = Upper ? 'a' : 'A';
   std::string result;
   result.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      result += static_cast<char>(Convert(byte));
-      ++i;
-    } else {
-      AppendUtf8Char(result, Convert(NextUtf8Char(text, i)));
+    size_t end = i;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    if (end > i) {
+      result.append(text, i, end - i);
+      char* const last = result.data() + result.size();
+      for (char* c = last - (end - i); c != last; ++c)
+        if (static_cast<unsigned char>(static_cast<unsigned char>(*c) - firstLetter) < 26) *c ^= 0x20;
+      i = end;
+      continue;
     }
+    const char32_t c = NextUtf8Char(text, i);
+    AppendUtf8Char(result, Upper ? UpperChar(c) : LowerChar(c));
   }
   return result;
 }
@@ -75,9 +90,9 @@ int CompareText(std::string_view a, std::string_view b) { return CompareFolded(a
 
 char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
-std::string AnsiUpperCase(std::string_view text) { return ConvertCase<UpperChar>(text); }
+std::string AnsiUpperCase(std::string_view text) { return ConvertCase<true>(text); }
 
-std::string AnsiLowerCase(std::string_view text) { return ConvertCase<LowerChar>(text); }
+std::string AnsiLowerCase(std::string_view text) { return ConvertCase<false>(text); }
 
 std::string Format(const char* format, ...) {
   va_list args;

@@ -3,15 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/byte_words.h"
+
 namespace {
 
 constexpr size_t kBlockSize = 256 * 1024;
-constexpr uint64_t kOnes = 0x0101010101010101;
-constexpr uint64_t kHighBits = 0x8080808080808080;
-
-// Whether one of the 8 bytes of `word` is below `limit` (at most 128), or is zero.
-inline bool HasByteBelow(uint64_t word, uint64_t limit) { return ((word - kOnes * limit) & ~word & kHighBits) != 0; }
-inline bool HasZeroByte(uint64_t word) { return HasByteBelow(word, 1); }
 
 }  // namespace
 
@@ -21,7 +17,7 @@ TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
   special_[static_cast<unsigned char>(quote != '\0' ? quote : delimiter)] = true;
   for (char c : std::string_view("0123456789-.: "))
     if (special_[static_cast<unsigned char>(c)]) plainSafe_ = false;
-  enclosing_ = kOnes * static_cast<unsigned char>(quote != '\0' ? quote : delimiter);
+  enclosing_ = quote != '\0' ? quote : delimiter;
   buffer_.resize(kBlockSize + 4096);
 }
 
@@ -32,29 +28,12 @@ bool TBulkFileWriter::MayNeedEscape(std::string_view value) const {
   const char* const p = value.data();
   const size_t size = value.size();
   auto special = [this](uint64_t word) {
-    return HasByteBelow(word, ' ') || HasZeroByte(word ^ (kOnes * '\\')) || HasZeroByte(word ^ enclosing_);
+    return HasByteBelow(word, ' ') | HasByte(word, '\\') | HasByte(word, enclosing_);
   };
-  uint64_t word;
-  if (size >= 8) {
-    for (size_t at = 0; at + 8 <= size; at += 8) {
-      std::memcpy(&word, p + at, 8);
-      if (special(word)) return true;
-    }
-    std::memcpy(&word, p + size - 8, 8);  // the last bytes, overlapping those looked at
-    return special(word);
-  }
-  if (size >= 4) {
-    uint32_t first, last;
-    std::memcpy(&first, p, 4);
-    std::memcpy(&last, p + size - 4, 4);
-    word = first | uint64_t{last} << 32;
-  } else if (size > 0) {
-    word = static_cast<unsigned char>(p[0]) | uint64_t{static_cast<unsigned char>(p[size / 2])} << 8 |
-           uint64_t{static_cast<unsigned char>(p[size - 1])} << 16 | (kOnes * 'a' << 24);
-  } else {
-    return false;
-  }
-  return special(word);
+  if (size <= 8) return size > 0 && special(LoadShortText(p, size, 'a'));
+  for (size_t at = 0; at + 8 <= size; at += 8)
+    if (special(LoadWord(p + at))) return true;
+  return special(LoadWord(p + size - 8));  // the last bytes, overlapping those looked at
 }
 
 // Most values have nothing to escape: they are copied at once.

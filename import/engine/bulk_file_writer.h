@@ -116,7 +116,7 @@ class TBulkFileWriter {
   char quote_;
   bool special_[256] = {};  // bytes that AppendEscaped must escape
   bool plainSafe_ = true;   // no byte of a plain text is special
-  uint64_t enclosing_;      // the quote character (without one, the delimiter) in every byte
+  char enclosing_;          // the quote character, or without one the delimiter
   // Lines are written straight into buffer_, whose size is its capacity; used_ bytes hold lines.
   std::string buffer_;
   size_t used_ = 0;

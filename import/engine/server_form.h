@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "import/engine/destination_column.h"
+#include "platform/byte_words.h"
 #include "platform/date_time.h"
 
 // A plain integer text as the server writes it: a "-" only before a digit other than 0, no leading
@@ -25,6 +26,17 @@ inline bool IsPlainInteger(std::string_view text, int64_t& value) {
   }
   value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
   return true;
+}
+
+// A plain integer text of at most `positiveDigits` digits, or `negativeDigits` after a "-" (at
+// most 8 either way): checked without reading its value, which such a column always takes.
+inline bool IsShortPlainInteger(std::string_view text, size_t positiveDigits, size_t negativeDigits) {
+  const bool negative = !text.empty() && text.front() == '-';
+  const char* const digits = text.data() + negative;
+  const size_t count = text.size() - negative;
+  return count > 0 && count <= (negative ? negativeDigits : positiveDigits) &&
+         (digits[0] != '0' || (count == 1 && !negative)) &&
+         AllDigits(LoadShortText(digits, count, '0'));
 }
 
 inline bool InRange(const TDestinationColumn& column, int64_t value) {
@@ -56,7 +68,8 @@ inline bool IsPlainDecimal(const TDestinationColumn& column, std::string_view te
 
 // The number that the two or four digits at `p` spell, or -1 where one is no digit.
 inline int TwoDigits(const char* p) {
-  const unsigned a = static_cast<unsigned char>(p[0]) - unsigned{'0'}, b = static_cast<unsigned char>(p[1]) - unsigned{'0'};
+  const unsigned a = static_cast<unsigned char>(p[0]) - unsigned{'0'};
+  const unsigned b = static_cast<unsigned char>(p[1]) - unsigned{'0'};
   return (a <= 9) & (b <= 9) ? static_cast<int>(a * 10 + b) : -1;
 }
 inline int FourDigits(const char* p) {

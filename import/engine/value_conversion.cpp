@@ -214,6 +214,13 @@ TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view t
   return TConversion::Value;
 }
 
+// The most digits (at most 8) that a number may have so that it is at most `limit`.
+uint8_t DigitsInRange(uint64_t limit) {
+  uint8_t digits = 0;
+  for (uint64_t largest = 9; digits < 8 && largest <= limit; largest = largest * 10 + 9) ++digits;
+  return digits;
+}
+
 }  // namespace
 
 TValueConverter::TValueConverter(const TQImportFormats& formats)
@@ -242,6 +249,8 @@ TColumnConversion TValueConverter::ConversionOf(const TDestinationColumn& column
       break;
     case TColumnKind::Integer:
       conversion.Way = TShortWay::Integer;
+      conversion.PositiveDigits = DigitsInRange(column.Maximum);
+      conversion.NegativeDigits = column.Minimum < 0 ? DigitsInRange(0 - static_cast<uint64_t>(column.Minimum)) : 0;
       break;
     case TColumnKind::Decimal:
       if (pointDecimals_) conversion.Way = TShortWay::Decimal;

@@ -32,6 +32,9 @@ struct TColumnConversion {
   const TDestinationColumn* Column = nullptr;
   TShortWay Way = TShortWay::None;
   bool Plain = false;
+  // Integer: every number of up to so many digits (at most 8), positive or negative, is in range.
+  uint8_t PositiveDigits = 0;
+  uint8_t NegativeDigits = 0;
 };
 
 // The conversion of one run: its formats, with what they mean for every value told once.
@@ -47,8 +50,8 @@ class TValueConverter {
   // value itself where it already is one (most values: no copy), else `out`; Failed: it views why,
   // naming the value but not the column ("'abc' is not a number"). Inlined into the row loops:
   // for most values this is all the work.
-  [[gnu::always_inline]] std::string_view Convert(const TColumnConversion& conversion, const TQImportCol& col, std::string& out,
-                           TConversion& kind) const {
+  [[gnu::always_inline]] std::string_view Convert(const TColumnConversion& conversion, const TQImportCol& col,
+                                                  std::string& out, TConversion& kind) const {
     const std::string_view value = col.Value;
     // Values come trimmed from every source; only an as-is value or a field format's may not be.
     const std::string_view trimmed =
@@ -74,14 +77,16 @@ class TValueConverter {
   }
 
  private:
-  [[gnu::always_inline]] static bool InServerForm(const TColumnConversion& conversion, const TQImportCol& col, std::string_view trimmed) {
+  [[gnu::always_inline]] static bool InServerForm(const TColumnConversion& conversion, const TQImportCol& col,
+                                                  std::string_view trimmed) {
     const TDestinationColumn& column = *conversion.Column;
     int64_t integer;
     switch (conversion.Way) {
       case TShortWay::Text:
         return !col.AsIs && (column.MaxLength <= 0 || static_cast<int64_t>(trimmed.size()) <= column.MaxLength);
       case TShortWay::Integer:
-        return IsPlainInteger(trimmed, integer) && InRange(column, integer);
+        return IsShortPlainInteger(trimmed, conversion.PositiveDigits, conversion.NegativeDigits) ||
+               (IsPlainInteger(trimmed, integer) && InRange(column, integer));
       case TShortWay::Decimal:
         return IsPlainDecimal(column, trimmed);
       case TShortWay::DateTime:

@@ -124,6 +124,61 @@ TEST(ValueConversion, EachKindInTheServersForm) {
     EXPECT_EQ(Convert(Column(c.type), c.text, c.european), c.expected) << c.type << " " << c.text;
 }
 
+// Integers and ISO dates that are in the server's form already are recognised without reading
+// them: short numbers are taken by digit count, dates a field at a time. At each edge of those
+// checks the outcome is the one the full reading gives.
+TEST(ValueConversion, ValuesInTheServersFormAtTheEdgesOfTheShortWay) {
+  struct Case {
+    const char* type;
+    const char* text;
+    Outcome expected;
+  };
+  const Case cases[] = {
+      {"int(11)", "0", Value("0")},
+      {"int(11)", "-0", Value("0")},
+      {"int(11)", "00", Value("0")},
+      {"int(11)", "7", Value("7")},
+      {"int(11)", "-7", Value("-7")},
+      {"int(11)", "12", Value("12")},
+      {"int(11)", "123", Value("123")},
+      {"int(11)", "99999999", Value("99999999")},
+      {"int(11)", "-99999999", Value("-99999999")},
+      {"int(11)", "999999999", Value("999999999")},
+      {"int(11)", "-2147483648", Value("-2147483648")},
+      {"int(11)", "-2147483649", Failed("'-2147483649' is out of the column's range")},
+      {"int(11)", "+5", Value("5")},
+      {"int(11)", "1a", Failed("'1a' is not a number")},
+      {"int(11)", "12:4", Failed("'12:4' is not a number")},
+      {"int(11)", "1/34567", Failed("'1/34567' is not a number")},
+      {"int(11)", "-", Failed("'-' is not a number")},
+      {"int(11)", "--5", Failed("'--5' is not a number")},
+      {"tinyint(4)", "127", Value("127")},
+      {"tinyint(4)", "128", Failed("'128' is out of the column's range")},
+      {"tinyint(4)", "-128", Value("-128")},
+      {"tinyint(4)", "-129", Failed("'-129' is out of the column's range")},
+      {"tinyint(3) unsigned", "99", Value("99")},
+      {"tinyint(3) unsigned", "256", Failed("'256' is out of the column's range")},
+      {"tinyint(3) unsigned", "-5", Failed("'-5' is out of the column's range")},
+      {"mediumint(9)", "8388607", Value("8388607")},
+      {"mediumint(9)", "9999999", Failed("'9999999' is out of the column's range")},
+      {"year", "999", Value("999")},
+      {"year", "2155", Value("2155")},
+      {"year", "2156", Failed("'2156' is out of the column's range")},
+      {"date", "2024-02-29", Value("2024-02-29")},
+      {"date", "2023-02-29", Failed("'2023-02-29' is not a date")},
+      {"date", "0000-01-01", Failed("'0000-01-01' is not a date")},
+      {"date", "9999-12-31", Value("9999-12-31")},
+      {"date", "2024-04-31", Failed("'2024-04-31' is not a date")},
+      {"date", "2024-00-10", Failed("'2024-00-10' is not a date")},
+      {"date", "2024-1a-01", Failed("'2024-1a-01' is not a date")},
+      {"datetime", "2024-03-05 23:59:59", Value("2024-03-05 23:59:59")},
+      {"datetime", "2024-03-05 24:00:00", Failed("'2024-03-05 24:00:00' is not a date")},
+      {"datetime", "2024-03-05 10:60:00", Failed("'2024-03-05 10:60:00' is not a date")},
+      {"datetime", "2024-03-05T10:30:00", Failed("'2024-03-05T10:30:00' is not a date")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Convert(Column(c.type), c.text), c.expected) << c.type << " " << c.text;
+}
+
 TEST(ValueConversion, TextTakesTheRunsQuotationUnlessAsIs) {
   struct Case {
     TQuotationAction action;

@@ -1,14 +1,28 @@
-// Row-by-row import end to end: a template with an insert-all import of N rows runs through kelvadoc
-// (delimited file -> dataset -> one INSERT per row, a commit every 100 rows) beside a plain client
-// loop that sends the same INSERT statements over one connection with the same commits.
+// Row-by-row import end to end, two measures:
 //
-//   kelvadoc_rows_bench [rows]      (default 100000; the server from the KV_TEST_* variables, as
-//                                    scripts/test-server.sh env prints them)
+//   kelvadoc_rows_bench [rows] [pairs]   (default 100000 rows, 5 pairs)
+//     A template with an insert-all import of the rows runs through kelvadoc (delimited file ->
+//     dataset -> one INSERT per row, a commit every 100 rows) beside a plain client loop that sends
+//     the same INSERT statements over one connection with the same commits. The two run in
+//     interleaved pairs (the order swapped every pair), each into an emptied table; medians are
+//     printed, and the two tables must end equal.
+//
+//   kelvadoc_rows_bench keyed [rounds]   (default 5 rounds)
+//     An update by one key column (the primary key) of every row of a table of 10,000, 30,000 and
+//     100,000 rows, the three sizes interleaved in every round; medians per size and the growth from
+//     10,000 to 100,000 rows (linear: 10). The updated table must hold the source's values.
+//
+// The server comes from the KV_TEST_* variables, as scripts/test-server.sh env prints them.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "kelvadoc_bench_support.h"
 #include "mysql/driver/mysql_dir_connect.h"
@@ -18,6 +32,7 @@
 namespace {
 
 constexpr int CommitEvery = 100;
+const char* const Columns = "id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2)";
 
 // The plain loop: one INSERT per row, a commit after every CommitEvery rows and at the end.
 void ClientLoop(long rows) {
@@ -49,24 +64,138 @@ void ClientLoop(long rows) {
   connect.Disconnect();
 }
 
-}  // namespace
+// The rows both sides import: id, "item id%1000", id%100000 + id%100 / 100.
+void WriteSource(const std::string& path, long rows) {
+  std::ofstream csv(path, std::ios::binary);
+  for (long i = 0; i < rows; ++i)
+    csv << i << ",item " << i % 1000 << ',' << i % 100000 << '.' << i % 100 / 10 << i % 10 << '\n';
+}
 
-int main(int argc, char** argv) {
-  long rows = argc > 1 ? std::atol(argv[1]) : 100000;
+void Sql(const std::string& statements) { Shell(Client() + " -e \"" + statements + "\""); }
+
+void RecreateTable(const char* table) {
+  Sql(std::string("DROP TABLE kv_bench.") + table + "; CREATE TABLE kv_bench." + table + " (" + Columns +
+      ") ENGINE=InnoDB");
+}
+
+// Fails unless the two bench tables hold the same rows.
+void CheckTablesEqual() {
+  const std::string differing = QueryValue(
+      "SELECT COUNT(*) FROM (SELECT id FROM (SELECT * FROM kv_bench.bench_kelvadoc UNION ALL"
+      " SELECT * FROM kv_bench.bench_peer) a GROUP BY id, name, amount HAVING COUNT(*) <> 2) d");
+  if (differing != "0") {
+    std::fprintf(stderr, "the tables differ in %s rows\n", differing.c_str());
+    std::exit(1);
+  }
+}
+
+// User and system seconds so far of this process (RUSAGE_SELF) or of its finished children.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the action and adds the CPU seconds that `who` spent meanwhile to `cpu`; answers its wall time.
+template <class F>
+double TimedWithCpu(int who, std::vector<double>& cpu, F action) {
+  const double before = CpuSeconds(who);
+  const double wall = Timed(action);
+  cpu.push_back(CpuSeconds(who) - before);
+  return wall;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int InsertAll(long rows, int pairs) {
   auto dir = FreshBenchDir("kv_kelvadoc_rows_bench");
   std::string source = (dir / "rows.csv").string();
-  {
-    std::ofstream csv(source, std::ios::binary);
-    for (long i = 0; i < rows; ++i) csv << i << ",item " << i % 1000 << ',' << i % 100000 << '.' << i % 100 / 10 << i % 10 << '\n';
-  }
-  CreateBenchTables("id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2)");
+  WriteSource(source, rows);
+  CreateBenchTables(Columns);
   std::string templatePath = (dir / "bench.itm").string();
   WriteTemplate(templatePath, source, "id=1\nname=2\namount=3\n",
                 "ImportKind=0\nImportMode=0\nCommitRecCount=" + std::to_string(CommitEvery) + "\n");
 
-  double kelvadoc = Timed([&] { RunKelvadoc((dir / "home").string(), templatePath); });
-  double loop = Timed([&] { ClientLoop(rows); });
-  CheckRowCounts(rows);
+  std::vector<double> kelvadoc, loop, ratios, kelvadocCpu, loopCpu;
+  for (int pair = 0; pair < pairs; ++pair) {
+    RecreateTable("bench_kelvadoc");
+    RecreateTable("bench_peer");
+    auto runKelvadoc = [&] {
+      kelvadoc.push_back(
+          TimedWithCpu(RUSAGE_CHILDREN, kelvadocCpu, [&] { RunKelvadoc((dir / "home").string(), templatePath); }));
+    };
+    auto runLoop = [&] { loop.push_back(TimedWithCpu(RUSAGE_SELF, loopCpu, [&] { ClientLoop(rows); })); };
+    if (pair % 2 == 0) {
+      runKelvadoc();
+      runLoop();
+    } else {
+      runLoop();
+      runKelvadoc();
+    }
+    ratios.push_back(loop.back() / kelvadoc.back());
+    CheckRowCounts(rows);
+  }
+  CheckTablesEqual();
+  std::printf("pairs                %d (interleaved, medians below)\n", pairs);
+  std::printf("rate of the loop     %.2f (median of the pairs' kelvadoc/loop rates; goal: at least 0.90)\n",
+              Median(ratios));
+  std::printf("client CPU per row    kelvadoc %.1f us, loop %.1f us (medians)\n", Median(kelvadocCpu) / rows * 1e6,
+              Median(loopCpu) / rows * 1e6);
+  ReportAndCleanUp(rows, Median(kelvadoc), "client loop", Median(loop), "", dir);
+  return 0;
+}
 
-  ReportAndCleanUp(rows, kelvadoc, "client loop", loop, "", dir);
+// Fills bench_kelvadoc with `rows` rows that the update changes, and bench_peer with the rows as the
+// update must leave them.
+void FillKeyedTables(long rows) {
+  const std::string last = std::to_string(rows - 1);
+  RecreateTable("bench_kelvadoc");
+  RecreateTable("bench_peer");
+  Sql("INSERT INTO kv_bench.bench_kelvadoc SELECT seq, CONCAT('old ', seq), 0 FROM kv_bench.seq_0_to_" + last +
+      "; INSERT INTO kv_bench.bench_peer SELECT seq, CONCAT('item ', seq % 1000), seq % 100000 + seq % 100 / 100"
+      " FROM kv_bench.seq_0_to_" + last);
+}
+
+int Keyed(int rounds) {
+  const long sizes[] = {10000, 30000, 100000};
+  auto dir = FreshBenchDir("kv_kelvadoc_rows_bench");
+  CreateBenchTables(Columns);
+  std::vector<std::string> templates;
+  for (long rows : sizes) {
+    std::string source = (dir / ("keyed" + std::to_string(rows) + ".csv")).string();
+    WriteSource(source, rows);
+    templates.push_back((dir / ("keyed" + std::to_string(rows) + ".itm")).string());
+    WriteTemplate(templates.back(), source, "id=1\nname=2\namount=3\n",
+                  "ImportKind=0\nImportMode=2\nCommitRecCount=" + std::to_string(CommitEvery) +
+                      "\n[FILE_00_KEY_COLUMNS]\nItem_0=id\n");
+  }
+  std::vector<double> times[3];
+  for (int round = 0; round < rounds; ++round) {
+    for (int step = 0; step < 3; ++step) {
+      const int size = (round + step) % 3;  // every size runs first, second and third in turn
+      FillKeyedTables(sizes[size]);
+      times[size].push_back(Timed([&] { RunKelvadoc((dir / "home").string(), templates[size]); }));
+      CheckTablesEqual();
+    }
+  }
+  std::printf("rounds               %d (sizes interleaved, medians below)\n", rounds);
+  for (int size = 0; size < 3; ++size)
+    std::printf("update %-7ld rows   %.2f s  %.0f rows/s\n", sizes[size], Median(times[size]),
+                sizes[size] / Median(times[size]));
+  std::printf("growth 10k -> 100k   %.1f (goal: at most 11)\n", Median(times[2]) / Median(times[0]));
+  Sql("DROP DATABASE kv_bench");
+  std::filesystem::remove_all(dir);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "keyed") == 0) return Keyed(argc > 2 ? std::atoi(argv[2]) : 5);
+  return InsertAll(argc > 1 ? std::atol(argv[1]) : 100000, argc > 2 ? std::atoi(argv[2]) : 5);
 }

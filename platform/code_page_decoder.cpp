@@ -60,8 +60,9 @@ size_t AsciiPrefix(std::string_view bytes) {
   return i;
 }
 
-// The length of the run of ASCII bytes at the end: eight bytes at a time, then one.
-size_t AsciiSuffix(std::string_view bytes) {
+// The length of the run of ASCII bytes at the end: eight bytes at a time, then one. Inline: it runs
+// for every decoded text.
+[[gnu::always_inline]] inline size_t AsciiSuffix(std::string_view bytes) {
   const char* p = bytes.data();
   size_t start = bytes.size();
   for (; start >= 8; start -= 8) {
@@ -144,36 +145,25 @@ std::pair<size_t, size_t> TCodePageDecoder::HighByteSpan(std::string_view bytes)
   return {first, bytes.size() - AsciiSuffix(bytes)};
 }
 
-bool TCodePageDecoder::Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const {
-  const size_t ascii = AsciiPrefix(bytes);
-  if (ascii == bytes.size()) {
-    text = bytes;
-    return true;
-  }
+// Single-byte code pages write up to 4 bytes per byte. Padding blanks after the text are copied as
+// they are, and so are the words of eight ASCII bytes before and within it; the bytes of the other
+// words go through the table.
+bool TCodePageDecoder::DecodeBeyondAscii(std::string_view bytes, std::string& buffer, std::string_view& text) const {
   if (!table_) {
     buffer.clear();
     bool decoded = AppendMultiByte(bytes, buffer);
     text = buffer;
     return decoded;
   }
+  static_assert(std::endian::native == std::endian::little, "the packed bytes are stored low first");
   // The buffer only grows, so that it is not filled anew for every text.
   size_t room = 4 * bytes.size();
   if (buffer.size() < room) buffer.resize(std::max(room, 2 * buffer.size()));
-  std::memcpy(buffer.data(), bytes.data(), ascii);
-  size_t length = 0;
-  bool decoded = DecodeSingleBytes(bytes.substr(ascii), buffer.data() + ascii, length);
-  text = std::string_view(buffer.data(), ascii + length);
-  return decoded;
-}
-
-// Writes up to 4 bytes per byte. Padding blanks after the text are copied as they are, and so are
-// the words of eight ASCII bytes within it; the bytes of the other words go through the table.
-bool TCodePageDecoder::DecodeSingleBytes(std::string_view bytes, char* out, size_t& length) const {
-  static_assert(std::endian::native == std::endian::little, "the packed bytes are stored low first");
   const auto* from = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* asciiTail = from + bytes.size() - AsciiSuffix(bytes);
+  const size_t asciiTail = bytes.size() - AsciiSuffix(bytes);
+  const auto* textEnd = from + asciiTail;
   const uint32_t* table = table_->Packed;
-  char* to = out;
+  char* to = buffer.data();
   uint32_t marks = 0;
   auto decodeByte = [table, &to, &marks](unsigned char byte) {
     uint32_t packed = table[byte];
@@ -181,32 +171,28 @@ bool TCodePageDecoder::DecodeSingleBytes(std::string_view bytes, char* out, size
     std::memcpy(to, &packed, 4);
     to += packed >> 24;
   };
-  for (; asciiTail - from >= 8; from += 8) {
+  for (; textEnd - from >= 8; from += 8) {
     uint64_t word = Load<uint64_t>(reinterpret_cast<const char*>(from));
     if ((word & kHighBits) == 0) {
       std::memcpy(to, &word, sizeof word);
       to += sizeof word;
       continue;
     }
+#pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) decodeByte(from[i]);
   }
-  for (; from < asciiTail; ++from) decodeByte(*from);
-  const size_t tail = bytes.size() - static_cast<size_t>(asciiTail - reinterpret_cast<const unsigned char*>(bytes.data()));
-  std::memcpy(to, asciiTail, tail);
-  length = static_cast<size_t>(to - out) + tail;
+  for (; from < textEnd; ++from) decodeByte(*from);
+  std::memcpy(to, textEnd, bytes.size() - asciiTail);
+  to += bytes.size() - asciiTail;
+  text = std::string_view(buffer.data(), static_cast<size_t>(to - buffer.data()));
   return (marks & TSingleByteTable::kUndefined) == 0;
 }
 
 bool TCodePageDecoder::Append(std::string_view bytes, std::string& out) const {
-  size_t ascii = AsciiPrefix(bytes);
-  out.append(bytes.data(), ascii);
-  if (ascii == bytes.size()) return true;
-  if (!table_) return AppendMultiByte(bytes.substr(ascii), out);
-  size_t start = out.size();
-  out.resize(start + 4 * (bytes.size() - ascii));
-  size_t length = 0;
-  bool decoded = DecodeSingleBytes(bytes.substr(ascii), out.data() + start, length);
-  out.resize(start + length);
+  std::string buffer;
+  std::string_view text;
+  bool decoded = Decode(bytes, buffer, text);
+  out.append(text);
   return decoded;
 }
 

@@ -30,7 +30,13 @@ class TCodePageDecoder {
   bool Append(std::string_view bytes, std::string& out) const;
   // The text of the bytes: the bytes themselves when they are ASCII, else their UTF-8 form, which
   // replaces what buffer held. False as for Append.
-  bool Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const;
+  bool Decode(std::string_view bytes, std::string& buffer, std::string_view& text) const {
+    if (PassesUnchanged(bytes)) {
+      text = bytes;
+      return true;
+    }
+    return DecodeBeyondAscii(bytes, buffer, text);
+  }
   // True when no byte is above 0x7F: ASCII, the same text in every code page known here. Inline and
   // word-wise (the first and last words overlap rather than a byte loop), for the many short texts of
   // a record.
@@ -59,8 +65,9 @@ class TCodePageDecoder {
     return word;
   }
   struct TSingleByteTable;
+  // Decode of a text that holds a byte above 0x7F.
+  bool DecodeBeyondAscii(std::string_view bytes, std::string& buffer, std::string_view& text) const;
   bool AppendMultiByte(std::string_view bytes, std::string& out) const;
-  bool DecodeSingleBytes(std::string_view bytes, char* out, size_t& length) const;
 
   int codePage_;
   std::unique_ptr<TSingleByteTable> table_;  // single-byte code pages

@@ -90,13 +90,12 @@ TDBFRead::TDBFRead(const std::string& fileName) : fileName_(TableFileName(fileNa
   hasDescriptors_ = true;
   ReadDescriptors(headerLength);
 
-  int fieldBytes = 0;
   for (auto& field : fields_) {
-    field.Offset = fieldBytes;
-    fieldBytes += field.Length;
+    field.Offset = static_cast<int>(fieldBytes_);
+    fieldBytes_ += static_cast<size_t>(field.Length);
   }
   // A header record length above the fields' sum means padding after them, which is skipped.
-  recordLength_ = std::max<int>(Le16(header + 10), 1 + fieldBytes);
+  recordLength_ = std::max<int>(Le16(header + 10), 1 + static_cast<int>(fieldBytes_));
   recordCopy_.resize(static_cast<size_t>(recordLength_));
   record_ = recordCopy_.data() + 1;
   nextRecordOffset_ = headerLength;
@@ -163,6 +162,7 @@ void TDBFRead::NextRecord() {
   deleted_ = got > 0 && record[0] == '*';
   record_ = record + 1;
   recordBytes_ = got > 0 ? static_cast<size_t>(got) - 1 : 0;
+  recordCut_ = recordBytes_ < fieldBytes_;
   highBytes_ = TCodePageDecoder::HighByteSpan(std::string_view(record_, recordBytes_));
   nextRecordOffset_ += recordLength_;
   ++nextRecord_;
@@ -177,9 +177,7 @@ std::string_view TDBFRead::MemoValue(std::string_view blockNumber, const TDescri
   return Decoded(memoText_, field);
 }
 
-std::string_view TDBFRead::Decoded(std::string_view bytes, const TDescriptor& field) {
-  std::string_view text;
-  if (decoder_->Decode(bytes, decoded_, text)) return text;
+std::string_view TDBFRead::Undecodable(const TDescriptor& field) {
   valueProblem_ = Format("the text of field %s is not valid in code page %d", field.Name.c_str(), decoder_->CodePage());
   return {};
 }

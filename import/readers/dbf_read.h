@@ -72,13 +72,13 @@ class TDBFRead {
     if (index == 0) NextRecord();
     const TDescriptor& field = fields_[static_cast<size_t>(index)];
     size_t offset = static_cast<size_t>(field.Offset);
-    size_t length = offset < recordBytes_ ? std::min<size_t>(field.Length, recordBytes_ - offset) : 0;
+    size_t length = static_cast<size_t>(field.Length);
+    if (recordCut_) length = offset < recordBytes_ ? std::min(length, recordBytes_ - offset) : 0;
     std::string_view value(record_ + offset, length);
     if (field.Type == 'M') return MemoValue(value, field);
     // Fields outside the record's non-ASCII span, and ASCII fields inside it, are handed out as they
     // stand.
     if (offset + length <= highBytes_.first || offset >= highBytes_.second) return value;
-    if (TCodePageDecoder::PassesUnchanged(value)) return value;
     return Decoded(value, field);
   }
   // Why the last ReadFieldValue could not give the value; empty when it could.
@@ -102,7 +102,13 @@ class TDBFRead {
   // Called often: kept inline above, the rarer paths out of line here.
   void NextRecord();
   std::string_view MemoValue(std::string_view blockNumber, const TDescriptor& field);
-  std::string_view Decoded(std::string_view bytes, const TDescriptor& field);
+  std::string_view Decoded(std::string_view bytes, const TDescriptor& field) {
+    std::string_view text;
+    if (decoder_->Decode(bytes, decoded_, text)) return text;
+    return Undecodable(field);
+  }
+  // Empty, with the value problem of a text that the code page cannot decode.
+  std::string_view Undecodable(const TDescriptor& field);
 
   std::string fileName_;
   TFileReader file_;
@@ -115,6 +121,7 @@ class TDBFRead {
   std::unique_ptr<TCodePageDecoder> decoder_ = std::make_unique<TCodePageDecoder>();
   int64_t recordCount_ = 0;
   std::vector<TDescriptor> fields_;
+  size_t fieldBytes_ = 0;  // of a record, after its deletion byte
   int recordLength_ = 0;
   int64_t nextRecordOffset_ = 0;
   int64_t nextRecord_ = 1;
@@ -124,6 +131,7 @@ class TDBFRead {
   const char* record_ = nullptr;
   std::string recordCopy_;
   size_t recordBytes_ = 0;  // how many of them the file held
+  bool recordCut_ = false;  // fewer than the fields' bytes: the file ends within the record
   std::pair<size_t, size_t> highBytes_;  // of the current record: fields outside them are ASCII
   std::string memoText_;
   std::string decoded_;

@@ -39,7 +39,8 @@ bool DateFieldText(std::string_view digits, std::string& text) {
 }
 
 // Trimmed as Trim does it. DBF fields are padded with blanks, often many: the blanks at both ends
-// are counted a word at a time first, from the bits of the first word that holds anything else.
+// are counted a word at a time first, from the bits of the first word that holds anything else;
+// Trim sees only what may still have a blank or control character at an end.
 std::string_view TrimmedField(std::string_view value) {
   constexpr uint64_t kBlanks = 0x2020202020202020ull;
   auto word = [&value](size_t at) {
@@ -61,7 +62,8 @@ std::string_view TrimmedField(std::string_view value) {
     }
     value.remove_prefix(8);
   }
-  return Trim(value);
+  auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  return value.empty() || isBlank(value.front()) || isBlank(value.back()) ? Trim(value) : value;
 }
 }  // namespace
 

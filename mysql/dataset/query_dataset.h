@@ -254,6 +254,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // when the table has none.
   std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;
   std::string FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc);
+  std::optional<std::string> PlainSqlLiteral(const TVariant& value, const TSqlField& desc);
   bool HasExpressionDefault(const TSqlField& desc) const;
   // query_dataset_locate.cpp
   int FindRecordByKeys(const std::string& keyFields, const std::vector<TVariant>& keyValues,

@@ -58,6 +58,9 @@ int TZDataset::VisibleIndexOf(int identifier) {
 }
 
 int TZDataset::FindStoredRecord(int identifier) {
+  // Mostly the record just posted, which is the current one.
+  if (curIndex_ >= 0 && curIndex_ < store_->Count() && store_->RecordAt(curIndex_)->Identifier == identifier)
+    return curIndex_;
   int index = VisibleIndexOf(identifier);
   if (index >= 0) return index;
   index = store_->FindBookmark(identifier);

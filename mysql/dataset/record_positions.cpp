@@ -9,7 +9,10 @@ void TRecordPositions::Invalidate() {
 }
 
 void TRecordPositions::Log(int index, int delta) {
-  if (valid_) log_.push_back({index, delta});
+  if (!valid_) return;
+  // Nobody asked for a while: reading everything again later costs less than replaying this.
+  if (log_.size() >= MaxLog) Invalidate();
+  else log_.push_back({index, delta});
 }
 
 void TRecordPositions::Placed(int identifier, int index) {

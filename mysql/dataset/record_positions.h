@@ -32,6 +32,7 @@ class TRecordPositions {
     int32_t Index;
     int32_t Delta;
   };
+  static constexpr size_t MaxLog = 4096;
   void Log(int index, int delta);
   void Rebuild(TSqlBuffer& store);
 

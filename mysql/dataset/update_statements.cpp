@@ -1,5 +1,7 @@
 // The query dataset's statements: INSERT, UPDATE and DELETE texts for the change cache's entries, the
 // WHERE part of a record's key, and value literals.
+#include <optional>
+
 #include "mysql/components/transact.h"
 #include "mysql/dataset/query_dataset.h"
 #include "mysql/sql/sql_dates.h"
@@ -47,7 +49,46 @@ std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlFi
 
 std::string TZDataset::FieldSqlLiteral(const TSqlField& desc, const TZRecord& record) {
   if (store_->IsFieldNull(desc, &record)) return "NULL";
+  if (const TVariant* value = store_->StoredValue(desc, record)) {
+    if (std::optional<std::string> literal = PlainSqlLiteral(*value, desc)) return std::move(*literal);
+  }
   return FormatSqlLiteral(store_->GetFieldSqlText(desc, record), desc);
+}
+
+// What FormatSqlLiteral makes of the value's SQL text, for the values that rows mostly hold (whole
+// numbers, decimals and texts in their own columns) without the round through the SQL text and the
+// process's decimal separator; nullopt for every other value.
+std::optional<std::string> TZDataset::PlainSqlLiteral(const TVariant& value, const TSqlField& desc) {
+  const char separator = FormatSettings().DecimalSeparator;
+  auto number = [separator](std::string text) -> std::optional<std::string> {
+    // The SQL text has the separator where the number has its point, and the literal has the point
+    // where the SQL text has its first separator: the same text unless the number holds the separator.
+    if (separator != '.' && text.find(separator) != std::string::npos) return std::nullopt;
+    if (!IsSqlNumberText(text)) return std::nullopt;
+    return text;
+  };
+  const TVarType type = value.Type();
+  switch (desc.FieldType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+    case ftLargeint:
+      if (type == varInteger || type == varInt64) return number(std::to_string(value.AsInt64Raw()));
+      if (type == varUInt64) return number(std::to_string(value.AsUInt64Raw()));
+      return std::nullopt;
+    case ftBCD:
+      if (type == varDecimal) return number(value.AsStringRaw());
+      return std::nullopt;
+    case ftString:
+    case ftMemo:
+      if (type != varString) return std::nullopt;
+      {
+        const std::string text = ToServerEncoding(value.AsStringRaw());
+        return "'" + (query_ ? query_->EscapeString(text) : text) + "'";
+      }
+    default:
+      return std::nullopt;
+  }
 }
 
 std::string TZDataset::ValueToSqlLiteral(const TVariant& value) {
@@ -180,7 +221,7 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
           values += ", ";
         }
         names += plan.QuotedWritten[i];
-        values += isNull ? "NULL" : FormatSqlLiteral(store_->GetFieldSqlText(desc, record), desc);
+        values += FieldSqlLiteral(desc, record);
       }
       if (names.empty()) return;
       statement = "INSERT INTO " + plan.QuotedTable + " (" + names + ") VALUES (" + values + ")";

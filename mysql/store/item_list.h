@@ -149,8 +149,6 @@ class TZItemList {
     const int blocks = (capacity + BlockSize - 1) / BlockSize;
     while (static_cast<int>(blocks_.size()) < blocks) {
       blocks_.push_back(std::make_unique<TZItemSlot<T>[]>(BlockSize));
-      TZItemSlot<T>* block = blocks_.back().get();
-      for (int i = 0; i < BlockSize; ++i) slots_.push_back(&block[i]);
       capacity_ += BlockSize;
     }
   }
@@ -189,7 +187,10 @@ class TZItemList {
     if (count <= Count() || count > MaxListSize) RaiseListError("List Count Error at %d", count);
     while (Count() < count) {
       if (used_slots_ == capacity_) Grow();
-      TZItemSlot<T>* slot = slots_[used_slots_++];
+      // Slots are handed out in allocation order and come back only with Clear.
+      TZItemSlot<T>* slot = &blocks_[used_slots_ / BlockSize][used_slots_ % BlockSize];
+      slots_.push_back(slot);
+      ++used_slots_;
       slot->Status = ssVisible;
       items_.push_back(slot);
     }
@@ -227,8 +228,9 @@ class TZItemList {
   }
 
   std::vector<std::unique_ptr<TZItemSlot<T>[]>> blocks_;
-  // Inserting in front of the others (a dataset's Insert) then shifts no entries.
-  std::deque<TZItemSlot<T>*> slots_;  // Capacity entries; the first UsedSlots handed out
+  // Only the slots handed out, so that moving the newest one in front of the others (a dataset's
+  // Insert) shifts no entries.
+  std::deque<TZItemSlot<T>*> slots_;
   std::deque<TZItemSlot<T>*> items_;  // the visible items in visible order
   int used_slots_ = 0;
   int capacity_ = 0;

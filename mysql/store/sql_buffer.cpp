@@ -282,20 +282,25 @@ void TSqlBuffer::SetFieldDataLen(const TSqlField& desc, const char* buffer, size
 }
 
 TVariant TSqlBuffer::GetFieldValue(const TSqlField& desc, const TZRecord& record) const {
+  if (const TVariant* value = StoredValue(desc, record)) return *value;
   const TZColumnData& cell = Cell(desc, record);
   if (cell.IsNull) return TVariant::Null();
   const bool postgreSql = OwnerDatabaseType() == sdPostgreSql;
   switch (desc.FieldType) {
-    case ftMemo:
-      return cell.Value;
     case ftBlob:
       if (postgreSql) return TVariant::Integer(static_cast<int32_t>(cell.BlobHandle & 0xFFFFFFFF));
       return cell.Value;
     case ftBytes:
       return postgreSql ? cell.Value : TVariant::Null();
     default:
-      return HasFieldForm(desc.FieldType) ? cell.Value : TVariant::Null();
+      return TVariant::Null();
   }
+}
+
+const TVariant* TSqlBuffer::StoredValue(const TSqlField& desc, const TZRecord& record) const {
+  const TZColumnData& cell = Cell(desc, record);
+  if (cell.IsNull) return nullptr;
+  return desc.FieldType == ftMemo || HasFieldForm(desc.FieldType) ? &cell.Value : nullptr;
 }
 
 void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,

@@ -67,6 +67,9 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   void SetFieldDataLen(const TSqlField& desc, const char* buffer, size_t length,
                        TZRecord& record) const;
   TVariant GetFieldValue(const TSqlField& desc, const TZRecord& record) const;
+  // The value that GetFieldValue answers when the column keeps it as it stands (not null, not a
+  // blob or bytes column), read in place; null otherwise.
+  const TVariant* StoredValue(const TSqlField& desc, const TZRecord& record) const;
   // Converts the value to the column's type; a value that does not convert makes the column null.
   void SetFieldValue(const TSqlField& desc, const TVariant& value, TZRecord& record) const;
   std::string GetFieldSqlText(const TSqlField& desc, const TZRecord& record) const;

@@ -39,3 +39,18 @@ TEST(RecordPositions, FollowInsertsAndRemovalsAnywhere) {
   EXPECT_EQ(positions.Find(store, -1), -1);
   EXPECT_EQ(positions.Find(store, store.NextIdentifier()), -1);
 }
+
+// Inserts in front, many more than are logged, with no lookup in between: every record is still found.
+TEST(RecordPositions, LongRunsWithoutLookups) {
+  TSqlBuffer store(nullptr);
+  TRecordPositions positions;
+  positions.Placed(store.AddRecord()->Identifier, 0);
+  EXPECT_EQ(positions.Find(store, 0), 0);
+  for (int i = 0; i < 10000; ++i) {
+    const int identifier = store.InsertRecord(0)->Identifier;
+    positions.Inserted(0);
+    positions.Placed(identifier, 0);
+  }
+  for (int index : {0, 1, 4096, 9999, 10000})
+    EXPECT_EQ(positions.Find(store, store.RecordAt(index)->Identifier), index) << index;
+}

@@ -65,6 +65,26 @@ TEST(ItemList, InsertKeepsItsPlaceInSlotOrder) {
   EXPECT_EQ(Visible(list).back(), 7);
 }
 
+// A dataset's Insert puts every new record in front: past a block of slots too, the slot order
+// follows, and the items keep their addresses.
+TEST(ItemList, InsertsInFrontAcrossBlocks) {
+  TIntList list;
+  std::vector<int> expected;
+  std::vector<int*> addresses;
+  for (int i = 0; i < 2500; ++i) {
+    int* item = list.Insert(0);
+    *item = i;
+    expected.insert(expected.begin(), i);
+    addresses.insert(addresses.begin(), item);
+  }
+  EXPECT_EQ(Visible(list), expected);
+  EXPECT_EQ(SlotOrder(list), expected);
+  EXPECT_EQ(list.Capacity(), 3072);
+  for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list.Items(i), addresses[static_cast<size_t>(i)]) << i;
+  list.RebuildVisible();
+  EXPECT_EQ(Visible(list), expected);
+}
+
 TEST(ItemList, MoveChangesVisibleAndSlotOrderAlike) {
   struct Case {
     int from, to;

@@ -413,20 +413,20 @@ void TQImport::DeleteRecord() {
     failure = ColumnFailure(col.Name, col.Problem);
     return false;
   }
+  value.Null = false;
   if (conversion.Column == nullptr) {
-    value = {col.Value, false, false};
+    value.Text = col.Value;
+    value.Plain = false;
     return true;
   }
   TConversion kind;
-  const std::string_view converted = converter_->Convert(conversion, col, text, kind);
-  if (kind == TConversion::Value) {
-    value = {converted, false, conversion.Plain};
-    return true;
-  }
-  value = {{}, false, false};
+  value.Text = converter_->Convert(conversion, col, text, kind);
+  value.Plain = conversion.Plain;
+  if (kind == TConversion::Value) return true;
+  value.Plain = false;
   const TDestinationColumn& column = *conversion.Column;
   if (kind == TConversion::Failed) {
-    failure = ColumnFailure(col.Name, converted);
+    failure = ColumnFailure(col.Name, value.Text);
     return false;
   }
   if (!column.NotNull || column.NullFill == TNullFill::Server) {

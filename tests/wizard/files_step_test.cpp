@@ -260,6 +260,14 @@ class FilesStepTest : public QObject {
     QCOMPARE(JobDatabases(*form), QStringList{"kv_files_b:1"});
     QCOMPARE(form->Databases().GetItem(0).AfterScript, TStringList{"select 2;"});
     QCOMPARE(ListTexts(form->lstDatabases), QStringList{DatabaseB});
+
+    // The same table again: the map is cleared all the same.
+    form->frImportOptions->AutoFill();
+    QVERIFY(form->Files().GetItem(0).Importer().Map().Count() > 0);
+    Answer({ChooseTable(DatabaseB, "other")});
+    form->btnSelectTable->click();
+    QCOMPARE(form->Files().GetItem(0).Importer().Map().Count(), 0);
+    QCOMPARE(form->Files().GetItem(0).FieldNames, (TStringList{"id", "name", "city"}));
   }
 
   void changeTableFailureChangesNothing() {

@@ -304,6 +304,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TParams macros_;
   TLocateIndex locateIndex_;
   TRecordPositions positions_;
+  TZRecord newRecordScratch_;  // where InitNewRecord works out the defaults, kept for its room
 
   TZDatabase* database_ = nullptr;
   TZTransact* transaction_ = nullptr;

@@ -39,23 +39,17 @@ const TCharset* FindCharset(int codePage) {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-constexpr uint64_t kHighBits = 0x8080808080808080ull;  // the top bit of each of eight bytes
+constexpr uint64_t kHighBits = TCodePageDecoder::kHighBits;
 
 // The length of the run of ASCII bytes at the start: 32 bytes at a time while they all are, then
 // eight, the first byte above 0x7F found from its word's bits.
 size_t AsciiPrefix(std::string_view bytes) {
   const char* p = bytes.data();
   size_t i = 0;
-  for (; i + 32 <= bytes.size(); i += 32) {
-    uint64_t w[4];
-    std::memcpy(w, p + i, sizeof w);
-    if ((w[0] | w[1] | w[2] | w[3]) & kHighBits) break;
-  }
-  for (; i + 8 <= bytes.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);
-    if (uint64_t high = word & kHighBits) return i + static_cast<size_t>(std::countr_zero(high)) / 8;
-  }
+  for (; i + 32 <= bytes.size(); i += 32)
+    if ((LoadWord(p + i) | LoadWord(p + i + 8) | LoadWord(p + i + 16) | LoadWord(p + i + 24)) & kHighBits) break;
+  for (; i + 8 <= bytes.size(); i += 8)
+    if (uint64_t high = LoadWord(p + i) & kHighBits) return i + static_cast<size_t>(std::countr_zero(high)) / 8;
   while (i < bytes.size() && static_cast<unsigned char>(p[i]) < 0x80) ++i;
   return i;
 }
@@ -65,11 +59,9 @@ size_t AsciiPrefix(std::string_view bytes) {
 [[gnu::always_inline]] inline size_t AsciiSuffix(std::string_view bytes) {
   const char* p = bytes.data();
   size_t start = bytes.size();
-  for (; start >= 8; start -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p + start - 8, sizeof word);
-    if (uint64_t high = word & kHighBits) return bytes.size() - start + static_cast<size_t>(std::countl_zero(high)) / 8;
-  }
+  for (; start >= 8; start -= 8)
+    if (uint64_t high = LoadWord(p + start - 8) & kHighBits)
+      return bytes.size() - start + static_cast<size_t>(std::countl_zero(high)) / 8;
   while (start > 0 && static_cast<unsigned char>(p[start - 1]) < 0x80) --start;
   return bytes.size() - start;
 }
@@ -172,7 +164,7 @@ bool TCodePageDecoder::DecodeBeyondAscii(std::string_view bytes, std::string& bu
     to += packed >> 24;
   };
   for (; textEnd - from >= 8; from += 8) {
-    uint64_t word = Load<uint64_t>(reinterpret_cast<const char*>(from));
+    uint64_t word = LoadWord(reinterpret_cast<const char*>(from));
     if ((word & kHighBits) == 0) {
       std::memcpy(to, &word, sizeof word);
       to += sizeof word;

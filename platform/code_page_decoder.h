@@ -3,17 +3,20 @@
 // by their numbers) into UTF-8, through the C library's iconv. Single-byte code pages are turned into
 // a table once, so that decoding costs a lookup per byte; ASCII passes unchanged.
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/byte_words.h"
 
 class TCodePageDecoder {
  public:
   // Windows-1252 as the MySQL server's latin1 defines it (AppendWindows1252AsUtf8): every byte is a
   // character. Code page 1252 always decodes this way.
   static constexpr int kLatin1 = 1252;
+  // The top bit of each byte of a word: set in the bytes above 0x7F.
+  static constexpr uint64_t kHighBits = kByteOnes * 0x80;
 
   // A code page that iconv does not know raises Exception "Code page %d is not supported".
   explicit TCodePageDecoder(int codePage = kLatin1);
@@ -38,32 +41,20 @@ class TCodePageDecoder {
     return DecodeBeyondAscii(bytes, buffer, text);
   }
   // True when no byte is above 0x7F: ASCII, the same text in every code page known here. Inline and
-  // word-wise (the first and last words overlap rather than a byte loop), for the many short texts of
-  // a record.
+  // word-wise (words overlap rather than a byte loop), for the many short texts of a record.
   static bool PassesUnchanged(std::string_view bytes) {
     const char* p = bytes.data();
     const size_t n = bytes.size();
-    if (n >= 8) {
-      uint64_t bits = Load<uint64_t>(p + n - 8);
-      for (size_t i = 0; i + 8 < n; i += 8) bits |= Load<uint64_t>(p + i);
-      return (bits & 0x8080808080808080ull) == 0;
-    }
-    if (n >= 4) return ((Load<uint32_t>(p) | Load<uint32_t>(p + n - 4)) & 0x80808080u) == 0;
-    unsigned bits = 0;
-    for (size_t i = 0; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
-    return bits < 0x80;
+    if (n <= 8) return n == 0 || (LoadShortText(p, n, '\0') & kHighBits) == 0;
+    uint64_t bits = LoadWord(p + n - 8);
+    for (size_t i = 0; i + 8 < n; i += 8) bits |= LoadWord(p + i);
+    return (bits & kHighBits) == 0;
   }
   // Where the bytes above 0x7F lie: from the first of them to just after the last ({size, size} when
   // there are none). Text outside that span is ASCII, the same in every code page known here.
   static std::pair<size_t, size_t> HighByteSpan(std::string_view bytes);
 
  private:
-  template <typename TWord>
-  static TWord Load(const char* p) {
-    TWord word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-  }
   struct TSingleByteTable;
   // Decode of a text that holds a byte above 0x7F.
   bool DecodeBeyondAscii(std::string_view bytes, std::string& buffer, std::string_view& text) const;

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int FileColumnWidth = 190;
+constexpr int FileColumnWidth = 240;
 constexpr char AddFileFilter[] =
     "Excel files (*.xls)|*.xls|DBF files (*.dbf)|*.dbf|TXT files (*.txt)|*.txt|CSV files (*.csv;*.tab)|*.csv;*.tab|"
     "All supported formats|*.xls;*.dbf;*.txt;*.csv;*.tab|All files|*";

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <cstring>
 
 #include "import/engine/import_error.h"
 #include "import/engine/ini_checked.h"
 #include "import/engine/value_conversion.h"
+#include "platform/byte_words.h"
 #include "platform/date_time_text.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
@@ -19,7 +19,7 @@ bool DateFieldText(std::string_view digits, std::string& text) {
   text.clear();
   if (digits == "00000000") return true;
   int64_t year = 0, month = 0, day = 0;
-  if (digits.size() == 8 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (digits.size() == 8 && AllDigits(LoadWord(digits.data()))) {
     auto number = [digits](size_t at, size_t length) {
       int value = 0;
       for (size_t i = at; i < at + length; ++i) value = value * 10 + (digits[i] - '0');
@@ -42,12 +42,7 @@ bool DateFieldText(std::string_view digits, std::string& text) {
 // are counted a word at a time first, from the bits of the first word that holds anything else;
 // Trim sees only what may still have a blank or control character at an end.
 std::string_view TrimmedField(std::string_view value) {
-  constexpr uint64_t kBlanks = 0x2020202020202020ull;
-  auto word = [&value](size_t at) {
-    uint64_t w;
-    std::memcpy(&w, value.data() + at, sizeof w);
-    return w ^ kBlanks;  // the blanks as zero bytes
-  };
+  auto word = [&value](size_t at) { return LoadWord(value.data() + at) ^ (kByteOnes * ' '); };  // blanks as zero bytes
   while (value.size() >= 8) {
     if (uint64_t other = word(value.size() - 8)) {
       value.remove_suffix(static_cast<size_t>(std::countl_zero(other)) / 8);

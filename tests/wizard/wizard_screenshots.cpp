@@ -18,6 +18,7 @@
 #include "import/jobs/server_operations.h"
 #include "tests/import/engine/temp_text_file.h"
 #include "tests/support/memory_dataset.h"
+#include "tests/wizard/files_step_fixture.h"
 #include "tests/wizard/job_items.h"
 #include "tests/wizard/modal_answer.h"
 #include "wizard/ascii_view.h"
@@ -311,6 +312,38 @@ class WizardScreenshots : public QObject {
     QVERIFY(shot);
     ExecuteCommand("mysql", "DROP DATABASE " + database);
     for (const std::string& source : {failing, clean}) std::filesystem::remove(source);
+  }
+
+  // Step 2 with files of three types (their icons, shortened paths), the last one selected with its
+  // frame, and step 3 with two databases; against the test server (skipped without one).
+  void filesAndScriptsSteps() {
+    if (!TestServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
+    TFreshHome home;
+    TSourceFiles sources(home.Path);
+    const char* const shop = "kv_wizard_shots_shop";
+    const char* const stock = "kv_wizard_shots_stock";
+    auto form = WizardOnStep2();
+    for (const char* database : {shop, stock}) {
+      ExecuteCommand("mysql", std::string("DROP DATABASE IF EXISTS ") + database);
+      ExecuteCommand("mysql", std::string("CREATE DATABASE ") + database);
+      ExecuteCommand(database, "CREATE TABLE items (id INT, name VARCHAR(20), city VARCHAR(20))");
+    }
+    form->chAutoFill->click();
+    Answer({ChooseFiles(sources.Folder, {"sheet.xls", "second.csv", "people.dbf"}), ChooseTable(shop, "items"),
+            ChooseTable(shop, "items"), ChooseTable(stock, "items")});
+    form->actAddFile->trigger();
+    QCOMPARE(form->lstFiles->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+      QVERIFY(!form->lstFiles->item(i)->icon().isNull());
+      QVERIFY2(form->lstFiles->item(i)->text().contains("/.../"), qPrintable(form->lstFiles->item(i)->text()));
+    }
+    QVERIFY(!form->frImportOptions->isHidden());
+    Check(form.get(), "step2_files", "tsMap", form->pgMain->currentWidget()->objectName());
+    form->frBottombtnNextClick();
+    QCOMPARE(form->lstDatabases->count(), 2);
+    form->mmBeforeScript->setPlainText("DELETE FROM items;");
+    Check(form.get(), "step3_scripts", "TabSheet1", form->pgMain->currentWidget()->objectName());
+    for (const char* database : {shop, stock}) ExecuteCommand("mysql", std::string("DROP DATABASE ") + database);
   }
 
   // A window with a data-aware grid, a list view and a string grid after one import into each.

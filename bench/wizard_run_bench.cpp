@@ -67,11 +67,6 @@ struct TRoad {
 int main(int argc, char** argv) {
   const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  int qtArgc = 1;
-  QApplication application(qtArgc, argv);
-
   const auto dir = FreshBenchDir("kv_wizard_run_bench");
   ::setenv("HOME", (dir / "home").c_str(), 1);
   const std::string source = (dir / "rows.csv").string();
@@ -84,10 +79,26 @@ int main(int argc, char** argv) {
 
   const TRoad roads[] = {{"row by row", "ImportKind=0\nImportMode=0\nCommitRecCount=1000\n"},
                          {"bulk", "ImportKind=1\n"}};
-  std::printf("rows %ld, rounds %d (medians)\n", rows, rounds);
-  for (const TRoad& road : roads) {
+  const auto templateOf = [&](const TRoad& road) {
     const std::string templatePath = (dir / "bench.itm").string();
     WriteTemplate(templatePath, source, "id=1\nname=2\namount=3\n", road.Options);
+    return templatePath;
+  };
+  // kelvadoc's peak memory from one untimed run of each road while this program is still small: a
+  // child counts the memory it was forked with.
+  for (const TRoad& road : roads) {
+    EmptyTable();
+    RunKelvadoc((dir / "home").string(), templateOf(road));
+  }
+  const long kelvadocPeak = PeakKilobytes(RUSAGE_CHILDREN);
+
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
+  std::printf("rows %ld, rounds %d (medians)\n", rows, rounds);
+  for (const TRoad& road : roads) {
+    const std::string templatePath = templateOf(road);
     std::vector<double> kelvadoc, wizard;
     for (int round = 0; round < rounds; ++round) {
       auto runKelvadoc = [&] {
@@ -115,8 +126,7 @@ int main(int argc, char** argv) {
                 "wizard time / kelvadoc %.2f\n",
                 road.Name, k, rows / k, w, rows / w, k / w, w / k);
   }
-  std::printf("peak memory: kelvadoc %ld KB, wizard process %ld KB\n", PeakKilobytes(RUSAGE_CHILDREN),
-              PeakKilobytes(RUSAGE_SELF));
+  std::printf("peak memory: kelvadoc %ld KiB, wizard process %ld KiB\n", kelvadocPeak, PeakKilobytes(RUSAGE_SELF));
   Shell(Client() + " -e \"DROP DATABASE kv_bench\"");
   std::filesystem::remove_all(dir);
 }

@@ -37,6 +37,9 @@ sed -e "s|@HOST@|$KV_TEST_HOST|" -e "s|@PORT@|$KV_TEST_PORT|" -e "s|@LOGIN@|$KV_
 chmod 600 "$demo/demo.itm"
 
 if [ "$mode" = wizard ]; then
+  # The files step reads the tables' fields, so they exist before the wizard opens: the template's
+  # before-import script (CREATE TABLE IF NOT EXISTS) runs here once, and again in the wizard's run.
+  sed -n 's/^line[0-9]*=//p' "$demo/demo.itm" | sql kelvado_demo
   HOME=$demo/home "$build/wizard/kelvado" "$demo/demo.itm"
   exit 0
 fi

@@ -268,6 +268,8 @@ class TfmImportWizard : public QWidget {
   void laHomePageClick();
   void laSupportPageClick();
 
+  // Empties the job with the file list and the scripts page's list.
+  void ClearJob();
   // The job's database entries, kept in step with lstDatabases.
   QListWidgetItem* AddDatabaseItem(TkvImportDatabase& database);
   void ClearDatabaseItems();

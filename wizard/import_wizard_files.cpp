@@ -76,13 +76,22 @@ int TfmImportWizard::FileIndex(const TkvImportFile* file) const {
   return -1;
 }
 
+void TfmImportWizard::ClearJob() {
+  // Files and database entries go together: an entry the scripts page no longer shows must not keep
+  // scripts that the run would execute. No list item outlives its file.
+  ClearDatabaseItems();
+  {
+    const QSignalBlocker detached(lstFiles);
+    lstFiles->clear();
+  }
+  files_->Clear();
+  databases_->Clear();
+  UpdateSelectionControls();
+}
+
 void TfmImportWizard::PrepareFilesStep() {
   if (!TemplateLoaded) {
-    // Files and database entries go together: an entry the scripts page no longer shows must not
-    // keep scripts that the run would execute.
-    ClearDatabaseItems();
-    files_->Clear();
-    databases_->Clear();
+    ClearJob();
     const QSignalBlocker blocker(cmbFileType);
     cmbFileType->setCurrentIndex(prefs_->DefaultImportType < 4 ? prefs_->DefaultImportType : 0);
   } else {

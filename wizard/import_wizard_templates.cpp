@@ -67,9 +67,7 @@ void TfmImportWizard::LoadTemplateFile(const std::string& fileName) {
   TIniFile ini(fileName);
   if (!ini.Loaded()) throw EFOpenError(Format("Cannot open file %s: %s", fileName.c_str(), ini.LoadError().c_str()));
   // The template alone makes the job: no file, database entry or script of the last job stays.
-  ClearDatabaseItems();
-  files_->Clear();
-  databases_->Clear();
+  ClearJob();
 
   const std::string host = ini.ReadString(ConnectionSection, "Host", prefs_->Host);
   const bool remote = !SameText(host, "localhost");

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/byte_words.h"
 
 namespace {
 
@@ -19,21 +18,6 @@ TBulkFileWriter::TBulkFileWriter(TStream& stream, char delimiter, char quote)
     if (special_[static_cast<unsigned char>(c)]) plainSafe_ = false;
   enclosing_ = quote != '\0' ? quote : delimiter;
   buffer_.resize(kBlockSize + 4096);
-}
-
-// Eight bytes at a time: whether one is a control character (which covers LF, CR and NUL), the
-// backslash or the quote character (without one, the delimiter). False answers are exact; a true
-// one may be a tab, which the byte by byte way then copies.
-bool TBulkFileWriter::MayNeedEscape(std::string_view value) const {
-  const char* const p = value.data();
-  const size_t size = value.size();
-  auto special = [this](uint64_t word) {
-    return HasByteBelow(word, ' ') | HasByte(word, '\\') | HasByte(word, enclosing_);
-  };
-  if (size <= 8) return size > 0 && special(LoadShortText(p, size, 'a'));
-  for (size_t at = 0; at + 8 <= size; at += 8)
-    if (special(LoadWord(p + at))) return true;
-  return special(LoadWord(p + size - 8));  // the last bytes, overlapping those looked at
 }
 
 // Most values have nothing to escape: they are copied at once.

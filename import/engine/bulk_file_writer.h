@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_words.h"
 #include "platform/streams.h"
 
 // One value of a line: its text, or NULL. A plain text holds only digits, "-", ".", ":" and blanks
@@ -76,7 +77,20 @@ class TBulkFileWriter {
     return out;
   }
   char* AppendEscaped(char* out, std::string_view value) const;
-  bool MayNeedEscape(std::string_view value) const;
+  // Eight bytes at a time: whether one is a control character (which covers LF, CR and NUL), the
+  // backslash or the quote character (without one, the delimiter). False answers are exact; a true
+  // one may be a tab, which the byte by byte way then copies.
+  bool MayNeedEscape(std::string_view value) const {
+    const char* const p = value.data();
+    const size_t size = value.size();
+    auto special = [this](uint64_t word) {
+      return HasByteBelow(word, ' ') | HasByte(word, '\\') | HasByte(word, enclosing_);
+    };
+    if (size <= 8) return size > 0 && special(LoadShortText(p, size, 'a'));
+    for (size_t at = 0; at + 8 <= size; at += 8)
+      if (special(LoadWord(p + at))) return true;
+    return special(LoadWord(p + size - 8));  // the last bytes, overlapping those looked at
+  }
   // Copies `size` bytes with at most four loads and stores where they are 32 or fewer, as most
   // values are: a call to memcpy costs more than such a value's copy.
   static char* CopyBytes(char* out, const char* from, size_t size) {
@@ -123,9 +137,10 @@ class TBulkFileWriter {
 };
 
 void TBulkLine::Append(const TBulkValue& value) {
-  // Quotes, every byte escaped, the delimiter.
-  if (overflow_ || static_cast<size_t>(limit_ - out_) < 2 * value.Text.size() + 3) {
+  // Quotes, every byte escaped, the delimiter. A line out of room stays so: limit_ meets out_.
+  if (static_cast<size_t>(limit_ - out_) < 2 * value.Text.size() + 3) {
     overflow_ = true;
+    limit_ = out_;
     return;
   }
   out_ = writer_->AppendField(out_, value);

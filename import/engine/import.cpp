@@ -203,6 +203,7 @@ void TQImport::DescribeDestinations() {
       plan.Destination = DescribeField(*dataSet->Fields(col.DestinationIndex));
     }
     if (plan.Destination) plan.Conversion = converter_->ConversionOf(*plan.Destination);
+    plan.Col = &col;
   }
 }
 
@@ -270,7 +271,7 @@ int TQImport::ApplyRow() {
     TBulkValue* values = converted_.data();
     char* defaulted = defaulted_.data();
     for (int c = 0; c < count; ++c) {
-      if (!ConvertColumn(row_[c], plans[c].Conversion, texts[c], values[c], defaulted[c], failure))
+      if (!ConvertColumn(*plans[c].Col, plans[c].Conversion, texts[c], values[c], defaulted[c], failure))
         return FailRow(EQImportError(failure));
       line.Append(values[c]);
     }
@@ -407,27 +408,25 @@ void TQImport::DeleteRecord() {
 [[gnu::always_inline]] inline bool TQImport::ConvertColumn(const TQImportCol& col, const TColumnConversion& conversion,
                                                            std::string& text, TBulkValue& value, char& defaulted,
                                                            std::string& failure) const {
-  value.Null = false;
-  value.Plain = false;
   defaulted = false;
   if (!col.Problem.empty()) {  // the source could not give the value
     failure = ColumnFailure(col.Name, col.Problem);
     return false;
   }
+  value.Null = false;
   if (conversion.Column == nullptr) {
     value.Text = col.Value;
+    value.Plain = false;
     return true;
   }
   TConversion kind;
-  const std::string_view converted = converter_->Convert(conversion, col, text, kind);
-  if (kind == TConversion::Value) {
-    value.Text = converted;
-    value.Plain = conversion.Plain;
-    return true;
-  }
+  value.Text = converter_->Convert(conversion, col, text, kind);
+  value.Plain = conversion.Plain;
+  if (kind == TConversion::Value) return true;
+  value.Plain = false;
   const TDestinationColumn& column = *conversion.Column;
   if (kind == TConversion::Failed) {
-    failure = ColumnFailure(col.Name, converted);
+    failure = ColumnFailure(col.Name, value.Text);
     return false;
   }
   if (!column.NotNull || column.NullFill == TNullFill::Server) {

@@ -194,6 +194,7 @@ class TQImport : public TComponent {
     TQImportGenerator* Generator = nullptr;
     std::optional<TDestinationColumn> Destination;  // none: a bulk value as it stands
     TColumnConversion Conversion;                    // of Destination, when there is one
+    const TQImportCol* Col = nullptr;                // the row-buffer column, for the bulk road's loop
   };
 
   template <class T>

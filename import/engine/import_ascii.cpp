@@ -12,6 +12,7 @@
 namespace {
 
 constexpr size_t kLongRow = 1 << 20;
+constexpr size_t kLongField = 4096;  // a shorter field is copied, which costs less than moving it
 
 bool ReadInt(std::string_view text, int& value) {
   int64_t wide;
@@ -130,8 +131,8 @@ void TQImportASCII::ReadSourceRow() {
     if (delimited) {
       if (entry.FieldNumber >= 1 && entry.FieldNumber <= static_cast<int>(fields_.size())) {
         std::string& field = fields_[entry.FieldNumber - 1];
-        if (fieldUses_[entry.FieldNumber - 1] == 1) {
-          // A field that one column alone takes moves into it: a long value is not held twice.
+        if (fieldUses_[entry.FieldNumber - 1] == 1 && field.size() >= kLongField) {
+          // A long field that one column alone takes moves into it: its value is not held twice.
           const std::string_view trimmed = Trim(field);
           const size_t begin = static_cast<size_t>(trimmed.data() - field.data()), length = trimmed.size();
           field.resize(begin + length);

@@ -286,6 +286,32 @@ class FilesStepTest : public QObject {
     QVERIFY(form->Files().GetItem(0).Importer().Map().Count() > 0);
   }
 
+  // A file whose field names cannot be read is dropped and the dialog's later files are not added;
+  // the entry made for its database stays, and the files added before it are listed.
+  void fieldNameFailureWhileAdding() {
+    auto form = WizardOnStep2();
+    ExecuteCommand(DatabaseB, "CREATE TABLE gone (x INT)");
+    QString message;
+    Answer({ChooseFiles(sources_->Folder, {"first.csv", "second.csv", "fixed.txt"}), ChooseTable(DatabaseA, "people"),
+            [](QWidget* modal) {
+              auto* dialog = qobject_cast<TfmTables*>(modal);
+              QVERIFY(dialog);
+              dialog->SetDatabase(DatabaseB);
+              dialog->SetTable("gone");
+              ExecuteCommand(DatabaseB, "DROP TABLE gone");
+              dialog->btnOK->click();
+            },
+            ReadMessage(message)});
+    form->actAddFile->trigger();
+    QTRY_VERIFY(!message.isEmpty());
+    QVERIFY2(message.contains("gone"), qPrintable(message));
+    QCOMPARE(JobFiles(*form), QStringList{"first.csv>kv_files_a.people"});
+    QCOMPARE(JobDatabases(*form), QStringList({"kv_files_a:1", "kv_files_b:0"}));
+    QCOMPARE(form->lstFiles->count(), 1);
+    QVERIFY(!form->frBottom->btnNext->isEnabled());
+    QCOMPARE(form->frBottom->laStatus_01->text(), QString());
+  }
+
   void templateNamingMissingTableStaysOnStep1() {
     const std::string name = home_->Path + "/missing.itm";
     std::ofstream(name) << "[CONNECTION]\nHost=localhost\nPort=" << TestEnv("KV_TEST_SOCKET").toStdString()

@@ -485,6 +485,46 @@ class ImportRunTest : public QObject {
     QCOMPARE(view.UnstampedLog().last(), QString("Import process finished successfully."));
   }
 
+  // The demo template of examples/ loaded through the wizard's own template load, walked to the last
+  // step (connecting and loading the tables' fields on the way) and imported: one file of each type,
+  // the first row by row, the others in bulk. The tables exist beforehand, as the files step needs.
+  void theDemoTemplateLoadedAndRun() {
+    const std::string demo = "kelvado_demo";
+    std::ifstream in(std::string(KV_FIXTURES) + "/../../examples/demo.itm");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::pair<std::string, std::string> fills[] = {
+        {"@HOST@", EnvText("KV_TEST_HOST")}, {"@PORT@", EnvText("KV_TEST_PORT")},
+        {"@LOGIN@", EnvText("KV_TEST_USER")}, {"@PASSWORD@", EnvText("KV_TEST_PASSWORD")},
+        {"@EXAMPLES@", std::string(KV_FIXTURES) + "/../../examples"}};
+    for (const auto& [mark, value] : fills)
+      for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+    const std::string templatePath = Write("demo.itm", text);
+    admin_->Exec("DROP DATABASE IF EXISTS " + demo);
+    admin_->Exec("CREATE DATABASE " + demo + " DEFAULT CHARACTER SET utf8mb4");
+    admin_->Exec("USE " + demo);
+    for (size_t at = 0; (at = text.find("\nline", at)) != std::string::npos; ++at)
+      admin_->Exec(text.substr(text.find('=', at) + 1, text.find('\n', at + 1) - text.find('=', at) - 1));
+
+    form_.reset();  // one window at a time owns the shared server objects
+    form_ = std::make_unique<TfmImportWizard>();
+    form_->Prefs().ConfirmQuit = false;
+    form_->show();
+    form_->LoadTemplateFile(templatePath);
+    for (int step = 1; step <= 4; ++step) {
+      form_->frBottombtnNextClick();
+      QCOMPARE(form_->Step(), step);
+    }
+    SetRunOptions(true, false);
+    const TRunView view = Run();
+    QCOMPARE(view.Failure, QString());
+    QCOMPARE(view.ProcessedFiles, QString("Files imported 4 of 4"));
+    QCOMPARE(view.UnstampedLog().filter("Import process finished successfully.").size(), 4);
+    QVERIFY(view.UnstampedLog().contains("kelvado_demo - Before import script executed successfully"));
+    for (const char* table : {"products", "stock", "customers", "orders"})
+      QVERIFY2(std::stoi(Query("SELECT COUNT(*) FROM " + demo + "." + table)) > 0, table);
+    admin_->Exec("DROP DATABASE " + demo);
+  }
+
   void wizardRefusesToCloseDuringARun() {
     admin_->Exec("CREATE TABLE t (a INT)");
     AddFile(Write("rows.csv", "1\n"), "t", {"a"});

@@ -95,7 +95,7 @@ TfmImportWizard::TfmImportWizard(const QStringList& arguments, QWidget* parent)
 }
 
 TfmImportWizard::~TfmImportWizard() {
-  DetachLists();
+  ReleaseFilesStep();
   prefs_.reset();
   files_.reset();
   databases_.reset();

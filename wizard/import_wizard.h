@@ -247,8 +247,8 @@ class TfmImportWizard : public QWidget {
   void BuildFilesPage();
   void BuildScriptsPage();
   void BuildTemplateDialogs();
-  // Signals of the lists stop before the window's children go.
-  void DetachLists();
+  // Before the job goes: the lists' signals stop and the options frame, which edits a job item, goes.
+  void ReleaseFilesStep();
   void FormCreate();
 
   void ChangeStep();

@@ -157,7 +157,9 @@ void TfmImportWizard::BuildFilesPage() {
   actRemFileUpdate();
 }
 
-void TfmImportWizard::DetachLists() {
+void TfmImportWizard::ReleaseFilesStep() {
   lstFiles->blockSignals(true);
   lstDatabases->blockSignals(true);
+  delete frImportOptions;
+  frImportOptions = nullptr;
 }

@@ -2,7 +2,9 @@
 // following the maps, the type filter, several files selected, removing files and their database
 // entries, Change Table, the key-column reminder, the list's hint and a template naming a missing
 // table.
+#include <QMenu>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "tests/wizard/files_step_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
@@ -62,6 +64,25 @@ class FilesStepTest : public QObject {
     QCOMPARE(form->laTableSelected->text(), QString("No Table Selected"));
     QCOMPARE(form->laDBSelected->text(), QString("No Database Selected"));
     QCOMPARE(form->cmbFileType->currentIndex(), 0);
+
+    for (const char* name : {"tbFiles", "tbAdd", "tbRemove", "chAutoFill", "lstFiles", "paFileTypes", "cmbFileType",
+                             "chFilter", "paTables", "laTable", "laTableSelected", "laDatabase", "laDBSelected",
+                             "btnSelectTable", "pbText", "paOptions", "frImportOptions"})
+      QVERIFY2(form->tsMap->findChild<QWidget*>(name), name);
+    for (const char* name : {"laDatabases", "lstDatabases", "gbScripts", "laBeforeScript", "paBeforeScript",
+                             "tbBeforeScript", "tbtOpenBeforeScript", "tbtSaveBeforeScript", "chBeforeScriptActive",
+                             "mmBeforeScript", "laAfterImportScript", "paAfterScript", "tbtOpenAfterScript",
+                             "tbtSaveAfterScript", "chAfterScriptActive", "mmAfterScript"})
+      QVERIFY2(form->TabSheet1->findChild<QWidget*>(name), name);
+    QVERIFY(form->pbText->isHidden());
+    QCOMPARE(form->pmFiles->actions(), (QList<QAction*>{form->actAddFile, form->actRemFile}));
+    QCOMPARE(form->tbAdd->defaultAction(), form->actAddFile);
+    QCOMPARE(form->tbRemove->defaultAction(), form->actRemFile);
+    QCOMPARE(form->AddFileDlg->fileMode(), QFileDialog::ExistingFiles);
+    QCOMPARE(form->AddFileDlg->nameFilters().size(), 6);
+    QCOMPARE(form->sdTemplate->defaultSuffix(), QString("itm"));
+    QCOMPARE(form->sdScript->defaultSuffix(), QString("sql"));
+    QVERIFY(!form->sdTemplate->testOption(QFileDialog::DontConfirmOverwrite));
   }
 
   void threeFilesSecondTypeCancelled() {
@@ -260,6 +281,14 @@ class FilesStepTest : public QObject {
     QCOMPARE(JobDatabases(*form), QStringList{"kv_files_b:1"});
     QCOMPARE(form->Databases().GetItem(0).AfterScript, TStringList{"select 2;"});
     QCOMPARE(ListTexts(form->lstDatabases), QStringList{DatabaseB});
+
+    // The same table again: the map is cleared all the same.
+    form->frImportOptions->AutoFill();
+    QVERIFY(form->Files().GetItem(0).Importer().Map().Count() > 0);
+    Answer({ChooseTable(DatabaseB, "other")});
+    form->btnSelectTable->click();
+    QCOMPARE(form->Files().GetItem(0).Importer().Map().Count(), 0);
+    QCOMPARE(form->Files().GetItem(0).FieldNames, (TStringList{"id", "name", "city"}));
   }
 
   void changeTableFailureChangesNothing() {

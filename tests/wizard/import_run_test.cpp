@@ -281,6 +281,22 @@ class ImportRunTest : public QObject {
     QCOMPARE(Query("SELECT COUNT(*) FROM t"), std::string("0"));
   }
 
+  // A file whose import fails ends the run: its summary says so, the next file and the after-import
+  // script are skipped, the message is shown once the window is gone.
+  void aFailingFileEndsTheRun() {
+    admin_->Exec("CREATE TABLE t (a INT)");
+    AddFile(Write("first.csv", "1\n"), "t", {});
+    AddFile(Write("second.csv", "2\n"), "t", {"a"});
+    Database().AfterScript.Add("INSERT INTO t VALUES (200);");
+    SetRunOptions(true, false);
+    const TRunView view = Run();
+    QCOMPARE(view.Failure, QString("Map is empty"));
+    QVERIFY(!form_->ProgressForm());
+    QVERIFY(form_->isEnabled());
+    QCOMPARE(view.UnstampedLog().mid(3), QStringList({"0 rows processed", "Import failed.", "Error  - Map is empty"}));
+    QCOMPARE(Query("SELECT COUNT(*) FROM t"), std::string("0"));
+  }
+
   void bulkLoads_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<bool>("deleteTemp");

@@ -85,8 +85,11 @@ inline void WriteTemplate(const std::string& path, const std::string& source, co
                       << "\nImportType=3\n[FILE_00_MAP]\n" << map << "[FILE_00_IMPORT_OPTIONS]\n" << options;
 }
 
+// KV_BENCH_WRAPPER, when set, runs kelvadoc under a tool ("valgrind --tool=callgrind ...").
 inline void RunKelvadoc(const std::string& home, const std::string& templatePath) {
-  Shell("HOME=" + home + " " + KV_KELVADOC + " " + templatePath + " > /dev/null 2>&1");
+  const char* wrapper = std::getenv("KV_BENCH_WRAPPER");
+  Shell("HOME=" + home + " " + (wrapper ? std::string(wrapper) + " " : "") + KV_KELVADOC + " " + templatePath +
+        " > /dev/null 2>&1");
 }
 
 // An empty working folder `name` in the temporary folder, with kelvadoc's data folder below home/.

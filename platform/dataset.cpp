@@ -89,7 +89,16 @@ void TDataSet::CreateFields() {
 
 void TDataSet::SetCurrent(TRecordBuffer& buffer) {
   std::swap(active_, buffer);
+  spare_ = std::move(buffer);
   hasRecord_ = true;
+}
+
+TRecordBuffer TDataSet::TakeSpareBuffer() {
+  TRecordBuffer buffer = std::move(spare_);
+  buffer.Values.clear();
+  buffer.Bookmark = 0;
+  buffer.BookmarkFlag = bfCurrent;
+  return buffer;
 }
 
 void TDataSet::SetEmpty() {
@@ -102,7 +111,7 @@ void TDataSet::First() {
   CheckActive();
   CheckBrowseMode();
   MoveBeforeFirst();
-  TRecordBuffer buffer;
+  TRecordBuffer buffer = TakeSpareBuffer();
   if (ReadRecord(buffer, gmNext, false) == grOK) {
     SetCurrent(buffer);
     bof_ = true;
@@ -117,7 +126,7 @@ void TDataSet::Next() {
   CheckActive();
   CheckBrowseMode();
   if (eof_) return;
-  TRecordBuffer buffer;
+  TRecordBuffer buffer = TakeSpareBuffer();
   if (ReadRecord(buffer, gmNext, false) == grOK) {
     SetCurrent(buffer);
     bof_ = false;
@@ -131,7 +140,7 @@ void TDataSet::Prior() {
   CheckActive();
   CheckBrowseMode();
   if (bof_) return;
-  TRecordBuffer buffer;
+  TRecordBuffer buffer = TakeSpareBuffer();
   if (ReadRecord(buffer, gmPrior, false) == grOK) {
     SetCurrent(buffer);
     eof_ = false;
@@ -145,7 +154,7 @@ void TDataSet::Last() {
   CheckActive();
   CheckBrowseMode();
   MovePastLast();
-  TRecordBuffer buffer;
+  TRecordBuffer buffer = TakeSpareBuffer();
   if (ReadRecord(buffer, gmPrior, false) == grOK) {
     SetCurrent(buffer);
     bof_ = false;
@@ -157,7 +166,7 @@ void TDataSet::Last() {
 }
 
 void TDataSet::Resync() {
-  TRecordBuffer buffer;
+  TRecordBuffer buffer = TakeSpareBuffer();
   // When the current position holds no record (past the end after a cancelled append), the record
   // before it is the one to show.
   if (ReadRecord(buffer, gmCurrent, false) == grOK || ReadRecord(buffer, gmPrior, false) == grOK) {
@@ -197,11 +206,12 @@ void TDataSet::BeginNewRecord(bool append) {
   Fire(BeforeInsert);
   bookmarkBeforeInsert_ = GetBookmark();
   if (append) MovePastLast();
-  TRecordBuffer buffer;
+  TRecordBuffer buffer = TakeSpareBuffer();
   buffer.Values.resize(fields_.size());
   buffer.BookmarkFlag = append ? bfEOF : bfInserted;
   InitNewRecord(buffer);
   std::swap(active_, buffer);
+  spare_ = std::move(buffer);
   state_ = dsInsert;
   NotifyDataEvent(deUpdateState);
   Fire(AfterInsert);

@@ -177,7 +177,11 @@ class TDataSet : public TComponent {
   void CheckRequiredFields() const;
   void CreateFields();
   void BeginNewRecord(bool append);
+  // Makes the buffer the active record; the one it replaces becomes the spare.
   void SetCurrent(TRecordBuffer& buffer);
+  // An empty record buffer that keeps the room of the last one replaced: reading a record into it
+  // allocates nothing.
+  TRecordBuffer TakeSpareBuffer();
   void SetEmpty();
   void Fire(const TDataSetNotifyEvent& event) {
     if (event) event(this);
@@ -187,6 +191,7 @@ class TDataSet : public TComponent {
   TDataSetState state_ = dsInactive;
   std::vector<std::unique_ptr<TField>> fields_;
   TRecordBuffer active_;
+  TRecordBuffer spare_;
   bool hasRecord_ = false;
   bool bof_ = true, eof_ = true;
   std::optional<TBookmark> bookmarkBeforeInsert_;

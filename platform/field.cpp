@@ -71,7 +71,8 @@ TField::TField(TDataSet* dataSet, const TFieldDef& def, int index)
 TVariant TField::ConvertForStore(const TVariant& value) const {
   TValueKind kind = KindOf(dataType_);
   if (value.IsNull()) return value;
-  if (kind == TValueKind::Text) return TVariant::String(VariantToText(value, ftDateTime));
+  if (kind == TValueKind::Text)
+    return value.Type() == varString ? value : TVariant::String(VariantToText(value, ftDateTime));
   if (value.Type() == varString && Trim(value.AsStringRaw()).empty()) return TVariant();
   switch (kind) {
     case TValueKind::Int32:

@@ -29,12 +29,9 @@ std::string CharsetWord(const std::string& charset) {
   return charset;
 }
 
-// Marks the shared transaction before a load, so that an aborted load can be taken back alone.
-constexpr const char* kBulkSavepoint = "kv_bulk_load";
-
-// After a load cut short: takes back what the server loaded of the file, and answers how many of
-// those rows stay because the table cannot roll back.
-int64_t UndoPartialLoad(const std::string& database, const std::string& table) {
+// After a load cut short: takes back what the server loaded of the file (the shared transaction holds
+// nothing else), and answers how many of those rows stay because the table cannot roll back.
+int64_t UndoPartialLoad(const std::string& table) {
   TZTransact& transaction = *ServerTransaction();
   int64_t loaded = 0;
   TryStrToInt64(transaction.EvaluateExpression("ROW_COUNT()"), loaded);
@@ -42,7 +39,7 @@ int64_t UndoPartialLoad(const std::string& database, const std::string& table) {
       "COALESCE((SELECT e.TRANSACTIONS = 'YES' FROM information_schema.TABLES t JOIN information_schema.ENGINES e"
       " ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = '" +
       MySqlEscape(table) + "'), 0)");
-  ExecuteCommand(database, "ROLLBACK TO SAVEPOINT " + std::string(kBulkSavepoint));
+  transaction.Rollback();
   return transactional == "1" ? 0 : std::max<int64_t>(loaded, 0);
 }
 
@@ -132,7 +129,10 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
     }
   };
   const std::shared_ptr<TGrowingFile> growing = TGrowingFile::Begin(path, writer);
-  ExecuteCommand(databaseName, "SAVEPOINT " + std::string(kBulkSavepoint));
+  // The load has the shared transaction to itself: one that is cut short is taken back alone, and the
+  // work before it stays. (A savepoint would do as well, but it costs the server its fast way of
+  // filling an empty table.)
+  ServerTransaction()->Commit();
   try {
     ExecuteCommand(databaseName, statement);
   } catch (const std::exception&) {
@@ -140,7 +140,7 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
     if (!writeFailure || stoppedByLoad) throw;
   }
   if (writeFailure) {
-    const int64_t kept = UndoPartialLoad(databaseName, file.TableName);
+    const int64_t kept = UndoPartialLoad(file.TableName);
     std::string message = canceled ? "The bulk load was canceled" : "";
     try {
       std::rethrow_exception(writeFailure);

@@ -22,6 +22,8 @@ std::string TLocateIndex::JoinTexts(const std::vector<std::string>& texts) {
 }
 
 std::string TLocateIndex::KeyOf(const TZRecord& record) const {
+  if (fieldIndexes_.size() == 1)  // the text alone, as JoinTexts leaves it
+    return FieldText(*store_, *store_->SqlFields().FieldAt(fieldIndexes_.front()), record, caseInsensitive_);
   std::vector<std::string> texts;
   texts.reserve(fieldIndexes_.size());
   for (int index : fieldIndexes_)

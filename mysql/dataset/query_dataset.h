@@ -250,6 +250,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // update_statements.cpp
   void BuildUpdateStatement(const TZRecord& entry, TZRecord& record);
   std::string BuildWhereClause(const TZRecord& record);
+  bool SameStoredValue(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const;
   // The columns of the table's best unique index (primary before unique) that are fields; empty
   // when the table has none.
   std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;
@@ -303,6 +304,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TParams macros_;
   TLocateIndex locateIndex_;
   TRecordPositions positions_;
+  TZRecord newRecordScratch_;  // where InitNewRecord works out the defaults, kept for its room
 
   TZDatabase* database_ = nullptr;
   TZTransact* transaction_ = nullptr;

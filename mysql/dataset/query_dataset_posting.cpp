@@ -47,8 +47,8 @@ class TApplyingScope {
 
 void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
   buffer.Values.assign(static_cast<size_t>(FieldCount()), TVariant());
-  TZRecord scratch;
-  scratch.Columns.resize(static_cast<size_t>(store_->ColumnCount()));
+  TZRecord& scratch = newRecordScratch_;
+  scratch.Columns.assign(static_cast<size_t>(store_->ColumnCount()), TZColumnData());
   const bool fillRequired = options_.Contains(doAutoFillDefs) && !options_.Contains(doInsertExcludeNullIfNeed);
   for (int i = 0; i < FieldCount(); ++i) {
     const TSqlField& desc = *store_->SqlFields().FieldAt(i);

@@ -168,6 +168,18 @@ std::vector<const TSqlField*> TZDataset::SelectKeyFields(const std::string& tabl
   return keys;
 }
 
+// Both records keep the same value of the column, so its SQL texts are equal too. Floating point
+// values are left to the texts: 0 and -0 compare equal but are written differently.
+bool TZDataset::SameStoredValue(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const {
+  const bool null = store_->IsFieldNull(desc, &record);
+  if (null != store_->IsFieldNull(desc, &other)) return false;
+  if (null) return true;
+  const TVariant* value = store_->StoredValue(desc, record);
+  const TVariant* otherValue = store_->StoredValue(desc, other);
+  if (!value || !otherValue || value->Type() == varDouble || value->Type() == varDate) return false;
+  return *value == *otherValue;
+}
+
 std::string TZDataset::BuildWhereClause(const TZRecord& record) {
   const TWritePlan& plan = WritePlan();
   std::string where;
@@ -193,6 +205,7 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
       const bool trimBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
       for (size_t i = 0; i < plan.Written.size(); ++i) {
         const TSqlField& desc = *plan.Written[i];
+        if (SameStoredValue(desc, record, entry)) continue;
         std::string now = store_->GetFieldSqlText(desc, record), before = store_->GetFieldSqlText(desc, entry);
         const bool nullNow = store_->IsFieldNull(desc, &record), nullBefore = store_->IsFieldNull(desc, &entry);
         if (trimBlanks) {
@@ -209,22 +222,32 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
       break;
     }
     case ztInserted: {
-      std::string names, values;
       const bool excludeNull = options_.Contains(doInsertExcludeNullIfNeed);
+      auto named = [&](const TSqlField& desc) {
+        if (!store_->IsFieldNull(desc, &record)) return true;
+        if (HasExpressionDefault(desc)) return false;  // the server computes it
+        return !excludeNull || desc.IsNullable || !desc.DefaultValue.empty();
+      };
+      // The names, then the values of the same columns, straight into the statement.
+      statement.reserve(256);
+      statement = "INSERT INTO ";
+      statement += plan.QuotedTable;
+      statement += " (";
+      const size_t namesStart = statement.size();
       for (size_t i = 0; i < plan.Written.size(); ++i) {
-        const TSqlField& desc = *plan.Written[i];
-        const bool isNull = store_->IsFieldNull(desc, &record);
-        if (isNull && HasExpressionDefault(desc)) continue;  // the server computes it
-        if (isNull && excludeNull && !desc.IsNullable && desc.DefaultValue.empty()) continue;
-        if (!names.empty()) {
-          names += ", ";
-          values += ", ";
-        }
-        names += plan.QuotedWritten[i];
-        values += FieldSqlLiteral(desc, record);
+        if (!named(*plan.Written[i])) continue;
+        if (statement.size() > namesStart) statement += ", ";
+        statement += plan.QuotedWritten[i];
       }
-      if (names.empty()) return;
-      statement = "INSERT INTO " + plan.QuotedTable + " (" + names + ") VALUES (" + values + ")";
+      if (statement.size() == namesStart) return;
+      statement += ") VALUES (";
+      const size_t valuesStart = statement.size();
+      for (size_t i = 0; i < plan.Written.size(); ++i) {
+        if (!named(*plan.Written[i])) continue;
+        if (statement.size() > valuesStart) statement += ", ";
+        statement += FieldSqlLiteral(*plan.Written[i], record);
+      }
+      statement += ')';
       break;
     }
     case ztDeleted: {

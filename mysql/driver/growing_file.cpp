@@ -83,6 +83,10 @@ int TGrowingFile::SendWhileWriting(const std::function<int()>& send) {
   } catch (...) {
     Fail("");
   }
+  // A writer that forgot to end its file must not leave the reader waiting for ever.
+  Update([](TProgress& progress) {
+    if (!progress.Whole && progress.Failure.empty()) progress.Failure = "The bulk file was left unfinished";
+  });
   sender.join();
   return answer;
 }

@@ -87,6 +87,10 @@ bool HasFieldForm(TFieldType type) {
 bool ToFieldForm(const TVariant& value, TFieldType type, TVariant& result) {
   switch (type) {
     case ftString: {
+      if (value.Type() == varString) {  // already in the field's form
+        result = value;
+        return true;
+      }
       std::string text;
       if (!TryVarToText(value, text)) return false;
       result = TVariant::String(std::move(text));

@@ -23,6 +23,10 @@ size_t CellIndex(const TSqlField& desc, const TZRecord& record) {
   return static_cast<size_t>(desc.Offset);
 }
 
+bool IsIntegerColumn(TFieldType type) {
+  return type == ftSmallint || type == ftInteger || type == ftAutoInc || type == ftLargeint;
+}
+
 const TZFieldInfo* FindFieldInfo(const std::vector<TZFieldInfo>& fields, const TField* object) {
   for (const TZFieldInfo& info : fields)
     if (info.Object == object) return &info;
@@ -335,6 +339,10 @@ void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
 }
 
 std::string TSqlBuffer::GetFieldSqlText(const TSqlField& desc, const TZRecord& record) const {
+  // A whole number in an integer column, the usual key, is its digits whatever the dialect.
+  if (const TVariant* value = StoredValue(desc, record);
+      value && IsIntegerColumn(desc.FieldType) && (value->Type() == varInteger || value->Type() == varInt64))
+    return std::to_string(value->AsInt64Raw());
   return ValueToSqlText(GetFieldValue(desc, record), desc.FieldType, OwnerDatabaseType());
 }
 

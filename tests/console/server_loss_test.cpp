@@ -135,6 +135,10 @@ TEST_F(OwnServerConsole, AServerStoppedDuringTheImport) {
   for (int waited = 0; ::kill(serverPid, 0) == 0 && waited < 300; ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   Restart();
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + database + "`.t"), committed[1].str());
-  EXPECT_NE(committed[1].str(), "0");
+  // A commit that the server made durable just before it died may never have been answered: then the
+  // table holds one more batch than kelvadoc could know of, never any other number.
+  long stored = std::stol(Rows("SELECT COUNT(*) FROM `" + database + "`.t"));
+  long reported = std::stol(committed[1].str());
+  EXPECT_TRUE(stored == reported || stored == reported + 100) << stored << " rows stored, " << reported << " reported";
+  EXPECT_NE(reported, 0);
 }

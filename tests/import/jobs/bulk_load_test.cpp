@@ -6,7 +6,6 @@
 
 #include "import/jobs/bulk_load.h"
 #include "import/jobs/server_operations.h"
-#include "mysql/components/mysql_transact.h"
 #include "tests/import/jobs/temp_dir.h"
 #include "tests/mysql/driver/server_fixture.h"
 
@@ -88,7 +87,6 @@ TEST_F(BulkLoad, CancelsTakeTheLoadBackAndTheEndOfTheWritingIsHeard) {
       }
       EXPECT_LT(aborted.RowsKept, kRows);
     }
-    // As the programs do after a failed file; the connection goes on working for the next case.
-    ServerTransaction()->Rollback();
+    // The connection goes on working, and holds no lock on the table, for the next case.
   }
 }

@@ -133,6 +133,21 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   // work before it stays. (A savepoint would do as well, but it costs the server its fast way of
   // filling an empty table.)
   ServerTransaction()->Commit();
+  // The server waits for the file's next lines no longer than its read timeout, but the writer may
+  // rightly pause longer (a large source still opening, a cancel question left open): the load waits
+  // as long as the writer lives, and the session's own timeout comes back after it.
+  ExecuteCommand(databaseName, "SET SESSION net_read_timeout = 31536000");
+  struct TReadTimeoutRestorer {
+    const std::string& Database;
+    ~TReadTimeoutRestorer() {
+      try {
+        ExecuteCommand(Database, "SET SESSION net_read_timeout = DEFAULT");
+      } catch (const std::exception&) {
+        // The load's own failure, already on its way, says more; a lost connection has no session.
+      }
+    }
+  };
+  const TReadTimeoutRestorer restorer{databaseName};  // after the load's counts are read
   try {
     ExecuteCommand(databaseName, statement);
   } catch (const std::exception&) {

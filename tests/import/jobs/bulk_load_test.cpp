@@ -4,6 +4,9 @@
 // cancel, and the abort counts exactly those rows.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "import/jobs/bulk_load.h"
 #include "import/jobs/server_operations.h"
 #include "tests/import/jobs/temp_dir.h"
@@ -89,4 +92,23 @@ TEST_F(BulkLoad, CancelsTakeTheLoadBackAndTheEndOfTheWritingIsHeard) {
     }
     // The connection goes on working, and holds no lock on the table, for the next case.
   }
+}
+
+// The server waits for the rest of the file while the writer pauses: a large source still opening,
+// or a cancel question the user leaves open. A pause longer than the session's read timeout must not
+// cut the load short.
+TEST_F(BulkLoad, AWriterPausingLongerThanTheServersReadTimeoutStillLoadsEveryRow) {
+  admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, note VARCHAR(40)) ENGINE=InnoDB");
+  ExecuteCommand(database, "SET SESSION net_read_timeout = 1");
+  TkvImportFile& file = files.AddFile(iftCSV, 0, source, "t");
+  file.Importer().Map() = {"id=1", "note=2"};
+  file.TempCSV = dir.File("bulk.csv");
+  int polls = 0;
+  TBulkLoadHooks hooks;
+  hooks.CancelRequested = [&] {
+    if (++polls == 2) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    return false;
+  };
+  EXPECT_EQ(RunBulkLoad(file, hooks).Records, kRows);
+  EXPECT_EQ(Count(), std::to_string(kRows));
 }

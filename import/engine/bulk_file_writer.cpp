@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace {
 
 constexpr size_t kBlockSize = 256 * 1024;

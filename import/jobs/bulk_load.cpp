@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "import/jobs/bulk_file_stream.h"
 #include "import/jobs/data_directory.h"
@@ -111,7 +111,7 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
                                                   ConnectionCharset(), importer.DestinationColumns());
 
   // The engine writes the file on this thread while the statement sends it.
-  std::exception_ptr writeFailure;
+  std::optional<std::string> writeFailure;  // why the writing stopped short
   bool stoppedByLoad = false;  // the load had ended before the writing failed
   bool canceled = false;
   auto writer = [&](TGrowingFile& growing) {
@@ -122,7 +122,7 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
       growing.Finish(stream.Written());
       if (hooks.WritingDone) hooks.WritingDone();
     } catch (const std::exception& error) {
-      writeFailure = std::current_exception();
+      writeFailure = error.what();
       stoppedByLoad = growing.SendingEnded();
       canceled = stream.Canceled() || importer.Canceled();
       growing.Fail(error.what());
@@ -141,13 +141,7 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   }
   if (writeFailure) {
     const int64_t kept = UndoPartialLoad(file.TableName);
-    std::string message = canceled ? "The bulk load was canceled" : "";
-    try {
-      std::rethrow_exception(writeFailure);
-    } catch (const std::exception& error) {
-      if (!canceled) message = error.what();
-    }
-    throw EBulkLoadAborted(message, kept, canceled);
+    throw EBulkLoadAborted(canceled ? "The bulk load was canceled" : *writeFailure, kept, canceled);
   }
   TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());
   report.FirstWarnings = ServerTransaction()->LastWarnings();

@@ -84,7 +84,8 @@ void TQImportDBF::OpenSource() {
     for (int line = 0; line < Map().Count(); ++line) {
       if (!SameText(Trim(Map().ValueFromIndex(line)), name)) continue;
       lineFound[static_cast<size_t>(line)] = true;
-      if (!matched) targets_[f] = {lineColumns[static_cast<size_t>(line)], reader_->FieldType(static_cast<int>(f)) == 'D'};
+      if (!matched)
+        targets_[f] = {lineColumns[static_cast<size_t>(line)], reader_->FieldType(static_cast<int>(f)) == 'D'};
       matched = true;
     }
   }

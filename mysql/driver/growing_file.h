@@ -43,7 +43,8 @@ class TGrowingFile {
   TProgress WaitBeyond(uint64_t sent) const;
 
  private:
-  TGrowingFile(std::string path, std::function<void(TGrowingFile&)> writer) : path_(std::move(path)), writer_(std::move(writer)) {}
+  TGrowingFile(std::string path, std::function<void(TGrowingFile&)> writer)
+      : path_(std::move(path)), writer_(std::move(writer)) {}
   void Update(const std::function<void(TProgress&)>& change);
 
   const std::string path_;

@@ -25,10 +25,12 @@ TEST_F(Console, ABulkFileCutShortFailsItsLoad) {
     EXPECT_EQ(run.Status, 4);
     EXPECT_NE(run.Output.find("Import failed."), std::string::npos) << run.Output;
     const std::string kept = Rows("SELECT COUNT(*) FROM " + table);
-    std::string errors = "kelvadoc: " + csv + ": Cannot write file " + home + "/.zarn/.kelvado/bulk.csv: File too large\n";
+    std::string errors =
+        "kelvadoc: " + csv + ": Cannot write file " + home + "/.zarn/.kelvado/bulk.csv: File too large\n";
     if (c.KeepsRows) {
       EXPECT_NE(kept, "0");
-      errors += "kelvadoc: " + csv + ": " + kept + " rows loaded before the failure stay in the table, which cannot roll them back\n";
+      errors += "kelvadoc: " + csv + ": " + kept +
+                " rows loaded before the failure stay in the table, which cannot roll them back\n";
     } else {
       EXPECT_EQ(kept, "0");
     }

@@ -95,7 +95,7 @@ TEST(CodePageDecoder, WordWideScansFindEveryByte) {
   TCodePageDecoder decoder(1251);
   for (size_t length = 1; length <= 41; ++length) {
     for (size_t at = 0; at < length; ++at) {
-      std::string bytes(length, 'a');
+      std::string bytes(length, ' ');
       for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>('a' + i % 26);
       EXPECT_TRUE(TCodePageDecoder::PassesUnchanged(bytes)) << length;
       std::string expected = bytes;
@@ -110,8 +110,9 @@ TEST(CodePageDecoder, WordWideScansFindEveryByte) {
       EXPECT_TRUE(decoder.Append(bytes, out));
       EXPECT_EQ(out, expected) << length << " " << at;
 
-      bytes[length - 1 - at] = '\xe4';
-      EXPECT_EQ(TCodePageDecoder::HighByteSpan(bytes), std::make_pair(std::min(at, length - 1 - at), std::max(at, length - 1 - at) + 1));
+      const size_t mirrored = length - 1 - at;
+      bytes[mirrored] = '\xe4';
+      EXPECT_EQ(TCodePageDecoder::HighByteSpan(bytes), std::make_pair(std::min(at, mirrored), std::max(at, mirrored) + 1));
       bytes[at] = '\x98';  // no character in windows-1251
       EXPECT_FALSE(decoder.Decode(bytes, buffer, text)) << length << " " << at;
     }

@@ -191,7 +191,8 @@ TEST(ImportDBF, ValuesAreTrimmed) {
   }
   TScratchDir dir;
   TQImportDBF import;
-  import.SetFileName(dir.Write("t.dbf", DbfTable({.languageDriver = 0x65, .fields = {{"text", 'C', 24}}, .records = records})));
+  import.SetFileName(
+      dir.Write("t.dbf", DbfTable({.languageDriver = 0x65, .fields = {{"text", 'C', 24}}, .records = records})));
   SetMapLines(import, {"v=TEXT"});
   EXPECT_EQ(StreamRows(import), expected);
 }

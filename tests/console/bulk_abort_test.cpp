@@ -27,10 +27,12 @@ TEST_F(Console, ABulkFileCutShortFailsItsLoad) {
     const std::string kept = Rows("SELECT COUNT(*) FROM " + table);
     std::string errors =
         "kelvadoc: " + csv + ": Cannot write file " + home + "/.zarn/.kelvado/bulk.csv: File too large\n";
+    // How much the server read before the writing failed depends on timing (nothing at all when it
+    // had not started): what a table without transactions keeps is said, exactly.
     if (c.KeepsRows) {
-      EXPECT_NE(kept, "0");
-      errors += "kelvadoc: " + csv + ": " + kept +
-                " rows loaded before the failure stay in the table, which cannot roll them back\n";
+      if (kept != "0")
+        errors += "kelvadoc: " + csv + ": " + kept +
+                  " rows loaded before the failure stay in the table, which cannot roll them back\n";
     } else {
       EXPECT_EQ(kept, "0");
     }

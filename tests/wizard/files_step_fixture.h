@@ -53,6 +53,7 @@ inline void MakeFilesDatabases() {
 }
 
 inline void DropFilesDatabases() {
+  if (!TestServerAvailable()) return;
   CreateConnection();
   ConnectToServer("localhost", TestEnv("KV_TEST_SOCKET").toStdString(), TestEnv("KV_TEST_USER").toStdString(),
                   TestEnv("KV_TEST_PASSWORD").toStdString());
@@ -74,6 +75,21 @@ struct TSourceFiles {
       std::filesystem::copy_file(WizardFixture(from), Folder + to);
   }
   std::string operator()(const std::string& name) const { return Folder + name; }
+};
+
+// One test function's fresh HOME with the source files in it.
+struct TFilesStepCase {
+  std::unique_ptr<TFreshHome> Home;
+  std::unique_ptr<TSourceFiles> Sources;
+
+  void Begin() {
+    Home = std::make_unique<TFreshHome>();
+    Sources = std::make_unique<TSourceFiles>(Home->Path);
+  }
+  void End() {
+    Sources.reset();
+    Home.reset();
+  }
 };
 
 // Answers the modal dialogs that come next, one answer each, in order.

@@ -17,13 +17,12 @@
 class FilesStepTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TFreshHome> home_;
-  std::unique_ptr<TSourceFiles> sources_;
+  TFilesStepCase case_;
 
   // A window on step 2 with the given files added through the dialogs.
   std::unique_ptr<TfmImportWizard> WithFiles(const QStringList& names, std::initializer_list<TModalAnswer> answers) {
     auto form = WizardOnStep2();
-    std::deque<TModalAnswer> all{ChooseFiles(sources_->Folder, names)};
+    std::deque<TModalAnswer> all{ChooseFiles(case_.Sources->Folder, names)};
     all.insert(all.end(), answers);
     AnswerModals(std::make_shared<std::deque<TModalAnswer>>(std::move(all)));
     form->actAddFile->trigger();
@@ -41,17 +40,9 @@ class FilesStepTest : public QObject {
     if (!TestServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
     MakeFilesDatabases();
   }
-  void cleanupTestCase() {
-    if (TestServerAvailable()) DropFilesDatabases();
-  }
-  void init() {
-    home_ = std::make_unique<TFreshHome>();
-    sources_ = std::make_unique<TSourceFiles>(home_->Path);
-  }
-  void cleanup() {
-    sources_.reset();
-    home_.reset();
-  }
+  void cleanupTestCase() { DropFilesDatabases(); }
+  void init() { case_.Begin(); }
+  void cleanup() { case_.End(); }
 
   void freshStateAfterConnecting() {
     auto form = WizardOnStep2();
@@ -127,8 +118,8 @@ class FilesStepTest : public QObject {
     auto form = WizardOnStep2();
     form->chAutoFill->click();
     QVERIFY(form->Prefs().AutoFill);
-    QVERIFY(home_->ReadSettings().find("AutoFill=1") != std::string::npos);
-    Answer({ChooseFiles(sources_->Folder, {"second.csv"}), ChooseTable(DatabaseA, "people")});
+    QVERIFY(case_.Home->ReadSettings().find("AutoFill=1") != std::string::npos);
+    Answer({ChooseFiles(case_.Sources->Folder, {"second.csv"}), ChooseTable(DatabaseA, "people")});
     form->actAddFile->trigger();
     QCOMPARE(form->Files().GetItem(0).Importer().Map(), (TStringList{"id=1", "name=2", "city=3"}));
     QVERIFY(form->frBottom->btnNext->isEnabled());
@@ -140,7 +131,7 @@ class FilesStepTest : public QObject {
     form->cmbFileType->setCurrentIndex(iftDBF);
     QCOMPARE(form->lstFiles->count(), 3);  // the filter is off
     form->chFilter->click();
-    QVERIFY(home_->ReadSettings().find("Filter=1") != std::string::npos);
+    QVERIFY(case_.Home->ReadSettings().find("Filter=1") != std::string::npos);
     QCOMPARE(form->lstFiles->count(), 1);
     QVERIFY(form->lstFiles->item(0)->text().endsWith("people.dbf"));
     QCOMPARE(form->Files().Count(), 3);
@@ -195,7 +186,7 @@ class FilesStepTest : public QObject {
     QCOMPARE(form->lstFiles->count(), 2);
     QCOMPARE(SelectedCount(form->lstFiles), 1);
 
-    const std::string saved = home_->Path + "/removed.itm";
+    const std::string saved = case_.Home->Path + "/removed.itm";
     form->SaveTemplateFile(saved);
     const std::string text = TFreshHome::Read(saved);
     QVERIFY(text.find("[FILE_00]\nDatabase=kv_files_a\nTable=items\n") != std::string::npos);
@@ -244,7 +235,7 @@ class FilesStepTest : public QObject {
   void fileHintNamesSourceAndDestination() {
     auto form = WithFiles({"first.csv"}, {ChooseTable(DatabaseA, "people")});
     QCOMPARE(form->lstFiles->item(0)->data(Qt::ToolTipRole).toString(),
-             QString::fromStdString("Source:        " + (*sources_)("first.csv") + "\nDestination: kv_files_a.people"));
+             QString::fromStdString("Source:        " + (*case_.Sources)("first.csv") + "\nDestination: kv_files_a.people"));
   }
 
   void changeTableOfOneOfTwoFiles() {
@@ -321,7 +312,7 @@ class FilesStepTest : public QObject {
     auto form = WizardOnStep2();
     ExecuteCommand(DatabaseB, "CREATE TABLE gone (x INT)");
     QString message;
-    Answer({ChooseFiles(sources_->Folder, {"first.csv", "second.csv", "fixed.txt"}), ChooseTable(DatabaseA, "people"),
+    Answer({ChooseFiles(case_.Sources->Folder, {"first.csv", "second.csv", "fixed.txt"}), ChooseTable(DatabaseA, "people"),
             [](QWidget* modal) {
               auto* dialog = qobject_cast<TfmTables*>(modal);
               QVERIFY(dialog);
@@ -342,11 +333,11 @@ class FilesStepTest : public QObject {
   }
 
   void templateNamingMissingTableStaysOnStep1() {
-    const std::string name = home_->Path + "/missing.itm";
+    const std::string name = case_.Home->Path + "/missing.itm";
     std::ofstream(name) << "[CONNECTION]\nHost=localhost\nPort=" << TestEnv("KV_TEST_SOCKET").toStdString()
                         << "\nLogin=" << TestEnv("KV_TEST_USER").toStdString() << "\nPassword="
                         << TestEnv("KV_TEST_PASSWORD").toStdString() << "\n\n[FILE_00]\nDatabase=" << DatabaseA
-                        << "\nTable=nosuch\nFileName=" << (*sources_)("first.csv") << "\nImportType=3\n";
+                        << "\nTable=nosuch\nFileName=" << (*case_.Sources)("first.csv") << "\nImportType=3\n";
     TfmImportWizard form;
     form.Prefs().ConfirmQuit = false;
     form.show();

@@ -47,12 +47,11 @@ void Write(const std::string& file, const std::string& text) { std::ofstream(fil
 class TemplatesTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TFreshHome> home_;
-  std::unique_ptr<TSourceFiles> sources_;
+  TFilesStepCase case_;
 
   std::unique_ptr<TfmImportWizard> WithFiles(const QStringList& names, std::initializer_list<TModalAnswer> answers) {
     auto form = WizardOnStep2();
-    std::deque<TModalAnswer> all{ChooseFiles(sources_->Folder, names)};
+    std::deque<TModalAnswer> all{ChooseFiles(case_.Sources->Folder, names)};
     all.insert(all.end(), answers);
     AnswerModals(std::make_shared<std::deque<TModalAnswer>>(std::move(all)));
     form->actAddFile->trigger();
@@ -62,12 +61,12 @@ class TemplatesTest : public QObject {
   // A template by hand: a comment, blanks around "=", a remote connection, a CSV file of kv_files_a and
   // a fixed-width file of kv_files_b with its before script.
   std::string HandWritten(const std::string& name) const {
-    const std::string file = home_->Path + "/" + name;
+    const std::string file = case_.Home->Path + "/" + name;
     Write(file, "; made by hand\n[CONNECTION]\nHost = " + TestEnv("KV_TEST_HOST").toStdString() +
                     "\nPort=" + TestEnv("KV_TEST_PORT").toStdString() + "\nLogin=" + TestEnv("KV_TEST_USER").toStdString() +
                     "\nPassword=" + TestEnv("KV_TEST_PASSWORD").toStdString() + "\n\n[FILE_00]\nDatabase=" + DatabaseA +
-                    "\nTable=items\nFileName=" + (*sources_)("second.csv") + "\nImportType=3\n\n[FILE_00_MAP]\nid=1\nname=2\n\n" +
-                    "[FILE_01]\nDatabase=" + DatabaseB + "\nTable=other\nFileName=" + (*sources_)("fixed.txt") +
+                    "\nTable=items\nFileName=" + (*case_.Sources)("second.csv") + "\nImportType=3\n\n[FILE_00_MAP]\nid=1\nname=2\n\n" +
+                    "[FILE_01]\nDatabase=" + DatabaseB + "\nTable=other\nFileName=" + (*case_.Sources)("fixed.txt") +
                     "\nImportType=2\n\n[FILE_01_MAP]\nid=0;4\n\n[" + DatabaseB + "_BEFORE_IMPORT_SCRIPT]\nline0=select 1;\n");
     return file;
   }
@@ -88,24 +87,16 @@ class TemplatesTest : public QObject {
     if (!TestServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
     MakeFilesDatabases();
   }
-  void cleanupTestCase() {
-    if (TestServerAvailable()) DropFilesDatabases();
-  }
-  void init() {
-    home_ = std::make_unique<TFreshHome>();
-    sources_ = std::make_unique<TSourceFiles>(home_->Path);
-  }
-  void cleanup() {
-    sources_.reset();
-    home_.reset();
-  }
+  void cleanupTestCase() { DropFilesDatabases(); }
+  void init() { case_.Begin(); }
+  void cleanup() { case_.End(); }
 
   void saveWithLocalConnection() {
     auto form = WithFiles({"second.csv", "fixed.txt"}, {ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseB, "other")});
     form->Prefs().Host = "elsewhere";  // typed for remote use once; a local connection saves "localhost"
     form->Databases().GetItem(0).SetBeforeScript({"delete from items;", "select 1;"});
     form->Databases().GetItem(1).SetAfterScript({"select 2;"});
-    const std::string file = home_->Path + "/saved.itm";
+    const std::string file = case_.Home->Path + "/saved.itm";
     Write(file, "[OTHER]\nkey=value\n\n[FILE_07]\nDatabase=old\n");
     form->SaveTemplateFile(file);
 
@@ -119,7 +110,7 @@ class TemplatesTest : public QObject {
     QCOMPARE(std::vector<std::string>(lines.begin(), lines.begin() + 6), connection);
     QCOMPARE(std::vector<std::string>(lines.begin() + 6, lines.begin() + 12),
              (std::vector<std::string>{"[FILE_00]", "Database=kv_files_a", "Table=items",
-                                       "FileName=" + (*sources_)("second.csv"), "ImportType=3", ""}));
+                                       "FileName=" + (*case_.Sources)("second.csv"), "ImportType=3", ""}));
     const std::vector<std::string> sections = SectionsOf(text);
     const std::vector<std::string> tail(sections.end() - 2, sections.end());
     QCOMPARE(tail, (std::vector<std::string>{"[kv_files_a_BEFORE_IMPORT_SCRIPT]", "[kv_files_b_AFTER_IMPORT_SCRIPT]"}));
@@ -145,7 +136,7 @@ class TemplatesTest : public QObject {
     LoadThroughDialog(form, file);
     QVERIFY(form.TemplateLoaded);
     QCOMPARE(form.Prefs().Templates.Lines(), TStringList{file});
-    QVERIFY(home_->ReadSettings().find("[TEMPLATES]\nItem_0=" + file + "\n") != std::string::npos);
+    QVERIFY(case_.Home->ReadSettings().find("[TEMPLATES]\nItem_0=" + file + "\n") != std::string::npos);
     const std::string rewritten = TFreshHome::Read(file);
     QVERIFY(rewritten.starts_with("[CONNECTION]\nHost=" + TestEnv("KV_TEST_HOST").toStdString() + "\n"));
     QCOMPARE(ModeOf(file), 0600u);
@@ -175,15 +166,15 @@ class TemplatesTest : public QObject {
     TfmImportWizard form;
     form.show();
     LoadThroughDialog(form, file);
-    QVERIFY(std::filesystem::remove(home_->SettingsFile()));
+    QVERIFY(std::filesystem::remove(case_.Home->SettingsFile()));
     LoadThroughDialog(form, file);
     QCOMPARE(form.Prefs().Templates.Count(), 1);
-    QVERIFY(!std::filesystem::exists(home_->SettingsFile()));  // not saved the second time
+    QVERIFY(!std::filesystem::exists(case_.Home->SettingsFile()));  // not saved the second time
     QCOMPARE(form.Files().Count(), 2);
   }
 
   void unknownImportTypeEndsTheLoad() {
-    const std::string file = home_->Path + "/bad.itm";
+    const std::string file = case_.Home->Path + "/bad.itm";
     Write(file, "[FILE_00]\nDatabase=kv_files_a\nTable=items\nFileName=/x.csv\nImportType=3\n\n"
                 "[FILE_01]\nDatabase=kv_files_a\nTable=items\nFileName=/y.csv\nImportType=7\n");
     TfmImportWizard form;
@@ -216,9 +207,9 @@ class TemplatesTest : public QObject {
     const std::string name = "kv_command_line_" + std::to_string(::getpid()) + ".itm";
     const std::string inProgramDirectory = QCoreApplication::applicationDirPath().toStdString() + "/" + name;
     std::filesystem::copy_file(HandWritten("source.itm"), inProgramDirectory);
-    Write(home_->Path + "/" + name, "[FILE_00]\nDatabase=elsewhere\nTable=t\nFileName=/z.csv\nImportType=3\n");
+    Write(case_.Home->Path + "/" + name, "[FILE_00]\nDatabase=elsewhere\nTable=t\nFileName=/z.csv\nImportType=3\n");
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(home_->Path));
+    QDir::setCurrent(QString::fromStdString(case_.Home->Path));
     {
       TfmImportWizard form({QString::fromStdString(name)});
       form.show();
@@ -234,7 +225,7 @@ class TemplatesTest : public QObject {
     TfmImportWizard form;
     form.LoadTemplateFile(HandWritten("both.itm"));
     QCOMPARE(JobDatabases(form), QStringList({"kv_files_a:1", "kv_files_b:1"}));
-    const std::string only = home_->Path + "/only_a.itm";
+    const std::string only = case_.Home->Path + "/only_a.itm";
     Write(only, "[FILE_00]\nDatabase=kv_files_a\nTable=items\nFileName=/x.csv\nImportType=3\n");
     form.LoadTemplateFile(only);
     QCOMPARE(JobDatabases(form), QStringList{"kv_files_a:1"});
@@ -250,7 +241,7 @@ class TemplatesTest : public QObject {
     QCOMPARE(form->Files().Count(), 0);
     QCOMPARE(form->Databases().Count(), 0);
     QCOMPARE(form->lstDatabases->count(), 0);
-    Answer({ChooseFiles(sources_->Folder, {"fixed.txt"}), ChooseTable(DatabaseB, "other")});
+    Answer({ChooseFiles(case_.Sources->Folder, {"fixed.txt"}), ChooseTable(DatabaseB, "other")});
     form->actAddFile->trigger();
     QCOMPARE(JobDatabases(*form), QStringList{"kv_files_b:1"});
     QCOMPARE(form->Databases().GetItem(0).BeforeScript.Count(), 0);
@@ -282,7 +273,7 @@ class TemplatesTest : public QObject {
     QCOMPARE(a.AfterScript, TStringList{"select 2;"});
     QVERIFY(!a.AfterScriptActive);
 
-    const std::string file = home_->Path + "/scripts.itm";
+    const std::string file = case_.Home->Path + "/scripts.itm";
     form->SaveTemplateFile(file);
     QVERIFY(TFreshHome::Read(file).find("[kv_files_a_AFTER_IMPORT_SCRIPT]\nline0=select 2;\n") != std::string::npos);
   }
@@ -291,7 +282,7 @@ class TemplatesTest : public QObject {
     auto form = WithFiles({"second.csv"}, {ChooseTable(DatabaseA, "items")});
     form->frBottombtnNextClick();
     form->mmBeforeScript->setPlainText("select 1;\nselect 2;\n");
-    const std::string folder = home_->Path;
+    const std::string folder = case_.Home->Path;
     Answer({ChooseFiles(folder, {"before"})});
     form->tbtSaveBeforeScript->click();
     QCOMPARE(TFreshHome::Read(folder + "/before.sql"), std::string("select 1;\nselect 2;\n"));

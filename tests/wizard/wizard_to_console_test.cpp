@@ -42,32 +42,23 @@ QStringList Rows(const std::string& database, const std::string& sql) {
 class WizardToConsoleTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TFreshHome> home_;
-  std::unique_ptr<TSourceFiles> sources_;
+  TFilesStepCase case_;
 
  private slots:
   void initTestCase() {
     if (!TestServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
     MakeFilesDatabases();
   }
-  void cleanupTestCase() {
-    if (TestServerAvailable()) DropFilesDatabases();
-  }
-  void init() {
-    home_ = std::make_unique<TFreshHome>();
-    sources_ = std::make_unique<TSourceFiles>(home_->Path);
-  }
-  void cleanup() {
-    sources_.reset();
-    home_.reset();
-  }
+  void cleanupTestCase() { DropFilesDatabases(); }
+  void init() { case_.Begin(); }
+  void cleanup() { case_.End(); }
 
   void savedTemplateRunsInTheConsole() {
     auto form = WizardOnStep2();
     ExecuteCommand(DatabaseB, "CREATE TABLE cells (a VARCHAR(10), b VARCHAR(10), c VARCHAR(10)) ENGINE=InnoDB");
     form->Prefs().RemindToDefineKeys = false;
     form->chAutoFill->click();
-    Answer({ChooseFiles(sources_->Folder, {"people.dbf", "second.csv", "fixed.txt", "sheet.xls"}),
+    Answer({ChooseFiles(case_.Sources->Folder, {"people.dbf", "second.csv", "fixed.txt", "sheet.xls"}),
             ChooseTable(DatabaseA, "people"), ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseB, "other"),
             ChooseTable(DatabaseB, "cells")});
     form->actAddFile->trigger();
@@ -99,7 +90,7 @@ class WizardToConsoleTest : public QObject {
     form->Databases().GetItem(1).SetAfterScript({"UPDATE other SET city = UPPER(city);"});
     QVERIFY(form->frBottom->btnNext->isEnabled());
 
-    const std::string file = home_->Path + "/job.itm";
+    const std::string file = case_.Home->Path + "/job.itm";
     form->SaveTemplateFile(file);
     QProcess console;
     console.setProcessEnvironment(QProcessEnvironment::systemEnvironment());

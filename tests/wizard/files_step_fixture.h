@@ -77,21 +77,6 @@ struct TSourceFiles {
   std::string operator()(const std::string& name) const { return Folder + name; }
 };
 
-// One test function's fresh HOME with the source files in it.
-struct TFilesStepCase {
-  std::unique_ptr<TFreshHome> Home;
-  std::unique_ptr<TSourceFiles> Sources;
-
-  void Begin() {
-    Home = std::make_unique<TFreshHome>();
-    Sources = std::make_unique<TSourceFiles>(Home->Path);
-  }
-  void End() {
-    Sources.reset();
-    Home.reset();
-  }
-};
-
 // Answers the modal dialogs that come next, one answer each, in order.
 inline void AnswerModals(std::shared_ptr<std::deque<std::function<void(QWidget*)>>> answers) {
   if (answers->empty()) return;
@@ -172,6 +157,31 @@ inline std::unique_ptr<TfmImportWizard> WizardOnStep2() {
   form->frBottombtnNextClick();
   return form;
 }
+
+// One test function's fresh HOME with the source files in it.
+struct TFilesStepCase {
+  std::unique_ptr<TFreshHome> Home;
+  std::unique_ptr<TSourceFiles> Sources;
+
+  void Begin() {
+    Home = std::make_unique<TFreshHome>();
+    Sources = std::make_unique<TSourceFiles>(Home->Path);
+  }
+  void End() {
+    Sources.reset();
+    Home.reset();
+  }
+
+  // A window on step 2 with `names` chosen in Add File's dialog, the dialogs after it answered in turn.
+  std::unique_ptr<TfmImportWizard> WithFiles(const QStringList& names, std::initializer_list<TModalAnswer> answers) const {
+    auto form = WizardOnStep2();
+    std::deque<TModalAnswer> all{ChooseFiles(Sources->Folder, names)};
+    all.insert(all.end(), answers);
+    AnswerModals(std::make_shared<std::deque<TModalAnswer>>(std::move(all)));
+    form->actAddFile->trigger();
+    return form;
+  }
+};
 
 inline QStringList ListTexts(const QListWidget* list) {
   QStringList texts;

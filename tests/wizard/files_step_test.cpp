@@ -19,16 +19,6 @@ class FilesStepTest : public QObject {
 
   TFilesStepCase case_;
 
-  // A window on step 2 with the given files added through the dialogs.
-  std::unique_ptr<TfmImportWizard> WithFiles(const QStringList& names, std::initializer_list<TModalAnswer> answers) {
-    auto form = WizardOnStep2();
-    std::deque<TModalAnswer> all{ChooseFiles(case_.Sources->Folder, names)};
-    all.insert(all.end(), answers);
-    AnswerModals(std::make_shared<std::deque<TModalAnswer>>(std::move(all)));
-    form->actAddFile->trigger();
-    return form;
-  }
-
   static void SelectRows(QListWidget* list, std::initializer_list<int> rows) {
     list->clearSelection();
     for (int row : rows) list->item(row)->setSelected(true);
@@ -77,7 +67,7 @@ class FilesStepTest : public QObject {
   }
 
   void threeFilesSecondTypeCancelled() {
-    auto form = WithFiles({"first.csv", "noext", "fixed.txt"},
+    auto form = case_.WithFiles({"first.csv", "noext", "fixed.txt"},
                           {ChooseTable(DatabaseA, "people"), CancelType(), ChooseTable(DatabaseA, "items")});
     QCOMPARE(JobFiles(*form), QStringList({"first.csv>kv_files_a.people", "fixed.txt>kv_files_a.items"}));
     QCOMPARE(form->lstFiles->count(), 2);
@@ -107,7 +97,7 @@ class FilesStepTest : public QObject {
   }
 
   void typeByExtensionIgnoresCase() {
-    auto form = WithFiles({"UPPER.CSV", "data.dat"},
+    auto form = case_.WithFiles({"UPPER.CSV", "data.dat"},
                           {ChooseTable(DatabaseA, "items"), ChooseType(iftCSV), ChooseTable(DatabaseA, "items")});
     QCOMPARE(form->Files().Count(), 2);
     QCOMPARE(form->Files().GetItem(0).ImportType(), iftCSV);
@@ -126,7 +116,7 @@ class FilesStepTest : public QObject {
   }
 
   void typeFilterKeepsOtherFiles() {
-    auto form = WithFiles({"first.csv", "fixed.txt", "people.dbf"},
+    auto form = case_.WithFiles({"first.csv", "fixed.txt", "people.dbf"},
                           {ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseA, "people")});
     form->cmbFileType->setCurrentIndex(iftDBF);
     QCOMPARE(form->lstFiles->count(), 3);  // the filter is off
@@ -143,7 +133,7 @@ class FilesStepTest : public QObject {
   }
 
   void twoFilesSelectedShareOptions() {
-    auto form = WithFiles({"first.csv", "second.csv"}, {ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseB, "other")});
+    auto form = case_.WithFiles({"first.csv", "second.csv"}, {ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseB, "other")});
     TfrImportOptions* frame = form->frImportOptions;
     SelectRows(form->lstFiles, {0, 1});
     QVERIFY(!frame->isHidden());
@@ -173,7 +163,7 @@ class FilesStepTest : public QObject {
   }
 
   void removingOnlyFileOfADatabase() {
-    auto form = WithFiles({"first.csv", "second.csv", "fixed.txt"},
+    auto form = case_.WithFiles({"first.csv", "second.csv", "fixed.txt"},
                           {ChooseTable(DatabaseB, "other"), ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseA, "people")});
     form->lstDatabases->item(0)->setSelected(true);
     form->mmBeforeScript->setPlainText("select 1;");  // kv_files_b's script goes with it
@@ -215,7 +205,7 @@ class FilesStepTest : public QObject {
     QFETCH(bool, remind);
     QFETCH(int, mode);
     QFETCH(bool, shown);
-    auto form = WithFiles({"first.csv"}, {ChooseTable(DatabaseA, "people")});
+    auto form = case_.WithFiles({"first.csv"}, {ChooseTable(DatabaseA, "people")});
     auto* page = static_cast<TImportModePage*>(form->frImportOptions->tshImportMode);
     form->Prefs().RemindToDefineKeys = false;
     if (mode == qimInsertAll) page->rgImportModeGroup->button(qimUpdate)->click();  // away from insert all first
@@ -233,13 +223,13 @@ class FilesStepTest : public QObject {
   }
 
   void fileHintNamesSourceAndDestination() {
-    auto form = WithFiles({"first.csv"}, {ChooseTable(DatabaseA, "people")});
+    auto form = case_.WithFiles({"first.csv"}, {ChooseTable(DatabaseA, "people")});
     QCOMPARE(form->lstFiles->item(0)->data(Qt::ToolTipRole).toString(),
              QString::fromStdString("Source:        " + (*case_.Sources)("first.csv") + "\nDestination: kv_files_a.people"));
   }
 
   void changeTableOfOneOfTwoFiles() {
-    auto form = WithFiles({"first.csv", "second.csv"}, {ChooseTable(DatabaseA, "people"), ChooseTable(DatabaseA, "items")});
+    auto form = case_.WithFiles({"first.csv", "second.csv"}, {ChooseTable(DatabaseA, "people"), ChooseTable(DatabaseA, "items")});
     form->Databases().GetItem(0).BeforeScript = {"select 1;"};
     form->lstFiles->setCurrentRow(0);
     form->frImportOptions->AutoFill();
@@ -265,7 +255,7 @@ class FilesStepTest : public QObject {
   }
 
   void changeTableRenamesAnEntryOfSelectedFilesOnly() {
-    auto form = WithFiles({"first.csv"}, {ChooseTable(DatabaseA, "people")});
+    auto form = case_.WithFiles({"first.csv"}, {ChooseTable(DatabaseA, "people")});
     form->Databases().GetItem(0).AfterScript = {"select 2;"};
     Answer({ChooseTable(DatabaseB, "other")});
     form->btnSelectTable->click();
@@ -283,7 +273,7 @@ class FilesStepTest : public QObject {
   }
 
   void changeTableFailureChangesNothing() {
-    auto form = WithFiles({"first.csv", "second.csv"}, {ChooseTable(DatabaseA, "people"), ChooseTable(DatabaseA, "items")});
+    auto form = case_.WithFiles({"first.csv", "second.csv"}, {ChooseTable(DatabaseA, "people"), ChooseTable(DatabaseA, "items")});
     ExecuteCommand(DatabaseB, "CREATE TABLE gone (x INT)");
     form->lstFiles->setCurrentRow(0);
     form->frImportOptions->AutoFill();

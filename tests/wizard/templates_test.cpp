@@ -49,15 +49,6 @@ class TemplatesTest : public QObject {
 
   TFilesStepCase case_;
 
-  std::unique_ptr<TfmImportWizard> WithFiles(const QStringList& names, std::initializer_list<TModalAnswer> answers) {
-    auto form = WizardOnStep2();
-    std::deque<TModalAnswer> all{ChooseFiles(case_.Sources->Folder, names)};
-    all.insert(all.end(), answers);
-    AnswerModals(std::make_shared<std::deque<TModalAnswer>>(std::move(all)));
-    form->actAddFile->trigger();
-    return form;
-  }
-
   // A template by hand: a comment, blanks around "=", a remote connection, a CSV file of kv_files_a and
   // a fixed-width file of kv_files_b with its before script.
   std::string HandWritten(const std::string& name) const {
@@ -92,7 +83,7 @@ class TemplatesTest : public QObject {
   void cleanup() { case_.End(); }
 
   void saveWithLocalConnection() {
-    auto form = WithFiles({"second.csv", "fixed.txt"}, {ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseB, "other")});
+    auto form = case_.WithFiles({"second.csv", "fixed.txt"}, {ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseB, "other")});
     form->Prefs().Host = "elsewhere";  // typed for remote use once; a local connection saves "localhost"
     form->Databases().GetItem(0).SetBeforeScript({"delete from items;", "select 1;"});
     form->Databases().GetItem(1).SetAfterScript({"select 2;"});
@@ -233,7 +224,7 @@ class TemplatesTest : public QObject {
   }
 
   void newFilesStepEmptiesTheDatabaseEntries() {
-    auto form = WithFiles({"second.csv"}, {ChooseTable(DatabaseB, "other")});
+    auto form = case_.WithFiles({"second.csv"}, {ChooseTable(DatabaseB, "other")});
     form->Databases().GetItem(0).SetBeforeScript({"drop table other;"});
     form->frBottombtnBackClick();
     form->frBottombtnNextClick();
@@ -249,7 +240,7 @@ class TemplatesTest : public QObject {
   }
 
   void scriptsPageEditsEachDatabase() {
-    auto form = WithFiles({"second.csv", "fixed.txt", "first.csv"},
+    auto form = case_.WithFiles({"second.csv", "fixed.txt", "first.csv"},
                           {ChooseTable(DatabaseB, "other"), ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseB, "other")});
     form->frBottombtnNextClick();
     QCOMPARE(form->Step(), 3);
@@ -279,7 +270,7 @@ class TemplatesTest : public QObject {
   }
 
   void scriptFilesWithoutExtraEmptyLine() {
-    auto form = WithFiles({"second.csv"}, {ChooseTable(DatabaseA, "items")});
+    auto form = case_.WithFiles({"second.csv"}, {ChooseTable(DatabaseA, "items")});
     form->frBottombtnNextClick();
     form->mmBeforeScript->setPlainText("select 1;\nselect 2;\n");
     const std::string folder = case_.Home->Path;

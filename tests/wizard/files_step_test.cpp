@@ -6,7 +6,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "tests/wizard/files_step_fixture.h"
+#include "tests/wizard/files_step_test_base.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/csv_map_page.h"
 #include "wizard/import_mode_page.h"
@@ -14,10 +14,8 @@
 #include "wizard/key_columns_page.h"
 #include "wizard/list_functions.h"
 
-class FilesStepTest : public QObject {
+class FilesStepTest : public TFilesStepTest {
   Q_OBJECT
-
-  TFilesStepCase case_;
 
   static void SelectRows(QListWidget* list, std::initializer_list<int> rows) {
     list->clearSelection();
@@ -26,14 +24,6 @@ class FilesStepTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    if (!TestServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
-    MakeFilesDatabases();
-  }
-  void cleanupTestCase() { DropFilesDatabases(); }
-  void init() { case_.Begin(); }
-  void cleanup() { case_.End(); }
-
   void freshStateAfterConnecting() {
     auto form = WizardOnStep2();
     QCOMPARE(form->Step(), 2);

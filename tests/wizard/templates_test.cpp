@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "tests/wizard/files_step_fixture.h"
+#include "tests/wizard/files_step_test_base.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/import_options_frame.h"
 
@@ -44,10 +44,8 @@ void Write(const std::string& file, const std::string& text) { std::ofstream(fil
 
 }  // namespace
 
-class TemplatesTest : public QObject {
+class TemplatesTest : public TFilesStepTest {
   Q_OBJECT
-
-  TFilesStepCase case_;
 
   // A template by hand: a comment, blanks around "=", a remote connection, a CSV file of kv_files_a and
   // a fixed-width file of kv_files_b with its before script.
@@ -74,14 +72,6 @@ class TemplatesTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    if (!TestServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
-    MakeFilesDatabases();
-  }
-  void cleanupTestCase() { DropFilesDatabases(); }
-  void init() { case_.Begin(); }
-  void cleanup() { case_.End(); }
-
   void saveWithLocalConnection() {
     auto form = case_.WithFiles({"second.csv", "fixed.txt"}, {ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseB, "other")});
     form->Prefs().Host = "elsewhere";  // typed for remote use once; a local connection saves "localhost"

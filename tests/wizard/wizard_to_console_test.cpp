@@ -6,7 +6,7 @@
 
 #include "mysql/dataset/mysql_dataset.h"
 #include "platform/field.h"
-#include "tests/wizard/files_step_fixture.h"
+#include "tests/wizard/files_step_test_base.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/csv_map_page.h"
 #include "wizard/data_formats_page.h"
@@ -39,20 +39,10 @@ QStringList Rows(const std::string& database, const std::string& sql) {
 
 }  // namespace
 
-class WizardToConsoleTest : public QObject {
+class WizardToConsoleTest : public TFilesStepTest {
   Q_OBJECT
 
-  TFilesStepCase case_;
-
  private slots:
-  void initTestCase() {
-    if (!TestServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
-    MakeFilesDatabases();
-  }
-  void cleanupTestCase() { DropFilesDatabases(); }
-  void init() { case_.Begin(); }
-  void cleanup() { case_.End(); }
-
   void savedTemplateRunsInTheConsole() {
     auto form = WizardOnStep2();
     ExecuteCommand(DatabaseB, "CREATE TABLE cells (a VARCHAR(10), b VARCHAR(10), c VARCHAR(10)) ENGINE=InnoDB");

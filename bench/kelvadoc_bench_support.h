@@ -92,9 +92,10 @@ inline void RunKelvadoc(const std::string& home, const std::string& templatePath
         " > /dev/null 2>&1");
 }
 
-// An empty working folder `name` in the temporary folder, with kelvadoc's data folder below home/.
+// An empty working folder in the temporary folder, named `name` and the server's port (benches against
+// different servers run side by side), with kelvadoc's data folder below home/.
 inline std::filesystem::path FreshBenchDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / name;
+  auto dir = std::filesystem::temp_directory_path() / (name + "_" + Env("KV_TEST_PORT"));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "home/.zarn/.kelvado");
   return dir;

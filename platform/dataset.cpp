@@ -163,7 +163,9 @@ void TDataSet::Last() {
 }
 
 void TDataSet::Resync() {
-  TRecordBuffer buffer = TakeSpareBuffer();
+  // The spare buffer as it stands: ReadRecord sets every value, and a value of the same kind as the
+  // one it replaces reuses its room.
+  TRecordBuffer buffer = std::move(spare_);
   // When the current position holds no record (past the end after a cancelled append), the record
   // before it is the one to show.
   if (ReadRecord(buffer, gmCurrent, false) == grOK || ReadRecord(buffer, gmPrior, false) == grOK) {
@@ -281,7 +283,9 @@ void TDataSet::Refresh() {
   Resync();
 }
 
-void TDataSet::RunWithErrorEvent(const TDataSetErrorEvent& event, const std::function<void()>& operation) {
+// Defined after its callers: a template is instantiated at the end of the file as well.
+template <typename TOperation>
+void TDataSet::RunWithErrorEvent(const TDataSetErrorEvent& event, TOperation&& operation) {
   for (;;) {
     try {
       operation();

@@ -8,7 +8,7 @@
 //   FieldsCreated        Open, after the fields exist and before the first record is read
 //   CloseQuery           Close, and after a failed OpenQuery
 //   ReadRecord           every move: fill a buffer with the current, next or prior record and make
-//                        it the current one
+//                        it the current one; the buffer may hold an earlier record: set every value
 //   MoveBeforeFirst      First;  MovePastLast: Last and Append
 //   CountRecords         RecordCount;  CurrentRecordNumber: RecNo;  MoveToRecordNumber: SetRecNo
 //   InitNewRecord        Append and Insert: defaults of the new record's buffer
@@ -192,7 +192,10 @@ class TDataSet : public TComponent {
   void Fire(const TDataSetNotifyEvent& event) {
     if (event) event(this);
   }
-  void RunWithErrorEvent(const TDataSetErrorEvent& event, const std::function<void()>& operation);
+  // Runs the operation; a database error goes to the event first, which may retry it or turn it
+  // into an abort. A template, so that the operation is called directly.
+  template <typename TOperation>
+  void RunWithErrorEvent(const TDataSetErrorEvent& event, TOperation&& operation);
 
   TDataSetState state_ = dsInactive;
   std::vector<std::unique_ptr<TField>> fields_;

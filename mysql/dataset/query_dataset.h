@@ -176,14 +176,22 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   std::string EvaluateSqlExpression(const std::string& expression);
   // The value of an expression that is one quoted literal (quotes inside doubled); nullopt otherwise.
   static std::optional<std::string> SqlLiteralValue(const std::string& expression);
+  // How a column's values become literals, chosen once from its type: the values that rows mostly
+  // hold (whole numbers, decimals, texts) are written straight from the stored value, the others
+  // through their SQL text.
+  enum class TLiteralKind { Integer, Decimal, Text, Other };
+  static TLiteralKind LiteralKindOf(TFieldType type);
   // What the statements of an open dataset are built from, worked out once per open.
   struct TWritePlan {
     std::string Table;        // the first table of the SELECT; empty: nothing is ever written
     std::string QuotedTable;
     std::vector<const TSqlField*> Written;  // the table's columns that are not read-only
     std::vector<std::string> QuotedWritten;
+    std::vector<TLiteralKind> WrittenKinds;
+    std::string InsertHead;                 // "INSERT INTO `t` (every written column) VALUES ("
     std::vector<const TSqlField*> Keys;     // the best unique key's columns, else every written one
     std::vector<std::string> QuotedKeys;
+    std::vector<TLiteralKind> KeyKinds;
     bool HasUniqueKey = false;
     const TSqlField* AutoIncrement = nullptr;  // the table's first auto-increment column
   };
@@ -251,13 +259,19 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void FollowSortOrder(int identifier);
   // update_statements.cpp
   void BuildUpdateStatement(const TZRecord& entry, TZRecord& record);
+  // The statement for the cache entry, appended to statement; false when there is none to send.
+  bool ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement);
   std::string BuildWhereClause(const TZRecord& record);
+  void AppendWhereClause(std::string& out, const TZRecord& record);
   bool SameStoredValue(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const;
   // The columns of the table's best unique index (primary before unique) that are fields; empty
   // when the table has none.
   std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;
   std::string FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc);
-  std::optional<std::string> PlainSqlLiteral(const TVariant& value, const TSqlField& desc);
+  void AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, TLiteralKind kind);
+  bool AppendPlainSqlLiteral(std::string& out, const TVariant& value, TLiteralKind kind);
+  // The text escaped by the driver query, in single quotes.
+  void AppendQuotedText(std::string& out, std::string_view text);
   bool HasExpressionDefault(const TSqlField& desc) const;
   // query_dataset_locate.cpp
   int FindRecordByKeys(const std::string& keyFields, const std::vector<TVariant>& keyValues,
@@ -347,6 +361,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   std::string sortText_;
   bool sortByIndexName_ = false;
   std::optional<TWritePlan> writePlan_;
+  std::string statementBuffer_;  // kept for its room: statements are built without allocating
 
   TZLink masterLink_;
   TZLink paramLink_;

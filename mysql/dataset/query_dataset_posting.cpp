@@ -250,8 +250,9 @@ void TZDataset::CheckConstraints() {
   TZParser& parser = *constraintParser_;
   for (int i = 0; i < FieldCount(); ++i) {
     TField& field = *Fields(i);
+    if (field.ReadOnly || field.CustomConstraint.empty()) continue;
     const TSqlField* desc = DescriptorOf(field);
-    if (field.ReadOnly || field.CustomConstraint.empty() || !desc || desc->ReadOnly) continue;
+    if (!desc || desc->ReadOnly) continue;
     parser.SetEquation(field.CustomConstraint);
     for (int v = 0; v < parser.VariableCount(); ++v) parser.SetVariable(parser.GetVariableName(v), field.AsVariant());
     if (!IsTrue(parser.Evaluate())) fail(field.CustomConstraint);

@@ -132,7 +132,11 @@ void TZDataset::CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer) {
   for (int i = 0; i < count; ++i) {
     const TSqlField& desc = *store_->SqlFields().FieldAt(i);
     TVariant& value = buffer.Values[static_cast<size_t>(i)];
-    value = store_->GetFieldValue(desc, record);
+    // Copied in place where the store keeps the value as it stands: no temporary.
+    if (const TVariant* stored = store_->StoredValue(desc, record))
+      value = *stored;
+    else
+      value = store_->GetFieldValue(desc, record);
     if (cutBlanks && desc.FieldType == ftString) CutTrailingBlanks(value, Fields(i)->Size());
   }
 }

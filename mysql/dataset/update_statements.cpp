@@ -1,7 +1,10 @@
 // The query dataset's statements: INSERT, UPDATE and DELETE texts for the change cache's entries, the
 // WHERE part of a record's key, and value literals.
-#include <optional>
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 
+#include "mysql/components/database.h"
 #include "mysql/components/transact.h"
 #include "mysql/dataset/query_dataset.h"
 #include "mysql/sql/sql_dates.h"
@@ -32,63 +35,107 @@ std::string TZDataset::QuoteFieldName(const std::string& name) {
   }
 }
 
+void TZDataset::AppendQuotedText(std::string& out, std::string_view text) {
+  out += '\'';
+  if (query_) query_->AppendEscaped(out, text);
+  else out += text;
+  out += '\'';
+}
+
 std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc) {
-  auto quoted = [this](const std::string& text) {
-    return "'" + (query_ ? query_->EscapeString(text) : text) + "'";
-  };
+  std::string literal;
   if (IsNumericFieldType(desc.FieldType)) {
     std::string number = sqlText;
     const size_t separator = number.find(FormatSettings().DecimalSeparator);
     if (separator != std::string::npos) number[separator] = '.';
     // Only a number goes without quotes; anything else is the server's to refuse.
-    return IsSqlNumberText(number) ? number : quoted(number);
+    if (IsSqlNumberText(number)) return number;
+    AppendQuotedText(literal, number);
+  } else if (desc.FieldType == ftString || desc.FieldType == ftMemo) {
+    AppendQuotedText(literal, ToServerEncoding(sqlText));
+  } else {
+    AppendQuotedText(literal, sqlText);
   }
-  if (desc.FieldType == ftString || desc.FieldType == ftMemo) return quoted(ToServerEncoding(sqlText));
-  return quoted(sqlText);
+  return literal;
 }
 
 std::string TZDataset::FieldSqlLiteral(const TSqlField& desc, const TZRecord& record) {
-  if (store_->IsFieldNull(desc, &record)) return "NULL";
-  if (const TVariant* value = store_->StoredValue(desc, record)) {
-    if (std::optional<std::string> literal = PlainSqlLiteral(*value, desc)) return std::move(*literal);
-  }
-  return FormatSqlLiteral(store_->GetFieldSqlText(desc, record), desc);
+  std::string literal;
+  AppendFieldSqlLiteral(literal, desc, record, LiteralKindOf(desc.FieldType));
+  return literal;
 }
 
-// What FormatSqlLiteral makes of the value's SQL text, for the values that rows mostly hold (whole
-// numbers, decimals and texts in their own columns) without the round through the SQL text and the
-// process's decimal separator; nullopt for every other value.
-std::optional<std::string> TZDataset::PlainSqlLiteral(const TVariant& value, const TSqlField& desc) {
-  const char separator = FormatSettings().DecimalSeparator;
-  auto number = [separator](std::string text) -> std::optional<std::string> {
-    // The SQL text has the separator where the number has its point, and the literal has the point
-    // where the SQL text has its first separator: the same text unless the number holds the separator.
-    if (separator != '.' && text.find(separator) != std::string::npos) return std::nullopt;
-    if (!IsSqlNumberText(text)) return std::nullopt;
-    return text;
-  };
-  const TVarType type = value.Type();
-  switch (desc.FieldType) {
+TZDataset::TLiteralKind TZDataset::LiteralKindOf(TFieldType type) {
+  switch (type) {
     case ftSmallint:
     case ftInteger:
     case ftAutoInc:
     case ftLargeint:
-      if (type == varInteger || type == varInt64) return number(std::to_string(value.AsInt64Raw()));
-      if (type == varUInt64) return number(std::to_string(value.AsUInt64Raw()));
-      return std::nullopt;
+      return TLiteralKind::Integer;
     case ftBCD:
-      if (type == varDecimal) return number(value.AsStringRaw());
-      return std::nullopt;
+      return TLiteralKind::Decimal;
     case ftString:
     case ftMemo:
-      if (type != varString) return std::nullopt;
-      {
-        const std::string text = ToServerEncoding(value.AsStringRaw());
-        return "'" + (query_ ? query_->EscapeString(text) : text) + "'";
-      }
+      return TLiteralKind::Text;
     default:
-      return std::nullopt;
+      return TLiteralKind::Other;
   }
+}
+
+void TZDataset::AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, const TZRecord& record,
+                                      TLiteralKind kind) {
+  // A stored value is never null: only a field without one needs asking.
+  const TVariant* value = kind == TLiteralKind::Other ? nullptr : store_->StoredValue(desc, record);
+  if (value && AppendPlainSqlLiteral(out, *value, kind)) return;
+  if (!value && store_->IsFieldNull(desc, &record)) {
+    out += "NULL";
+    return;
+  }
+  out += FormatSqlLiteral(store_->GetFieldSqlText(desc, record), desc);
+}
+
+// What FormatSqlLiteral makes of the value's SQL text, for the values of the column's kind, without
+// the round through the SQL text and the process's decimal separator; false, with nothing appended,
+// for a value of another type (FormatSqlLiteral then writes it).
+bool TZDataset::AppendPlainSqlLiteral(std::string& out, const TVariant& value, TLiteralKind kind) {
+  // The SQL text of a number has the separator where the number has its point, and the literal has
+  // the point where the SQL text has its first separator: the same text unless the number holds the
+  // separator, which only an odd separator (a digit or a sign) can be in a whole number.
+  const TVarType type = value.Type();
+  switch (kind) {
+    case TLiteralKind::Integer: {
+      const char separator = FormatSettings().DecimalSeparator;
+      if ((separator >= '0' && separator <= '9') || separator == '-') return false;
+      char digits[24];
+      std::to_chars_result written;
+      if (type == varInteger || type == varInt64)
+        written = std::to_chars(std::begin(digits), std::end(digits), value.AsInt64Raw());
+      else if (type == varUInt64)
+        written = std::to_chars(std::begin(digits), std::end(digits), value.AsUInt64Raw());
+      else
+        return false;
+      out.append(digits, static_cast<size_t>(written.ptr - digits));
+      return true;
+    }
+    case TLiteralKind::Decimal: {
+      if (type != varDecimal) return false;
+      const std::string& text = value.AsStringRaw();
+      const char separator = FormatSettings().DecimalSeparator;
+      if (separator != '.' && text.find(separator) != std::string::npos) return false;
+      if (!IsSqlNumberText(text)) return false;
+      out.append(text.data(), text.size());
+      return true;
+    }
+    case TLiteralKind::Text:
+      if (type != varString) return false;
+      // Text in the process's own encoding goes as it is; any other is converted first.
+      if (database_ && database_->Encoding != etNone) AppendQuotedText(out, ToServerEncoding(value.AsStringRaw()));
+      else AppendQuotedText(out, value.AsStringRaw());
+      return true;
+    case TLiteralKind::Other:
+      break;
+  }
+  return false;
 }
 
 std::string TZDataset::ValueToSqlLiteral(const TVariant& value) {
@@ -124,7 +171,9 @@ std::string TZDataset::ValueToSqlLiteral(const TVariant& value) {
   }
   const std::string& text = value.AsStringRaw();
   if (text.empty()) return "NULL";
-  return "'" + (query_ ? query_->EscapeString(text) : text) + "'";
+  std::string literal;
+  AppendQuotedText(literal, text);
+  return literal;
 }
 
 std::string TZDataset::ParamToSqlText(const TVariant& value) { return ToServerEncoding(ValueToSqlLiteral(value)); }
@@ -144,11 +193,18 @@ const TZDataset::TWritePlan& TZDataset::WritePlan() {
     if (desc->ReadOnly) continue;
     plan.Written.push_back(desc);
     plan.QuotedWritten.push_back(QuoteFieldName(desc->ColumnName));
+    plan.WrittenKinds.push_back(LiteralKindOf(desc->FieldType));
   }
+  plan.InsertHead = "INSERT INTO " + plan.QuotedTable + " (";
+  for (size_t i = 0; i < plan.QuotedWritten.size(); ++i) plan.InsertHead += (i ? ", " : "") + plan.QuotedWritten[i];
+  plan.InsertHead += ") VALUES (";
   plan.Keys = SelectKeyFields(plan.Table);
   plan.HasUniqueKey = !plan.Keys.empty();
   if (!plan.HasUniqueKey) plan.Keys = plan.Written;
-  for (const TSqlField* desc : plan.Keys) plan.QuotedKeys.push_back(QuoteFieldName(desc->ColumnName));
+  for (const TSqlField* desc : plan.Keys) {
+    plan.QuotedKeys.push_back(QuoteFieldName(desc->ColumnName));
+    plan.KeyKinds.push_back(LiteralKindOf(desc->FieldType));
+  }
   return plan;
 }
 
@@ -181,27 +237,57 @@ bool TZDataset::SameStoredValue(const TSqlField& desc, const TZRecord& record, c
 }
 
 std::string TZDataset::BuildWhereClause(const TZRecord& record) {
-  const TWritePlan& plan = WritePlan();
   std::string where;
+  AppendWhereClause(where, record);
+  return where;
+}
+
+void TZDataset::AppendWhereClause(std::string& out, const TZRecord& record) {
+  const TWritePlan& plan = WritePlan();
   for (size_t i = 0; i < plan.Keys.size(); ++i) {
-    if (!where.empty()) where += " AND ";
-    where += plan.QuotedKeys[i];
-    where += store_->IsFieldNull(*plan.Keys[i], &record) ? " IS NULL" : "=" + FieldSqlLiteral(*plan.Keys[i], record);
+    out += i == 0 ? " WHERE " : " AND ";
+    out += plan.QuotedKeys[i];
+    if (store_->IsFieldNull(*plan.Keys[i], &record)) {
+      out += " IS NULL";
+    } else {
+      out += '=';
+      AppendFieldSqlLiteral(out, *plan.Keys[i], record, plan.KeyKinds[i]);
+    }
   }
-  return where.empty() ? where : " WHERE " + where;
 }
 
 void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
   const TWritePlan& plan = WritePlan();
   if (plan.Table.empty() || !transaction_) return;
+  // The buffer is lent out while the statement runs, so that a statement built meanwhile (from an
+  // event) makes its own.
+  std::string statement = std::move(statementBuffer_);
+  statement.clear();
+  if (!ComposeUpdateStatement(entry, record, statement)) {
+    statementBuffer_ = std::move(statement);
+    return;
+  }
+  const int64_t rows = transaction_->ExecuteSql(statement);
+  statementBuffer_ = std::move(statement);
+  // A statement that the server took only with warnings changed a value on its way in: the write
+  // counts as failed, with the server's first word on it.
+  if (transaction_->LastWarningCount() > 0)
+    throw EDatabaseError(transaction_->LastWarnings().empty() ? "The server took the statement with warnings"
+                                                              : transaction_->LastWarnings().front().Message);
+  if (entry.RecordType == ztModified && rows == 0) throw EDatabaseError("Error while posting updates");
+}
+
+bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement) {
+  const TWritePlan& plan = WritePlan();
   // Without a unique key the WHERE part may fit several equal rows: change one of them only.
   const char* limit = plan.HasUniqueKey ? "" : " LIMIT 1";
-  std::string statement;
   switch (entry.RecordType) {
     case ztModified: {
-      const std::string where = BuildWhereClause(entry);
-      if (where.empty()) return;
-      std::string items;
+      if (plan.Keys.empty()) return false;  // no WHERE part
+      statement += "UPDATE ";
+      statement += plan.QuotedTable;
+      statement += " SET ";
+      const size_t itemsStart = statement.size();
       const bool trimBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
       for (size_t i = 0; i < plan.Written.size(); ++i) {
         const TSqlField& desc = *plan.Written[i];
@@ -213,59 +299,64 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
           before = WithoutTrailingBlanks(before);
         }
         if (now == before && nullNow == nullBefore) continue;
-        if (!items.empty()) items += ", ";
-        items += plan.QuotedWritten[i];
-        items += nullNow ? "= NULL" : "= " + FieldSqlLiteral(desc, record);
+        if (statement.size() > itemsStart) statement += ", ";
+        statement += plan.QuotedWritten[i];
+        if (nullNow) {
+          statement += "= NULL";
+        } else {
+          statement += "= ";
+          AppendFieldSqlLiteral(statement, desc, record, plan.WrittenKinds[i]);
+        }
       }
-      if (items.empty()) return;
-      statement = "UPDATE " + plan.QuotedTable + " SET " + items + where + limit;
-      break;
+      if (statement.size() == itemsStart) return false;
+      AppendWhereClause(statement, entry);
+      statement += limit;
+      return true;
     }
     case ztInserted: {
       const bool excludeNull = options_.Contains(doInsertExcludeNullIfNeed);
-      auto named = [&](const TSqlField& desc) {
-        if (!store_->IsFieldNull(desc, &record)) return true;
-        if (HasExpressionDefault(desc)) return false;  // the server computes it
-        return !excludeNull || desc.IsNullable || !desc.DefaultValue.empty();
+      auto named = [&](const TSqlField* desc) {
+        if (!store_->IsFieldNull(*desc, &record)) return true;
+        if (HasExpressionDefault(*desc)) return false;  // the server computes it
+        return !excludeNull || desc->IsNullable || !desc->DefaultValue.empty();
       };
-      // The names, then the values of the same columns, straight into the statement.
-      statement.reserve(256);
-      statement = "INSERT INTO ";
-      statement += plan.QuotedTable;
-      statement += " (";
-      const size_t namesStart = statement.size();
-      for (size_t i = 0; i < plan.Written.size(); ++i) {
-        if (!named(*plan.Written[i])) continue;
-        if (statement.size() > namesStart) statement += ", ";
-        statement += plan.QuotedWritten[i];
+      if (plan.Written.empty()) return false;
+      const bool everyNamed = std::all_of(plan.Written.begin(), plan.Written.end(), named);
+      if (everyNamed) {
+        statement += plan.InsertHead;
+      } else {
+        statement += "INSERT INTO ";
+        statement += plan.QuotedTable;
+        statement += " (";
+        const size_t namesStart = statement.size();
+        for (size_t i = 0; i < plan.Written.size(); ++i) {
+          if (!named(plan.Written[i])) continue;
+          if (statement.size() > namesStart) statement += ", ";
+          statement += plan.QuotedWritten[i];
+        }
+        if (statement.size() == namesStart) return false;
+        statement += ") VALUES (";
       }
-      if (statement.size() == namesStart) return;
-      statement += ") VALUES (";
-      const size_t valuesStart = statement.size();
+      bool first = true;
       for (size_t i = 0; i < plan.Written.size(); ++i) {
-        if (!named(*plan.Written[i])) continue;
-        if (statement.size() > valuesStart) statement += ", ";
-        statement += FieldSqlLiteral(*plan.Written[i], record);
+        if (!everyNamed && !named(plan.Written[i])) continue;
+        if (!first) statement += ", ";
+        first = false;
+        AppendFieldSqlLiteral(statement, *plan.Written[i], record, plan.WrittenKinds[i]);
       }
       statement += ')';
-      break;
+      return true;
     }
-    case ztDeleted: {
-      const std::string where = BuildWhereClause(entry);
-      if (where.empty()) return;
-      statement = "DELETE FROM " + plan.QuotedTable + where + limit;
-      break;
-    }
+    case ztDeleted:
+      if (plan.Keys.empty()) return false;  // no WHERE part
+      statement += "DELETE FROM ";
+      statement += plan.QuotedTable;
+      AppendWhereClause(statement, entry);
+      statement += limit;
+      return true;
     default:
-      return;
+      return false;
   }
-  const int64_t rows = transaction_->ExecuteSql(statement);
-  // A statement that the server took only with warnings changed a value on its way in: the write
-  // counts as failed, with the server's first word on it.
-  if (transaction_->LastWarningCount() > 0)
-    throw EDatabaseError(transaction_->LastWarnings().empty() ? "The server took the statement with warnings"
-                                                              : transaction_->LastWarnings().front().Message);
-  if (entry.RecordType == ztModified && rows == 0) throw EDatabaseError("Error while posting updates");
 }
 
 void TZDataset::AfterRecordWritten(const TZRecord& entry, TZRecord& record) {

@@ -29,7 +29,12 @@ void* TaggedObject(const void* block, size_t offset) {
 }
 
 // Calls reach the library only through entries that are bound, so an unloaded library is never called.
-const TClientEntries& Api() { return ClientLibrary().Entries(); }
+// The entries stay where they are for the whole run (loading fills them in place), so they are looked
+// up once: every statement makes a dozen calls.
+const TClientEntries& Api() {
+  static const TClientEntries& entries = ClientLibrary().Entries();
+  return entries;
+}
 
 }  // namespace
 
@@ -108,7 +113,8 @@ int CliQuery(MYSQL* handle, const char* statement) {
 }
 
 int CliRealQuery(MYSQL* handle, const char* statement, unsigned long length) {
-  if (TunnelConnectionOf(handle)) return CliQuery(handle, statement);
+  // The tunnel takes a whole C string; the statement may be a part of a longer text.
+  if (TunnelConnectionOf(handle)) return CliQuery(handle, std::string(statement, length).c_str());
   return Api().mysql_real_query ? Api().mysql_real_query(handle, statement, length) : 2000;
 }
 

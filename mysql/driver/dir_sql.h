@@ -4,6 +4,7 @@
 // each operation leaves a status and an error text that the components turn into exceptions.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/field_type.h"
@@ -107,6 +108,8 @@ class TDirQuery {
   virtual std::string FieldValueText(int column) { return ""; }
   virtual const char* FieldValuePointer(int column) { return nullptr; }  // null for a SQL NULL
   virtual std::string EscapeString(const std::string& value);  // single quotes doubled
+  // EscapeString's text appended to out, for statements built in one buffer.
+  virtual void AppendEscaped(std::string& out, std::string_view value) { out += EscapeString(std::string(value)); }
 
   TDirConnect* Connection;   // not owned
   TDirTransact* Transaction;  // not owned

@@ -101,14 +101,21 @@ int TLocalInfileGuard::Error(void* state, char* message, unsigned int size) {
   return CR_UNKNOWN_ERROR;
 }
 
-std::optional<std::string> LocalInfileName(const std::string& statement) {
-  // A statement without the word LOCAL sends no file: most statements need no scanner.
+std::optional<std::string> LocalInfileName(std::string_view statement) {
+  // Only a statement whose first word is LOAD sends a file: one that starts with another word (or
+  // with nothing) is known by its first letter, before any scanning.
+  const size_t first = statement.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return std::nullopt;
+  const char initial = statement[first];
+  const bool letter = (initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z');
+  if (letter && initial != 'L' && initial != 'l') return std::nullopt;
+  // Nor does a statement without the word LOCAL: most of the others need no scanner either.
   auto sameLetter = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; };
   const std::string_view local = "LOCAL";
   if (std::search(statement.begin(), statement.end(), local.begin(), local.end(), sameLetter) == statement.end())
     return std::nullopt;
   TZMySqlScanner scanner;
-  scanner.SetText(statement);
+  scanner.SetText(std::string(statement));
   int position = 0, line = 0;
   std::string token;
   auto next = [&]() { return scanner.NextToken(position, line, token); };

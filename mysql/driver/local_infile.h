@@ -7,19 +7,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class TGrowingFile;
 
 // The file a "LOAD DATA|XML [LOW_PRIORITY|CONCURRENT] LOCAL INFILE 'name'" statement names; none for
 // any other statement.
-std::optional<std::string> LocalInfileName(const std::string& statement);
+std::optional<std::string> LocalInfileName(std::string_view statement);
 
 class TLocalInfileGuard {
  public:
   // Takes over the handle's local-file requests; the handle must not outlive the guard.
   void Install(MYSQL* handle);
   // The statement about to run (empty once it is done): the only one whose file may be sent.
-  void Expect(const std::string& statement) { allowedFile_ = LocalInfileName(statement); }
+  void Expect(std::string_view statement) { allowedFile_ = LocalInfileName(statement); }
   bool Allows(const std::string& requestedFile) const { return allowedFile_ && *allowedFile_ == requestedFile; }
   // The file that the expected statement names, when it is still being written.
   std::shared_ptr<TGrowingFile> ExpectedGrowingFile() const;

@@ -13,7 +13,14 @@
 
 namespace {
 
-std::string StatementText(const std::string& sql) { return StripTrailingSemicolons(std::string(Trim(sql))); }
+// The statement as it is sent: a part of the query's text, without copying it.
+std::string_view StatementText(const std::string& sql) { return StripTrailingSemicolons(Trim(sql)); }
+
+// Monitors hear of every statement with its outcome; without any, the error text is not read.
+void ReportToMonitors(std::string_view statement, TDirMySqlTransact& transaction, bool failed) {
+  if (GlobalMonitorList().Count() == 0) return;
+  NotifyMonitors(std::string(statement), transaction.GetErrorText(), failed);
+}
 
 std::string LikeClause(const std::string& pattern) {
   return pattern.empty() ? "" : " LIKE \"" + MySqlEscape(pattern) + "\"";
@@ -62,13 +69,13 @@ int64_t TDirMySqlQuery::ExecSql() {
   WarningCount = 0;
   TDirMySqlTransact* transaction = MySqlTransaction();
   if (!Connection || !Connection->Active || !transaction || !transaction->Active) return 0;
-  std::string text = StatementText(Sql);
+  const std::string_view text = StatementText(Sql);
   MYSQL* handle = transaction->Handle();
   if (transaction->SendStatement(text) == 0 && ReadStatementResults(handle))
     Status = qryDone;
   else
     RowsAffected = 0;
-  NotifyMonitors(text, transaction->GetErrorText(), Status != qryDone);
+  ReportToMonitors(text, *transaction, Status != qryDone);
   return RowsAffected;
 }
 
@@ -79,7 +86,7 @@ void TDirMySqlQuery::Open() {
   Active = false;
   RowsAffected = 0;
   CurrentRow = nullptr;
-  std::string text = StatementText(Sql);
+  const std::string_view text = StatementText(Sql);
   MYSQL* handle = transaction->Handle();
   if (transaction->SendStatement(text) == 0) {
     result_ = StoreResult ? CliStoreResult(handle) : CliUseResult(handle);
@@ -92,7 +99,7 @@ void TDirMySqlQuery::Open() {
     }
   }
   MoveFirst();
-  NotifyMonitors(text, transaction->GetErrorText(), Status != qryRows);
+  ReportToMonitors(text, *transaction, Status != qryRows);
 }
 
 void TDirMySqlQuery::Close() {
@@ -217,3 +224,5 @@ const char* TDirMySqlQuery::FieldValuePointer(int column) {
 }
 
 std::string TDirMySqlQuery::EscapeString(const std::string& value) { return MySqlEscape(value); }
+
+void TDirMySqlQuery::AppendEscaped(std::string& out, std::string_view value) { AppendMySqlEscaped(out, value); }

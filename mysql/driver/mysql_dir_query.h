@@ -46,6 +46,7 @@ class TDirMySqlQuery : public TDirQuery {
   std::string FieldValueText(int column) override;
   const char* FieldValuePointer(int column) override;
   std::string EscapeString(const std::string& value) override;  // backslash escapes, no quotes
+  void AppendEscaped(std::string& out, std::string_view value) override;
 
   MYSQL_RES* Result() const { return result_; }
 

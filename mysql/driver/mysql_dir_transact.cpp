@@ -125,7 +125,7 @@ void TDirMySqlTransact::SendAndRestart(const char* statement) {
   }
 }
 
-int TDirMySqlTransact::SendStatement(const std::string& statement) {
+int TDirMySqlTransact::SendStatement(std::string_view statement) {
   errorKept_ = false;
   infileGuard_.Expect(statement);
   auto send = [&] { return CliRealQuery(&handle_, statement.data(), static_cast<unsigned long>(statement.size())); };

@@ -5,6 +5,7 @@
 #include <mysql.h>
 
 #include <string>
+#include <string_view>
 
 #include "mysql/driver/dir_sql.h"
 #include "mysql/driver/local_infile.h"
@@ -28,7 +29,7 @@ class TDirMySqlTransact : public TDirTransact {
   void RollbackAndRestart() override;
 
   // Sends one statement; a LOAD DATA LOCAL INFILE may send the file it names, and no other.
-  int SendStatement(const std::string& statement);
+  int SendStatement(std::string_view statement);
 
   MYSQL* Handle() { return &handle_; }
   // The character set of the open connection ("utf8mb4", or "utf8" on older servers).

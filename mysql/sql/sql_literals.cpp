@@ -1,24 +1,43 @@
 #include "mysql/sql/sql_literals.h"
 
+#include <array>
+
+namespace {
+
+// The character after the backslash for each byte that MySqlEscape escapes, else 0.
+constexpr std::array<char, 256> kMySqlEscapes = [] {
+  std::array<char, 256> escapes{};
+  escapes['\0'] = '0';
+  escapes['\n'] = 'n';
+  escapes['\r'] = 'r';
+  escapes['\x1a'] = 'Z';
+  escapes['"'] = '"';
+  escapes['\''] = '\'';
+  escapes['\\'] = '\\';
+  return escapes;
+}();
+
+}  // namespace
+
 std::string MySqlEscape(const std::string& text) {
   std::string result;
   result.reserve(text.size() + text.size() / 8 + 1);
-  for (char c : text) {
-    switch (c) {
-      case '\0': result += "\\0"; break;
-      case '\n': result += "\\n"; break;
-      case '\r': result += "\\r"; break;
-      case '\x1a': result += "\\Z"; break;
-      case '"':
-      case '\'':
-      case '\\':
-        result += '\\';
-        result += c;
-        break;
-      default: result += c;
-    }
-  }
+  AppendMySqlEscaped(result, text);
   return result;
+}
+
+void AppendMySqlEscaped(std::string& out, std::string_view text) {
+  // Runs of plain bytes go in whole; only the escaped ones one by one.
+  size_t plainStart = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char escape = kMySqlEscapes[static_cast<unsigned char>(text[i])];
+    if (escape == 0) continue;
+    out.append(text, plainStart, i - plainStart);
+    out += '\\';
+    out += escape;
+    plainStart = i + 1;
+  }
+  out.append(text, plainStart, text.size() - plainStart);
 }
 
 std::string HexLiteral(const std::string& bytes) {

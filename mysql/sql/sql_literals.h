@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Backslash escapes for a MySQL string literal (quotes not added): NUL, LF, CR and Ctrl-Z become
 // "\0", "\n", "\r", "\Z"; both quotes and the backslash get a backslash before them, so no value can
 // end its literal early on a single-byte connection character set such as latin1.
 std::string MySqlEscape(const std::string& text);
+// MySqlEscape's text appended to out, for statements built in one buffer.
+void AppendMySqlEscaped(std::string& out, std::string_view text);
 // "0x" and two upper-case hex digits per byte; "NULL" for an empty value.
 std::string HexLiteral(const std::string& bytes);
 // PostgreSQL bytea escapes; "NULL" for an empty value.

@@ -79,7 +79,7 @@ std::string FloatToMoneyText(double value) {
   return text;
 }
 
-bool IsSqlNumberText(const std::string& text) {
+bool IsSqlNumberText(std::string_view text) {
   size_t i = 0;
   auto digits = [&] {
     const size_t start = i;

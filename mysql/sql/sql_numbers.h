@@ -15,7 +15,7 @@ std::string NumberSeparators();
 bool TryParseDecimal(std::string_view text, std::string_view separators, std::string& exact);
 
 // A plain number as SQL takes it bare: sign, digits, an optional "." fraction and exponent.
-bool IsSqlNumberText(const std::string& text);
+bool IsSqlNumberText(std::string_view text);
 
 // "," and "." both count as the decimal separator; an empty or invalid text gives 0.
 double SqlStrToFloat(const std::string& text);

@@ -37,11 +37,11 @@ int DecimalsOfType(const std::string& typeText) {
                                                                                  : 4;
 }
 
-std::string StripTrailingSemicolons(const std::string& statement) {
-  std::string text = statement;
+std::string_view StripTrailingSemicolons(std::string_view statement) {
+  std::string_view text = statement;
   while (!text.empty() && text.back() == ';') {
-    text.pop_back();
-    text = std::string(Trim(text));
+    text.remove_suffix(1);
+    text = Trim(text);
   }
   return text;
 }

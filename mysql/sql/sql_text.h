@@ -1,6 +1,7 @@
 #pragma once
 // Comparisons of SQL texts and small statement helpers.
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Equal without regard to the case of letters (SameText).
@@ -14,5 +15,6 @@ std::string ReplaceText(const std::string& text, const std::string& from, const 
 int IndexOfText(const std::vector<std::string>& list, const std::string& text);
 // The decimals of a column type text such as "decimal(10,2)"; 4 when none is written.
 int DecimalsOfType(const std::string& typeText);
-// Removes trailing ";" with the blanks and control characters around them.
-std::string StripTrailingSemicolons(const std::string& statement);
+// Removes trailing ";" with the blanks and control characters around them; the answer is a part of
+// the statement's text.
+std::string_view StripTrailingSemicolons(std::string_view statement);

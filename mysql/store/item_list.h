@@ -47,16 +47,22 @@ class TZItemList {
   // slot of the item that was there, so rebuilding the visible list keeps it in place.
   T* Insert(int index) {
     if (index < 0 || index > Count()) RaiseListError("List Index Error at %d", index);
-    T* item = Add();
-    Move(Count() - 1, index);
-    return item;
+    if (index == Count()) return Add();
+    // As Add and then Move to index, without pushing the entries to the end first.
+    const int slotIndex = SlotPosition(items_[index], index);
+    if (slotIndex < 0) RaiseListError("List Index Error at %d", index);
+    CheckCountLimit(Count() + 1);
+    TZItemSlot<T>* slot = NextFreeSlot();
+    InsertEntry(items_, index, slot);
+    InsertEntry(slots_, slotIndex, slot);
+    return &slot->Item;
   }
   // Hides the item for good; its memory stays until Clear.
   T* Delete(int index) {
     CheckIndex(index);
     TZItemSlot<T>* slot = items_[index];
     slot->Status = ssDeleted;
-    items_.erase(items_.begin() + index);
+    EraseEntry(items_, index);
     return &slot->Item;
   }
   int Remove(const T* item) {
@@ -138,7 +144,7 @@ class TZItemList {
     if (!OnFilter) return true;
     if (OnFilter(&items_[index]->Item)) return false;
     items_[index]->Status = ssHidden;
-    items_.erase(items_.begin() + index);
+    EraseEntry(items_, index);
     return true;
   }
 
@@ -184,16 +190,24 @@ class TZItemList {
   }
   // Hands out further slots as new visible items at the end.
   void SetCount(int count) {
-    if (count <= Count() || count > MaxListSize) RaiseListError("List Count Error at %d", count);
+    CheckCountLimit(count);
     while (Count() < count) {
-      if (used_slots_ == capacity_) Grow();
-      // Slots are handed out in allocation order and come back only with Clear.
-      TZItemSlot<T>* slot = &blocks_[used_slots_ / BlockSize][used_slots_ % BlockSize];
+      TZItemSlot<T>* slot = NextFreeSlot();
       slots_.push_back(slot);
-      ++used_slots_;
-      slot->Status = ssVisible;
       items_.push_back(slot);
     }
+  }
+  void CheckCountLimit(int count) const {
+    if (count <= Count() || count > MaxListSize) RaiseListError("List Count Error at %d", count);
+  }
+  // The next slot never handed out, now visible; the caller places it in both orders. Slots are
+  // handed out in allocation order and come back only with Clear.
+  TZItemSlot<T>* NextFreeSlot() {
+    if (used_slots_ == capacity_) Grow();
+    TZItemSlot<T>* slot = &blocks_[used_slots_ / BlockSize][used_slots_ % BlockSize];
+    ++used_slots_;
+    slot->Status = ssVisible;
+    return slot;
   }
   // Where the slot stands in slot order; unless items were hidden or reordered, that is the
   // visible index, which is tried first.
@@ -205,8 +219,26 @@ class TZItemList {
   }
   static void MoveEntry(std::deque<TZItemSlot<T>*>& list, int from, int to) {
     TZItemSlot<T>* entry = list[from];
-    list.erase(list.begin() + from);
-    list.insert(list.begin() + to, entry);
+    EraseEntry(list, from);
+    InsertEntry(list, to, entry);
+  }
+  // The ends first: a dataset inserts in front of its records, and its change cache drops its
+  // newest entry; the deque's general insert and erase cost far more than a push or a pop.
+  static void InsertEntry(std::deque<TZItemSlot<T>*>& list, int index, TZItemSlot<T>* entry) {
+    if (index == 0)
+      list.push_front(entry);
+    else if (index == static_cast<int>(list.size()))
+      list.push_back(entry);
+    else
+      list.insert(list.begin() + index, entry);
+  }
+  static void EraseEntry(std::deque<TZItemSlot<T>*>& list, int index) {
+    if (index == 0)
+      list.pop_front();
+    else if (index + 1 == static_cast<int>(list.size()))
+      list.pop_back();
+    else
+      list.erase(list.begin() + index);
   }
   void QuickSort(int left, int right) {
     do {

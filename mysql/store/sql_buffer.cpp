@@ -145,12 +145,30 @@ void TSqlBuffer::RemoveRecord(int index) {
   TZRecord* record = RecordAt(index);
   FreeRecordBlobs(*record, false);
   Delete(index);
-  record->Columns = {};  // a removed record is never read again
+  // A removed record is never read again: its cells go to the next record initialised, so that a
+  // change cache, which gains and loses an entry with every post, allocates nothing.
+  if (spare_columns_.size() < MaxSpareColumns && record->Columns.capacity() > 0)
+    spare_columns_.push_back(std::move(record->Columns));
+  record->Columns = {};
 }
 
 void TSqlBuffer::InitRecord(TZRecord* record) {
   if (!record) return;
-  record->Columns.assign(ColumnCount(), TZColumnData());
+  if (record->Columns.capacity() == 0 && !spare_columns_.empty()) {
+    record->Columns = std::move(spare_columns_.back());
+    spare_columns_.pop_back();
+  }
+  // A recycled record keeps its cells and empties them in place.
+  const size_t count = static_cast<size_t>(ColumnCount());
+  const size_t kept = std::min(count, record->Columns.size());
+  record->Columns.resize(count);
+  for (size_t i = 0; i < kept; ++i) {
+    TZColumnData& cell = record->Columns[i];
+    cell.IsNull = true;
+    cell.BlobKind = 0;
+    cell.BlobHandle = 0;
+    if (!cell.Value.IsNull()) cell.Value = TVariant();
+  }
   record->Identifier = next_identifier_++;
   record->BookmarkFlag = 0;
   record->RecordType = ztUnmodified;
@@ -169,12 +187,15 @@ void TSqlBuffer::CopyRecord(const TZRecord& source, TZRecord& dest, bool withHea
   if (owner_) owner_->CopyRecordHook(*this, source, dest);
 }
 
+bool TSqlBuffer::HasBlobColumns() const { return (store_ ? store_->blob_count_ : blob_count_) > 0; }
+
 void TSqlBuffer::FreeRecordBlobs(TZRecord& record, bool setNull) {
   if (owner_) owner_->FreeBlobHook(*this, record);
-  for (int i = 0; i < SqlFields().Count() && i < static_cast<int>(record.Columns.size()); ++i) {
-    TZColumnData& cell = record.Columns[i];
-    if (IsBlobColumn(*SqlFields().FieldAt(i)) && !cell.IsNull) cell.Value = TVariant::String("");
-  }
+  if (HasBlobColumns())
+    for (int i = 0; i < SqlFields().Count() && i < static_cast<int>(record.Columns.size()); ++i) {
+      TZColumnData& cell = record.Columns[i];
+      if (IsBlobColumn(*SqlFields().FieldAt(i)) && !cell.IsNull) cell.Value = TVariant::String("");
+    }
   if (setNull)
     for (TZColumnData& cell : record.Columns) cell.IsNull = true;
 }
@@ -193,6 +214,7 @@ void TSqlBuffer::ClearRecords(bool freeAll) {
   }
   Clear();
   next_identifier_ = 0;
+  spare_columns_.clear();
   if (freeAll) {
     filter_record_ = TZRecord();
     blob_count_ = 0;

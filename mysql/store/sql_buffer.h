@@ -105,6 +105,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   TZColumnData& Cell(const TSqlField& desc, TZRecord& record) const;
   const TZColumnData& Cell(const TSqlField& desc, const TZRecord& record) const;
   void ReverseVisible();
+  // Whether the layout has blob columns (a change cache asks its store).
+  bool HasBlobColumns() const;
 
   TZBufferOwner* owner_ = nullptr;
   TSqlBuffer* store_ = nullptr;  // set for a change cache
@@ -119,4 +121,7 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   uint8_t direction_ = 0;
   bool reversed_ = false;
   TZRecord filter_record_;
+  // Cells of removed records, kept for the records initialised next (a few; the rest are freed).
+  static constexpr size_t MaxSpareColumns = 16;
+  std::vector<std::vector<TZColumnData>> spare_columns_;
 };

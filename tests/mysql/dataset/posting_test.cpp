@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/format_settings.h"
+#include "tests/mysql/sql/decimal_separator_guard.h"
 #include "tests/mysql/dataset/dataset_fixture.h"
 
 using namespace std::string_literals;
@@ -167,6 +168,59 @@ TEST_F(DatasetTest, ExactNumbersSurviveAnEdit) {
                                              "`big`=18446744073709551615 AND `neg`=-9223372036854775808 AND "
                                              "`note`='a' LIMIT 1"});
   EXPECT_EQ(Rows("t"), "123456789012345678.90|18446744073709551615|-9223372036854775808|b");
+}
+
+// Each kind of value as its literal: in the INSERT, and in the WHERE part of a table without a key
+// (which names every column), where the server must find the row by it again; decimals typed with
+// "," as the process's decimal separator.
+TEST_F(DatasetTest, EveryKindOfLiteralFindsItsRowAgain) {
+  struct Case {
+    const char* type;
+    std::string value;    // set as text
+    std::string literal;  // in every statement
+    std::string stored;   // in the table afterwards
+  };
+  const Case cases[] = {
+      {"INT", "-42", "-42", "-42"},
+      {"SMALLINT UNSIGNED", "65535", "65535", "65535"},
+      {"BIGINT", "-9223372036854775808", "-9223372036854775808", "-9223372036854775808"},
+      {"BIGINT UNSIGNED", "18446744073709551615", "18446744073709551615", "18446744073709551615"},
+      {"DECIMAL(10,2)", "-12,5", "-12.5", "-12.50"},
+      {"DECIMAL(10,2)", "0,07", "0.07", "0.07"},
+      {"DOUBLE", "-0,25", "-0.25", "-0.25"},
+      {"VARCHAR(20)", "", "''", ""},
+      {"VARCHAR(20)", "a'b\"c\\d"s + '\0' + "e\r\n\x1a", "'a\\'b\\\"c\\\\d\\0e\\r\\n\\Z'",
+       "a'b\"c\\d"s + '\0' + "e\r\n\x1a"},
+      {"VARCHAR(20)", "Grüße, 東京", "'Grüße, 東京'", "Grüße, 東京"},
+      {"TEXT", "two\nlines", "'two\\nlines'", "two\nlines"},
+      {"BLOB", "\x01\x00'\"\\\xff"s, "'\x01\\0\\'\\\"\\\\\xff'"s, "\x01\x00'\"\\\xff"s},
+      {"DATE", "2024-02-29", "'2024-02-29'", "2024-02-29"},
+      {"DATETIME", "2024-02-29 13:45:06", "'2024-02-29 13:45:06'", "2024-02-29 13:45:06"},
+      {"TIME", "13:45:06", "'13:45:06'", "13:45:06"},
+  };
+  DecimalSeparatorGuard separator(',');
+  for (const Case& c : cases) {
+    Admin("DROP TABLE IF EXISTS t");
+    Admin(std::string("CREATE TABLE t (k INT, v ") + c.type + ")");
+    Open("select * from t");
+    Sent();
+    query.Append();
+    query.FieldByName("k").SetAsInteger(1);
+    query.FieldByName("v").SetAsString(c.value);
+    query.Post();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"INSERT INTO `t` (`k`, `v`) VALUES (1, " + c.literal + ")"}) << c.type;
+    query.Edit();
+    query.FieldByName("k").SetAsInteger(2);
+    EXPECT_EQ(ErrorOf([&] { query.Post(); }), "") << c.type;
+    EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `k`= 2 WHERE `k`=1 AND `v`=" + c.literal + " LIMIT 1"})
+        << c.type;
+    EXPECT_EQ(Rows("t"), "2|" + c.stored) << c.type;
+    EXPECT_EQ(ErrorOf([&] { query.Delete(); }), "") << c.type;
+    EXPECT_EQ(Sent(), std::vector<std::string>{"DELETE FROM `t` WHERE `k`=2 AND `v`=" + c.literal + " LIMIT 1"})
+        << c.type;
+    EXPECT_EQ(Rows("t"), "") << c.type;
+    query.Close();
+  }
 }
 
 TEST_F(DatasetTest, FailedPostsLeaveTheRecordAsItWas) {

@@ -52,6 +52,31 @@ TEST(ItemList, DeletedSlotIsNotReused) {
   EXPECT_EQ(Visible(list), std::vector<int>{2});
 }
 
+// Deleting at either end or inside hides the item from the visible list only; an insert after it
+// finds its place in slot order past the deleted slot.
+TEST(ItemList, DeleteAtEitherEndOrInside) {
+  struct Case {
+    int index;
+    std::vector<int> visible, afterInsert;
+  };
+  const Case cases[] = {
+      {0, {2, 3, 4}, {2, 9, 3, 4}},
+      {1, {1, 3, 4}, {1, 9, 3, 4}},
+      {3, {1, 2, 3}, {1, 9, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    TIntList list;
+    Fill(list, {1, 2, 3, 4});
+    EXPECT_EQ(*list.Delete(c.index), c.index + 1) << c.index;
+    EXPECT_EQ(Visible(list), c.visible) << c.index;
+    EXPECT_EQ(SlotOrder(list), (std::vector<int>{1, 2, 3, 4})) << c.index;
+    *list.Insert(1) = 9;
+    EXPECT_EQ(Visible(list), c.afterInsert) << c.index;
+    list.RebuildVisible();
+    EXPECT_EQ(Visible(list), c.afterInsert) << c.index;
+  }
+}
+
 TEST(ItemList, InsertKeepsItsPlaceInSlotOrder) {
   TIntList list;
   Fill(list, {1, 2, 3});

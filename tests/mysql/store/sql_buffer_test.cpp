@@ -131,6 +131,45 @@ TEST(SqlBuffer, BadRecordIndexesRaise) {
   EXPECT_EQ(store.Count(), 0);
 }
 
+// Removed records hand their cells on to the records made next: whatever a removed record held,
+// even behind a null flag, a new one starts with every column null and nothing behind the flags.
+TEST(SqlBuffer, NewRecordsStartEmptyAfterRemovals) {
+  struct Case {
+    const char* name;
+    TZRecord* (*make)(TSqlBuffer& store);
+  };
+  const Case cases[] = {
+      {"added", [](TSqlBuffer& store) { return store.AddRecord(); }},
+      {"inserted in front", [](TSqlBuffer& store) { return store.InsertRecord(0); }},
+  };
+  for (const Case& c : cases) {
+    TSqlBuffer store(nullptr);
+    BindColumns(store, {{"s", ftString, 41}, {"n", ftInteger, 4}, {"memo", ftMemo, 0}});
+    for (int i = 0; i < 3; ++i) {
+      TZRecord* record = store.AddRecord();
+      store.SetFieldValue(Column(store, 0), TVariant::String("a text too long for a short string"), *record);
+      store.SetFieldValue(Column(store, 1), TVariant::Integer(7), *record);
+      store.SetFieldValue(Column(store, 2), TVariant::String("memo"), *record);
+      store.SetFieldNull(Column(store, 1), true, *record);  // a value kept behind the flag
+    }
+    store.RemoveRecord(2);
+    store.RemoveRecord(0);
+    TZRecord* fresh = c.make(store);
+    EXPECT_EQ(fresh->Identifier, 4) << c.name;  // 0 went to the filter record
+    EXPECT_EQ(fresh->RecordType, ztUnmodified) << c.name;
+    for (int col = 0; col < 3; ++col) {
+      EXPECT_TRUE(store.IsFieldNull(Column(store, col), fresh)) << c.name << " column " << col;
+      store.SetFieldNull(Column(store, col), false, *fresh);
+      TVariant behind;
+      store.GetFieldData(Column(store, col), &behind, *fresh);
+      EXPECT_TRUE(behind.IsNull()) << c.name << " column " << col;
+    }
+    EXPECT_EQ(store.GetFieldValue(Column(store, 0), *store.RecordAt(store.IndexOfBookmark(2))),
+              TVariant::String("a text too long for a short string"))
+        << c.name << ": the record left keeps its values";
+  }
+}
+
 TEST(SqlBuffer, CopiesAreIndependentAndKeepTheHeaderOnlyWhenAsked) {
   TRecordingOwner owner;
   TSqlBuffer store(&owner);

@@ -28,15 +28,6 @@ std::string_view TrimRight(std::string_view text) {
   return text.substr(0, n);
 }
 
-// One pass from each end: every value of a source goes through here.
-std::string_view Trim(std::string_view text) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  while (begin != end && IsBlank(*begin)) ++begin;
-  while (end != begin && IsBlank(end[-1])) --end;
-  return {begin, static_cast<size_t>(end - begin)};
-}
-
 namespace {
 
 // Folded characters of both texts side by side: negative, zero or positive. ASCII runs compare

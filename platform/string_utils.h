@@ -6,7 +6,14 @@
 
 std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
-std::string_view Trim(std::string_view text);
+// Inline: every value of a source goes through here, and most have nothing to trim.
+inline std::string_view Trim(std::string_view text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin != end && static_cast<unsigned char>(*begin) <= ' ') ++begin;
+  while (end != begin && static_cast<unsigned char>(end[-1]) <= ' ') --end;
+  return {begin, static_cast<size_t>(end - begin)};
+}
 
 // Comparison without regard to letter case, used for names (fields, keys, map lines) and values:
 // "é" equals "É", "σ" equals "Σ". CompareText orders by characters (code points) after folding.

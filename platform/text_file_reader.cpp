@@ -133,6 +133,39 @@ bool TTextFileReader::AppendLine(std::string& text) {
   return true;
 }
 
+bool TTextFileReader::ReadLineView(std::string_view& line, std::string& spill) {
+  if (start_ < end_) {
+    const char* begin = window_ + start_;
+    const size_t available = end_ - start_;
+    const char* stop = static_cast<const char*>(std::memchr(begin, '\n', available));
+    if (windowHasCr_) {
+      const void* cr = std::memchr(begin, '\r', stop ? static_cast<size_t>(stop - begin) : available);
+      if (cr) stop = static_cast<const char*>(cr);
+    }
+    const size_t take = stop ? static_cast<size_t>(stop - begin) : available;
+    // A CR at the block's end may be followed by the LF of the next block: AppendLine looks there.
+    if (stop != nullptr && take <= maxLineLength_ && (*stop == '\n' || take + 1 < available)) {
+      ++lineNumber_;
+      line = {begin, take};
+      lineValid_ = (start_ >= checkedBegin_ && start_ + take <= checkedEnd_) || IsValidUtf8(line);
+      start_ += take + 1;
+      lineEnd_ = "\n";
+      if (*stop == '\r') {
+        lineEnd_ = "\r";
+        if (window_[start_] == '\n') {
+          ++start_;
+          lineEnd_ = "\r\n";
+        }
+      }
+      return true;
+    }
+  }
+  spill.clear();
+  const bool read = AppendLine(spill);
+  line = spill;
+  return read;
+}
+
 // Grows `text` by half its size at a time (not double), and never beyond the limit.
 void TTextFileReader::MakeRoom(std::string& text, size_t more) const {
   const size_t need = text.size() + more;

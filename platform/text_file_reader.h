@@ -30,6 +30,10 @@ class TTextFileReader {
   // several lines); false at the end of the file. EReadError when the file cannot be read or the
   // text grows beyond the limit.
   bool AppendLine(std::string& text);
+  // Reads the next line, as ReadLine, and answers a view of it: into the reader's own block where the
+  // line and its end lie whole in it (no copy: the row loop reads most lines so), else into `spill`,
+  // which then holds the line. The view is valid until the next call that reads or asks for Eof.
+  bool ReadLineView(std::string_view& line, std::string& spill);
 
   // Of the line read last: its number (from 1), what ended it ("\n", "\r\n", "\r", or "" at the
   // end of the file), and whether its bytes were valid in the file's encoding.

@@ -169,6 +169,7 @@ void TQImport::BuildRowBuffer() {
       generators_.Add(format.FieldName, format.GeneratorValue, format.GeneratorStep);
   }
   row_.BuildNameList(map_);
+  keySearchPlanned_ = false;
 
   plans_.resize(row_.Count());
   for (int c = 0; c < row_.Count(); ++c) {
@@ -236,6 +237,8 @@ void TQImport::CompleteImport() {
   formattedColumns_.clear();
   row_.Clear();
   generators_.Clear();
+  keySearchPlanned_ = false;
+  keyCols_.clear();
   if (textSteps_) {
     std::unique_ptr<TTextDestinationSteps> steps = std::move(textSteps_);
     steps->Complete();
@@ -359,21 +362,27 @@ void TQImport::ApplyRowToDataSet() {
 }
 
 // The key columns' field names joined by ";" (a ";" after every key column but the last, also
-// after one without a column) and their texts.
+// after one without a column) and their texts. What depends only on the run is found by the first
+// search of the run; a row then only hands over its key texts.
 bool TQImport::LocateKey() {
   TDataSet& dataSet = *DestinationDataSet();
-  std::string names;
-  std::vector<TVariant> values;
-  for (int k = 0; k < keyColumns_.Count(); ++k) {
-    if (const TQImportCol* col = row_.ColByName(Trim(keyColumns_[k]))) {
-      names += dataSet.Fields(col->DestinationIndex)->FieldName();
-      values.push_back(TVariant::String(col->Value));
+  if (!keySearchPlanned_) {
+    keyFieldNames_.clear();
+    keyCols_.clear();
+    for (int k = 0; k < keyColumns_.Count(); ++k) {
+      if (const TQImportCol* col = row_.ColByName(Trim(keyColumns_[k]))) {
+        keyFieldNames_ += dataSet.Fields(col->DestinationIndex)->FieldName();
+        keyCols_.push_back(col);
+      }
+      if (k + 1 < keyColumns_.Count()) keyFieldNames_ += ';';
     }
-    if (k + 1 < keyColumns_.Count()) names += ';';
+    keyValues_.assign(keyCols_.size(), TVariant());
+    keySearchPlanned_ = true;
   }
+  for (size_t i = 0; i < keyCols_.size(); ++i) keyValues_[i] = TVariant::String(keyCols_[i]->Value);
   TLocateOptions options;
   options.CaseInsensitive = true;
-  return dataSet.Locate(names, values, options);
+  return dataSet.Locate(keyFieldNames_, keyValues_, options);
 }
 
 void TQImport::BeginNewRecord() {
@@ -444,23 +453,23 @@ void TQImport::DeleteRecord() {
 // Every column is converted before the first is stored: a row that fails leaves no field half
 // written. A defaulted column keeps what the dataset began the record with (or, edited, its value).
 void TQImport::WriteColumns() {
+  const int count = row_.Count();
+  const TColumnPlan* plans = plans_.data();
+  std::string* texts = convertedTexts_.data();
+  TBulkValue* values = converted_.data();
+  char* defaulted = defaulted_.data();
   std::string failure;
-  for (int c = 0; c < row_.Count(); ++c) {
-    const size_t i = static_cast<size_t>(c);
-    if (!ConvertColumn(row_[c], plans_[i].Conversion, convertedTexts_[i], converted_[i], defaulted_[i], failure))
+  for (int c = 0; c < count; ++c)
+    if (!ConvertColumn(*plans[c].Col, plans[c].Conversion, texts[c], values[c], defaulted[c], failure))
       throw EQImportError(failure);
-  }
   TDataSet* dataSet = DestinationDataSet();
-  for (int c = 0; c < row_.Count(); ++c) {
-    const TQImportCol& col = row_[c];
-    const std::optional<TDestinationColumn>& column = plans_[static_cast<size_t>(c)].Destination;
-    if (!column || defaulted_[static_cast<size_t>(c)] || col.DestinationIndex < 0 ||
-        col.DestinationIndex >= dataSet->FieldCount())
-      continue;
-    TField& field = *dataSet->Fields(col.DestinationIndex);
-    const TBulkValue& value = converted_[static_cast<size_t>(c)];
-    if (value.Null) field.Clear();
-    else StoreConvertedValue(field, *column, value.Text);
+  for (int c = 0; c < count; ++c) {
+    const TColumnPlan& plan = plans[c];
+    const int index = plan.Col->DestinationIndex;
+    if (!plan.Destination || defaulted[c] || index < 0 || index >= dataSet->FieldCount()) continue;
+    TField& field = *dataSet->Fields(index);
+    if (values[c].Null) field.Clear();
+    else StoreConvertedValue(field, *plan.Destination, values[c].Text);
   }
 }
 

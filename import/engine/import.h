@@ -261,4 +261,9 @@ class TQImport : public TComponent {
   std::vector<std::string> convertedTexts_;
   std::vector<TBulkValue> converted_;
   std::vector<char> defaulted_;  // the column took its literal default for a NULL
+  // The key search of a run: the key fields' names and columns, found once; the texts, row by row.
+  bool keySearchPlanned_ = false;
+  std::string keyFieldNames_;
+  std::vector<const TQImportCol*> keyCols_;
+  std::vector<TVariant> keyValues_;
 };

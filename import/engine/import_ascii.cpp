@@ -12,7 +12,6 @@
 namespace {
 
 constexpr size_t kLongRow = 1 << 20;
-constexpr size_t kLongField = 4096;  // a shorter field is copied, which costs less than moving it
 
 bool ReadInt(std::string_view text, int& value) {
   int64_t wide;
@@ -51,18 +50,14 @@ void TQImportASCII::OpenSource() {
   reader_ = std::make_unique<TTextFileReader>(FileName());
   skippedLines_ = 0;
   rowStartLine_ = 0;
+  rowText_ = {};
   fields_.clear();
   entries_.assign(Row().Count(), TMapEntry());
-  fieldUses_.clear();
   for (int c = 0; c < Row().Count(); ++c) {
     int line = MapLineOfColumn(c);
     if (line >= 0 && !ParseMapEntry(Map().ValueFromIndex(line), entries_[c]))
       throw EQImportError(QImportConsts::MapMissing);
-    const int field = entries_[c].FieldNumber;
-    if (Delimiter != '\0' && entries_[c].Mapped && field >= 1) {
-      if (fieldUses_.size() < static_cast<size_t>(field)) fieldUses_.resize(static_cast<size_t>(field));
-      ++fieldUses_[field - 1];
-    }
+    entries_[c].Col = &Row()[c];
   }
 }
 
@@ -75,20 +70,21 @@ bool TQImportASCII::SkipCurrentRow() {
     ++skippedLines_;
     return !quoteNeverCloses_;  // a header that swallows the rest of the file fails, so that it is seen
   }
-  return rowFailure_.empty() && Trim(line_).empty();
+  return rowFailure_.empty() && Trim(rowText_).empty();
 }
 
 // One line, or for delimited text as many lines as a quoted value holds: its line ends stay in it.
-// A quote that never closes runs to the end of the file and fails the row.
+// A quote that never closes runs to the end of the file and fails the row. A row of one line is
+// read and split where the reader holds it; a longer one is put together in line_.
 void TQImportASCII::ReadRow() {
   rowFailure_.clear();
   quoteNeverCloses_ = false;
-  line_.clear();
-  reader_->AppendLine(line_);
+  reader_->ReadLineView(rowText_, line_);
   rowStartLine_ = reader_->LineNumber();
   CheckLineEncoding();
-  if (Delimiter == '\0' || !SplitCSVLine(line_, Quote, Delimiter, fields_)) return;
+  if (Delimiter == '\0' || !SplitCSVFields(rowText_, Quote, Delimiter, fields_, unquoted_)) return;
 
+  if (rowText_.data() != line_.data()) line_.assign(rowText_);  // before the reader moves on
   TCSVQuoteState quotes;
   quotes.InQuotes = true;
   quotes.FieldStart = false;
@@ -107,7 +103,8 @@ void TQImportASCII::ReadRow() {
     if (!ScanCSVQuotes(std::string_view(line_).substr(from), Quote, Delimiter, quotes)) break;
     if (quotes.OpenedHere) openedAt = reader_->LineNumber();
   }
-  SplitCSVLine(line_, Quote, Delimiter, fields_);
+  rowText_ = line_;
+  SplitCSVFields(rowText_, Quote, Delimiter, fields_, unquoted_);
 }
 
 void TQImportASCII::CheckLineEncoding() {
@@ -121,41 +118,31 @@ void TQImportASCII::ReadSourceRow() {
   row.ClearValues();
   row.Place = TRowPlace{rpLine, rowStartLine_};
   if (!rowFailure_.empty()) return;  // ProcessRow fails it: nothing of it is stored
-  const bool delimited = Delimiter != '\0';
-  const std::string_view line = line_;
-  const bool ascii = !delimited && IsAscii(line);
-  for (int c = 0; c < row.Count(); ++c) {
-    const TMapEntry& entry = entries_[c];
-    if (!entry.Mapped) continue;
-    std::string_view value;
-    if (delimited) {
-      if (entry.FieldNumber >= 1 && entry.FieldNumber <= static_cast<int>(fields_.size())) {
-        std::string& field = fields_[entry.FieldNumber - 1];
-        if (fieldUses_[entry.FieldNumber - 1] == 1 && field.size() >= kLongField) {
-          // A long field that one column alone takes moves into it: its value is not held twice.
-          const std::string_view trimmed = Trim(field);
-          const size_t begin = static_cast<size_t>(trimmed.data() - field.data()), length = trimmed.size();
-          field.resize(begin + length);
-          field.erase(0, begin);
-          row[c].Value.swap(field);
-          continue;
-        }
-        value = field;
-      }
-    } else if (entry.Size > 0) {
-      // Positions and sizes count characters.
-      size_t position = entry.Position > 0 ? static_cast<size_t>(entry.Position) : 0;
-      size_t size = static_cast<size_t>(entry.Size);
-      if (!ascii) position = Utf8CharacterOffset(line, position);
-      if (position < line.size()) {
-        value = line.substr(position);
-        value = value.substr(0, ascii ? size : Utf8CharacterOffset(value, size));
-      }
+  if (Delimiter != '\0') {
+    const size_t fieldCount = fields_.size();
+    for (const TMapEntry& entry : entries_) {
+      // A field number beyond the line's fields gives the empty value.
+      const size_t field = static_cast<size_t>(entry.FieldNumber) - 1;
+      if (entry.Mapped && field < fieldCount) entry.Col->Value.append(Trim(fields_[field]));  // emptied above
     }
-    row[c].Value.assign(Trim(value));
+  } else {
+    const std::string_view line = rowText_;
+    const bool ascii = IsAscii(line);
+    for (const TMapEntry& entry : entries_) {
+      if (!entry.Mapped) continue;
+      // Positions and sizes count characters.
+      size_t position = static_cast<size_t>(entry.Position);
+      const size_t size = static_cast<size_t>(entry.Size);
+      if (!ascii) position = Utf8CharacterOffset(line, position);
+      if (position >= line.size()) continue;
+      std::string_view value = line.substr(position);
+      value = value.substr(0, ascii ? size : Utf8CharacterOffset(value, size));
+      entry.Col->Value.append(Trim(value));
+    }
   }
   // The values are out: the text of a long row goes before they are converted and written.
   if (line_.capacity() > kLongRow) std::string().swap(line_);
+  if (unquoted_.capacity() > kLongRow) std::string().swap(unquoted_);
   ApplyFieldFormats();
 }
 
@@ -166,6 +153,7 @@ int TQImportASCII::ProcessRow() {
 
 void TQImportASCII::CloseSource() {
   RequestFinalCommit();
+  rowText_ = {};
   fields_.clear();
   entries_.clear();
   reader_.reset();

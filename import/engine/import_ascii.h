@@ -5,6 +5,7 @@
 // in the file's encoding, or a quoted value that never closes, fails with a message naming the line.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/engine/import.h"
@@ -38,14 +39,19 @@ class TQImportASCII : public TQImport {
     int FieldNumber = 0;
     int Position = 0;
     int Size = 0;
+    TQImportCol* Col = nullptr;  // the row-buffer column that takes the value
   };
   bool ParseMapEntry(const std::string& entry, TMapEntry& result) const;
   void ReadRow();
   void CheckLineEncoding();
 
   std::unique_ptr<TTextFileReader> reader_;
-  std::string line_;                 // the row's text: one line, more when a quoted value holds line ends
-  std::vector<std::string> fields_;  // of delimited text
+  // The row's text: one line, more when a quoted value holds line ends. It views the reader's block
+  // (valid until the next row is read), or line_ when the row had to be put together there.
+  std::string_view rowText_;
+  std::string line_;
+  std::vector<std::string_view> fields_;  // of delimited text: views of rowText_ or unquoted_
+  std::string unquoted_;                  // the fields whose doubled quotes became single ones
   // The line (from 1, header lines counted) where the row in line_ starts: what a failed row's place
   // names.
   int64_t rowStartLine_ = 0;
@@ -53,5 +59,4 @@ class TQImportASCII : public TQImport {
   bool quoteNeverCloses_ = false;    // the row runs to the end of the file
   int skippedLines_ = 0;
   std::vector<TMapEntry> entries_;  // per row-buffer column
-  std::vector<int> fieldUses_;      // per field number of delimited text: how many columns take it
 };

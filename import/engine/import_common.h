@@ -11,6 +11,11 @@
 // rest up to the next delimiter. Answers true when the last field's quote is not closed by the end
 // of the text: that field runs to the end. Does nothing (false) when `delimiter` is #0.
 bool SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector<std::string>& fields);
+// The same split into views, without copying the fields: a field views `line` where its text stands
+// there as it is, and `unquoted` where doubled quotes had to become single ones (`unquoted` is
+// refilled by every call). The views are valid while `line` and `unquoted` stay unchanged.
+bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vector<std::string_view>& fields,
+                    std::string& unquoted);
 
 // Where a scan of delimited text stands with its quotes, carried from one line of a row to the next
 // so that a quoted value can hold line ends.

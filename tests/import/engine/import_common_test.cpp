@@ -35,6 +35,70 @@ TEST(SplitCSVLine, FieldsByDelimiterAndQuote) {
   EXPECT_EQ(untouched, std::vector<std::string>{"keep"});
 }
 
+// Lines joined from known fields split back into them, with the fields' lengths chosen so that
+// delimiters and quotes fall on every byte position of an 8-byte block, at the ends of the line,
+// and in lines short and long (beyond 256 bytes). Quoted fields double their quotes; the views of
+// every field, also of several that needed their quotes undoubled, stay valid for the whole row.
+TEST(SplitCSVFields, GivesBackTheFieldsALineWasJoinedFrom) {
+  auto text = [](size_t length, char fill) {
+    std::string field;
+    for (size_t i = 0; i < length; ++i) field += static_cast<char>(fill + i % 7);
+    return field;
+  };
+  struct Case {
+    const char* name;
+    bool quoted;   // every field between quotes
+    char quote;    // of the splitter; #0: none
+    std::string inner;  // put in the middle of every other field (a quote to be doubled, say)
+  };
+  const Case cases[] = {
+      {"plain", false, '"', ""},
+      {"plain, a quote inside a field", false, '"', "x\""},
+      {"no quote character", false, '\0', "\"'"},
+      {"quoted", true, '"', ""},
+      {"quoted with doubled quotes", true, '"', "\""},
+      {"quoted, delimiters inside", true, '"', ","},
+  };
+  for (const auto& c : cases) {
+    for (size_t lengths : {1u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 40u, 130u}) {
+      std::vector<std::string> fields;
+      for (size_t i = 0; i < 6; ++i) {
+        std::string field = text((lengths + i) % (lengths + 1), 'a');
+        if (i % 2 == 1) field.insert(field.size() / 2, c.inner);
+        fields.push_back(field);
+      }
+      std::string line;
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += ',';
+        if (!c.quoted) {
+          line += fields[i];
+          continue;
+        }
+        line += '"';
+        for (char ch : fields[i]) line += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+        line += '"';
+      }
+      std::vector<std::string_view> views{"stale"};
+      std::string unquoted = "stale";
+      EXPECT_FALSE(SplitCSVFields(line, c.quote, ',', views, unquoted)) << c.name << ": " << line;
+      EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), fields) << c.name << ": " << line;
+    }
+  }
+  std::vector<std::string_view> views;
+  std::string unquoted;
+  EXPECT_TRUE(SplitCSVFields("a,\"b\"\"c", '"', ',', views, unquoted));  // open to the end
+  EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), (std::vector<std::string>{"a", "b\"c"}));
+  struct Edge {
+    const char* line;
+    std::vector<std::string> fields;
+  };
+  const Edge edges[] = {{"", {""}}, {",", {"", ""}}, {",b", {"", "b"}}, {",,,", {"", "", "", ""}}};
+  for (const auto& e : edges) {
+    SplitCSVFields(e.line, '"', ',', views, unquoted);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), e.fields) << e.line;
+  }
+}
+
 // The quote state carried over the lines of a row: a scan answers whether its text ends inside an
 // open quoted field.
 TEST(ScanCSVQuotes, FollowsQuotesAcrossLines) {

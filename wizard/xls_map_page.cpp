@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <climits>
 #include <exception>
 #include <filesystem>
@@ -147,18 +148,23 @@ TXlsMapPage::TXlsMapPage(TfrImportOptions& frame) : TMapPage(frame, "tsExcelOpti
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {btnXLSAutoFillCols, btnXLSAutoFillRows, btnClearAll}) buttons->addWidget(button);
   buttons->addStretch();
-  auto* layout = new QGridLayout(this);
-  layout->addWidget(laXLSFields, 0, 0);
-  layout->addWidget(cmbXLSFields, 0, 1);
-  layout->addWidget(laCells, 1, 0);
-  layout->addWidget(edtCells, 1, 1);
-  layout->addWidget(grpXLSInfo, 0, 2, 2, 1);
-  layout->addWidget(grpXLSSkip, 0, 3, 2, 1);
-  layout->addWidget(xlsGrid, 2, 0, 1, 4);
-  layout->addLayout(buttons, 3, 0, 1, 4);
-  layout->addWidget(laXLSHint, 4, 0, 1, 4);
-  layout->setColumnStretch(1, 1);
-  layout->setRowStretch(2, 1);
+  // The field and its cells share one line and the two groups the next, so that the page keeps every
+  // caption whole beside the files step's file column.
+  auto* field = new QHBoxLayout;
+  field->addWidget(laXLSFields);
+  field->addWidget(cmbXLSFields, 1);
+  field->addWidget(laCells);
+  field->addWidget(edtCells, 1);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(grpXLSInfo);
+  groups->addWidget(grpXLSSkip);
+  groups->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(field);
+  layout->addLayout(groups);
+  layout->addWidget(xlsGrid, 1);
+  layout->addLayout(buttons);
+  layout->addWidget(laXLSHint);
 
   xlsGrid->OnDrawCell = [this](TStringGrid* grid, int col, int row, QPainter& painter, const QRect& rect,
                                TGridDrawState state) {

@@ -294,6 +294,7 @@ int TQImport::ApplyRow() {
   } catch (const std::exception& error) {
     TDataSet* dataSet = streamMode_ ? nullptr : DestinationDataSet();
     if (dataSet != nullptr && (dataSet->State() == dsInsert || dataSet->State() == dsEdit)) dataSet->Cancel();
+    if (textSteps_) textSteps_->Cancel();
     FireImportError(error);
     return 1;
   }

@@ -92,11 +92,27 @@ bool TListViewSteps::Locate(TQImportRow& row, const TStringList& keyColumns) {
   return false;
 }
 
-void TListViewSteps::BeginNewRecord(const TQImportRow& row) { item_ = view_.AddItem(std::max(row.Count() - 1, 0)); }
+void TListViewSteps::BeginNewRecord(const TQImportRow& row) {
+  item_ = view_.AddItem(std::max(row.Count() - 1, 0));
+  adding_ = true;
+}
+
+void TListViewSteps::Edit() {
+  item_ = found_;
+  adding_ = false;
+}
 
 void TListViewSteps::Delete() {
   view_.DeleteItem(found_);
   found_ = item_ = -1;
+  adding_ = false;
+}
+
+// New items go at the end, so taking one back leaves the index of every other item as it was.
+void TListViewSteps::Cancel() {
+  if (adding_) view_.DeleteItem(item_);
+  adding_ = false;
+  item_ = -1;
 }
 
 void TListViewSteps::SetText(int column, const std::string& text) { view_.SetItemText(item_, column, text); }
@@ -123,7 +139,11 @@ bool TStringGridSteps::Locate(TQImportRow& row, const TStringList& keyColumns) {
 // A start row beyond the grid grows it to reach that row; one below -1 counts as -1.
 void TStringGridSteps::BeginNewRecord(const TQImportRow&) {
   if (newRow_ < 0) newRow_ = std::max(grid_.RowCount() - 1, 0);
-  if (newRow_ >= grid_.RowCount()) grid_.SetRowCount(newRow_ + 1);
+  rowCountBefore_ = -1;
+  if (newRow_ >= grid_.RowCount()) {
+    rowCountBefore_ = grid_.RowCount();
+    grid_.SetRowCount(newRow_ + 1);
+  }
   row_ = newRow_;
   adding_ = true;
 }
@@ -137,11 +157,21 @@ void TStringGridSteps::Delete() {
   grid_.DeleteRow(found_);
   if (found_ < newRow_) --newRow_;
   found_ = row_ = -1;
+  adding_ = false;
 }
 
 void TStringGridSteps::Post() {
   if (adding_) ++newRow_;
   adding_ = false;
+}
+
+// The rows that the new record grew the grid by go again; a new record written over an existing
+// row is left as the failure found it, as an edited row is, and the next new record writes there.
+void TStringGridSteps::Cancel() {
+  if (adding_ && rowCountBefore_ >= 0) grid_.SetRowCount(rowCountBefore_);
+  adding_ = false;
+  rowCountBefore_ = -1;
+  row_ = -1;
 }
 
 void TStringGridSteps::SetText(int column, const std::string& text) { grid_.SetCell(column, row_, text); }

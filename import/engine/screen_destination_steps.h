@@ -39,6 +39,9 @@ class TTextDestinationSteps {
   // could not give fails the row before anything is written.
   void WriteRow(const TQImportRow& row);
   virtual void Post() {}
+  // The row failed: takes back what beginning its new record added, so no empty or half-written
+  // entry stays behind. An edited entry is left as the failure found it.
+  virtual void Cancel() {}
 
  protected:
   virtual void SetText(int column, const std::string& text) = 0;
@@ -54,16 +57,19 @@ class TListViewSteps : public TTextDestinationSteps {
   void Complete() override { view_.EndUpdate(); }
   bool Locate(TQImportRow& row, const TStringList& keyColumns) override;
   void BeginNewRecord(const TQImportRow& row) override;
-  void Edit() override { item_ = found_; }
+  void Edit() override;
   void Delete() override;
+  void Post() override { adding_ = false; }
+  void Cancel() override;
 
  protected:
   void SetText(int column, const std::string& text) override;
 
  private:
   TListViewDestination& view_;
-  int found_ = -1;  // the item of the last key search
-  int item_ = -1;   // the item being written
+  int found_ = -1;       // the item of the last key search
+  int item_ = -1;        // the item being written
+  bool adding_ = false;  // item_ was added for this row
 };
 
 // New records keep a position of their own, apart from the row that a key search finds: it starts
@@ -78,6 +84,7 @@ class TStringGridSteps : public TTextDestinationSteps {
   void Edit() override;
   void Delete() override;
   void Post() override;
+  void Cancel() override;
 
  protected:
   void SetText(int column, const std::string& text) override;
@@ -85,8 +92,9 @@ class TStringGridSteps : public TTextDestinationSteps {
  private:
   TStringGridDestination& grid_;
   const int captionRow_;
-  int newRow_;         // where the next new record goes
-  int found_ = -1;     // the row of the last key search
-  int row_ = -1;       // the row being written
-  bool adding_ = false;  // row_ is a new record
+  int newRow_;                // where the next new record goes
+  int found_ = -1;            // the row of the last key search
+  int row_ = -1;              // the row being written
+  bool adding_ = false;       // row_ is a new record
+  int rowCountBefore_ = -1;   // the grid's row count before this new record grew it; -1 when it did not
 };

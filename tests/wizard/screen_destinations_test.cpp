@@ -1,6 +1,7 @@
-// Imports of delimited text into the on-screen destinations on the offscreen platform: the string
-// grid, the list view (a QTreeWidget) and the data-aware grid over an in-memory table; their check
-// messages, their links, and the settings file with the wizard's grid keys.
+// Imports of delimited text and sheets into the on-screen destinations on the offscreen platform: the
+// string grid, the list view (a QTreeWidget) and the data-aware grid over an in-memory table; rows
+// that fail there, their check messages, their links, and the settings file with the wizard's grid
+// keys.
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "import/engine/import_ascii.h"
+#include "import/readers/import_xls.h"
 #include "platform/ini_file.h"
 #include "tests/import/engine/temp_text_file.h"
+#include "tests/import/readers/biff_builder.h"
 #include "tests/support/memory_dataset.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/db_grid.h"
@@ -88,6 +91,45 @@ TRows TableRows(const TMemoryDataSet& table) {
   for (int i = 0; i < table.RowCount(); ++i) rows.push_back(table.RowText(i));
   return rows;
 }
+
+// A sheet of the rows "id|name|note" in columns A to C. The note LATE becomes a date cell outside the
+// calendar, a value the source cannot give, which fails its row before anything is written.
+std::string Sheet(const TRows& rows) {
+  std::string cells;
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const QStringList texts = QString::fromStdString(rows[r]).split('|');
+    cells += biff::Label(r, 0, texts[0].toStdString()) + biff::Label(r, 1, texts[1].toStdString());
+    cells += texts[2] == "LATE" ? biff::Number(r, 2, 1, 3e6) : biff::Label(r, 2, texts[2].toStdString());
+  }
+  return biff::CompoundFile(biff::Workbook(biff::Xf(0) + biff::Xf(14), cells));
+}
+
+// Map lines that take the three sheet columns of `rows` rows into the destination columns `names`.
+TStringList SheetMap(const std::vector<std::string>& names, int rows) {
+  TStringList map;
+  for (int c = 0; c < 3; ++c) map.Add(names[c] + "=" + std::string(1, char('A' + c)) + "1-" + char('A' + c) + std::to_string(rows));
+  return map;
+}
+
+// Destinations that refuse the text "bad" once the columns before it are written: a row that fails
+// in a later column.
+class TRefusingListView : public TListViewAdapter {
+ public:
+  using TListViewAdapter::TListViewAdapter;
+  void SetItemText(int item, int column, const std::string& text) override {
+    if (text == "bad") throw std::runtime_error("the view refuses bad");
+    TListViewAdapter::SetItemText(item, column, text);
+  }
+};
+
+class TRefusingStringGrid : public TStringGridAdapter {
+ public:
+  using TStringGridAdapter::TStringGridAdapter;
+  void SetCell(int col, int row, const std::string& text) override {
+    if (text == "bad") throw std::runtime_error("the grid refuses bad");
+    TStringGridAdapter::SetCell(col, row, text);
+  }
+};
 
 QString Joined(const TRows& rows) { return QString::fromStdString([&] {
   std::string text;
@@ -200,6 +242,92 @@ class ScreenDestinationsTest : public QObject {
       QVERIFY2(!updatesDuringRun.empty() && updatesDuringRun == std::vector<bool>(updatesDuringRun.size(), false),
                c.name);
       QVERIFY2(view->updatesEnabled(), c.name);
+    }
+  }
+
+  // A row that fails takes back the item it added; an item it edited stays as the failure left it.
+  void listViewFailedRows() {
+    struct Case {
+      const char* name;
+      TQImportMode mode;
+      TRows source;
+      TRows expected;
+      int errors;
+    };
+    const Case cases[] = {
+        {"insert: only the failing rows' items go, the others keep texts and order", qimInsertAll,
+         {"c3|Cy|z", "d4|Dee|LATE", "e5|Eve|w", "f6|Fay|bad"}, {"a1|Ann|x", "b2|Bob|y", "c3|Cy|z", "e5|Eve|w"}, 2},
+        {"update or insert: edited items stay, failed new ones go", qimUpdateOrInsert,
+         {"a1|Anna|LATE", "b2|Bobby|bad", "g7|Gus|bad", "h8|Hal|v"}, {"a1|Ann|x", "b2|Bobby|y", "h8|Hal|v"}, 3},
+        {"delete or insert: a failed new item after a deletion", qimDeleteOrInsert, {"a1||", "c3|Cy|LATE", "d4|Dee|d"},
+         {"b2|Bob|y", "d4|Dee|d"}, 1},
+    };
+    for (const Case& c : cases) {
+      auto view = PeopleList();
+      TempTextFile sheet(Sheet(c.source), ".xls");
+      TQImportXLS import;
+      import.ImportDestination = qidListView;
+      import.SetListView(new TRefusingListView(view.get()));
+      import.ImportMode = c.mode;
+      import.SetFileName(sheet.Path());
+      import.SetMap(SheetMap({"id", "name", "NOTE"}, static_cast<int>(c.source.size())));
+      import.SetKeyColumns(TStringList{"Id"});
+      import.ErrorLog = true;
+      // The error handler finds the items as the last good row left them.
+      int itemsAfterLastRow = view->topLevelItemCount();
+      std::vector<int> itemsAtErrors;
+      import.OnImportRecord = [&](TQImport*) { itemsAfterLastRow = view->topLevelItemCount(); };
+      import.OnImportError = [&](TQImport*) { itemsAtErrors.push_back(view->topLevelItemCount() - itemsAfterLastRow); };
+      QVERIFY2(import.Execute(), c.name);
+      QVERIFY2(ListRows(*view) == c.expected, qPrintable(QString(c.name) + ":\n" + Joined(ListRows(*view))));
+      QVERIFY2(import.Errors().Count() == c.errors, c.name);
+      QCOMPARE(import.ImportedCount(), static_cast<int>(c.source.size()) - c.errors);
+      QVERIFY2(itemsAtErrors == std::vector<int>(c.errors, 0), c.name);
+    }
+  }
+
+  // The same for the string grid: the rows that a failed new record grew the grid by go again, and
+  // the next new record takes its place.
+  void stringGridFailedRows() {
+    struct Case {
+      const char* name;
+      TQImportMode mode;
+      int startRow;
+      TRows source;
+      TRows expected;
+      int errors;
+    };
+    const TRows people = {"id|Name|note", "1|ann|a", "2|bob|b", "3|cy|c", "4|dee|d"};
+    const auto plus = [&](const TRows& rows) {
+      TRows all = people;
+      all.insert(all.end(), rows.begin(), rows.end());
+      return all;
+    };
+    const Case cases[] = {
+        {"new rows after the grid: none kept for the failing ones", qimInsertAll, 5,
+         {"5|eve|e", "6|fay|LATE", "7|gus|g", "8|hal|bad"}, plus({"5|eve|e", "7|gus|g"}), 2},
+        {"a start row beyond the grid: a failed row grows nothing", qimInsertAll, 7, {"9|x|LATE"}, people, 1},
+        {"over existing rows: the next new record takes the failed one's row", qimInsertAll, 1, {"5|e|LATE", "6|f|f"},
+         {"id|Name|note", "6|f|f", "2|bob|b", "3|cy|c", "4|dee|d"}, 1},
+        {"update or insert: an edited row stays as the failure left it", qimUpdateOrInsert, 5,
+         {"2|BOB|bad", "9|nan|LATE", "3|CY|c3"}, {"id|Name|note", "1|ann|a", "2|BOB|b", "3|CY|c3", "4|dee|d"}, 2},
+    };
+    for (const Case& c : cases) {
+      auto grid = PeopleGrid();
+      TempTextFile sheet(Sheet(c.source), ".xls");
+      TQImportXLS import;
+      import.ImportDestination = qidStringGrid;
+      import.SetStringGrid(new TRefusingStringGrid(grid.get()));
+      import.GridCaptionRow = 0;
+      import.GridStartRow = c.startRow;
+      import.ImportMode = c.mode;
+      import.SetFileName(sheet.Path());
+      import.SetMap(SheetMap({"id", "Name", "note"}, static_cast<int>(c.source.size())));
+      import.SetKeyColumns(TStringList{"id"});
+      import.ErrorLog = true;
+      QVERIFY2(import.Execute(), c.name);
+      QVERIFY2(GridRows(*grid) == c.expected, qPrintable(QString(c.name) + ":\n" + Joined(GridRows(*grid))));
+      QVERIFY2(import.Errors().Count() == c.errors, c.name);
     }
   }
 

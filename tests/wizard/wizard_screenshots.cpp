@@ -1,7 +1,11 @@
 // The wizard's real window on an X server (run by screenshots.sh): step 0, step 1, the
 // preferences dialog, the options frame's pages and a window of the three on-screen import
-// destinations are grabbed from the X server into PNGs and compared with Qt's own rendering.
+// destinations are grabbed from the X server into PNGs and compared with Qt's own rendering. On the
+// files step no caption of the options frame may be cut short.
+#include <QAbstractButton>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -77,6 +81,26 @@ bool HasColour(const QImage& image, QColor colour) {
   return false;
 }
 
+// The captions shown under `page` narrower than their text needs: labels that do not wrap, group
+// titles, check boxes, radio buttons and the texts of push buttons.
+QStringList ClippedCaptions(QWidget* page) {
+  QStringList clipped;
+  const auto check = [&](QWidget* widget, const QString& text, int needed) {
+    if (widget->isVisible() && !text.isEmpty() && widget->width() < needed)
+      clipped << QString("%1 \"%2\" %3 < %4").arg(widget->objectName(), text).arg(widget->width()).arg(needed);
+  };
+  for (QLabel* label : page->findChildren<QLabel*>())
+    if (!label->wordWrap()) check(label, label->text(), label->sizeHint().width());
+  for (QGroupBox* group : page->findChildren<QGroupBox*>())
+    check(group, group->title(), group->minimumSizeHint().width());
+  for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+    const bool push = qobject_cast<QPushButton*>(button) != nullptr;
+    check(button, button->text(),
+          push ? button->fontMetrics().horizontalAdvance(button->text()) + 8 : button->sizeHint().width());
+  }
+  return clipped;
+}
+
 }  // namespace
 
 class WizardScreenshots : public QObject {
@@ -90,6 +114,11 @@ class WizardScreenshots : public QObject {
     QVERIFY(shot.save(QDir(qEnvironmentVariable("KV_SCREENSHOTS")).filePath(name + ".png")));
     QVERIFY2(DistinctColours(shot) > 8, qPrintable(name + " is blank"));
     QCOMPARE(page, expectedPage);
+  }
+
+  void ExpectCaptionsWhole(QWidget* page) {
+    QStringList clipped;
+    QTRY_VERIFY2((clipped = ClippedCaptions(page)).isEmpty(), qPrintable(page->objectName() + ": " + clipped.join("; ")));
   }
 
  private slots:
@@ -315,7 +344,8 @@ class WizardScreenshots : public QObject {
   }
 
   // Step 2 with files of three types (their icons, shortened paths), the last one selected with its
-  // frame, and step 3 with two databases; against the test server (skipped without one).
+  // frame, then the first with the MS Excel page, and step 3 with two databases; against the test
+  // server (skipped without one).
   void filesAndScriptsSteps() {
     if (!TestServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
     TFreshHome home;
@@ -339,6 +369,32 @@ class WizardScreenshots : public QObject {
     }
     QVERIFY(!form->frImportOptions->isHidden());
     Check(form.get(), "step2_files", "tsMap", form->pgMain->currentWidget()->objectName());
+    // Beside the file column every caption of the options frame shows whole, on each file's map page
+    // (the MS Excel page also with the widest used area a sheet can have) and on each other tab.
+    TfrImportOptions* frame = form->frImportOptions;
+    ExpectCaptionsWhole(frame->tsDBFOptions);
+    form->lstFiles->setCurrentRow(1);
+    QCOMPARE(frame->pgMap->currentWidget(), static_cast<QWidget*>(frame->tsCsvOptions));
+    ExpectCaptionsWhole(frame->tsCsvOptions);
+    form->lstFiles->setCurrentRow(0);
+    QCOMPARE(form->lstFiles->selectedItems().size(), 1);
+    Check(form.get(), "step2_xls", "tsExcelOptions", frame->pgMap->currentWidget()->objectName());
+    auto* xlsPage = static_cast<TXlsMapPage*>(frame->tsExcelOptions);
+    ExpectCaptionsWhole(xlsPage);
+    xlsPage->laLastColValue->setText("IV");
+    xlsPage->laLastRowValue->setText("65536");
+    ExpectCaptionsWhole(xlsPage);
+    const std::pair<QWidget*, QWidget*> tabs[] = {
+        {frame->tsFormats, frame->tshBaseFormats},   {frame->tsFormats, frame->tshDataFormats},
+        {frame->tsOptions, frame->tshCommitOptions}, {frame->tsOptions, frame->tshImportMode},
+        {frame->tsOptions, frame->tshKeyColumns},
+    };
+    for (auto [tab, page] : tabs) {
+      frame->pgOptions->setCurrentWidget(tab);
+      (tab == frame->tsFormats ? frame->pgFormats : frame->pcCommitOptions)->setCurrentWidget(page);
+      ExpectCaptionsWhole(page);
+    }
+    frame->pgOptions->setCurrentWidget(frame->tsMap);
     form->frBottombtnNextClick();
     QCOMPARE(form->lstDatabases->count(), 2);
     form->mmBeforeScript->setPlainText("DELETE FROM items;");

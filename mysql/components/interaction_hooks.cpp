@@ -13,6 +13,7 @@ TWaitCursor::TWaitCursor(bool show) {
 }
 
 TWaitCursor::~TWaitCursor() {
+  if (!shown_) return;
   TInteractionHooks& hooks = InteractionHooks();
-  if (shown_ && hooks.RestoreCursor) hooks.RestoreCursor();
+  if (hooks.RestoreCursor) hooks.RestoreCursor();
 }

@@ -262,6 +262,8 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   std::string BuildWhereClause(const TZRecord& record);
   void AppendWhereClause(std::string& out, const TZRecord& record);
   bool SameStoredValue(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const;
+  // Whether the field's SQL text (or its null flag) differs between the records.
+  bool SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record, const TZRecord& other) const;
   // The columns of the table's best unique index (primary before unique) that are fields; empty
   // when the table has none.
   std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;

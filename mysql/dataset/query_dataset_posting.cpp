@@ -90,7 +90,7 @@ void TZDataset::InternalAddRecord() {
   positions_.Placed(record->Identifier, curIndex_);
   CopyFromBuffer(ActiveBuffer(), *record);
   record->RecordType = ztInserted;
-  cache_->CopyRecord(*record, *cache_->AddRecord(), true);
+  cache_->AddCopyOf(*record);
   locateIndex_.Add(*record);
   const int identifier = record->Identifier;
   try {
@@ -115,7 +115,7 @@ void TZDataset::StoreEditedRecord() {
   store_->CopyRecord(*record, backup, true);
   if (record->RecordType == ztUnmodified) record->RecordType = ztModified;
   const bool addedEntry = CachedCopyOf(*record) == nullptr;
-  if (addedEntry) cache_->CopyRecord(*record, *cache_->AddRecord(), true);
+  if (addedEntry) cache_->AddCopyOf(*record);
   CopyFromBuffer(ActiveBuffer(), *record);
   locateIndex_.Update(*record);
   const int identifier = record->Identifier;

@@ -14,12 +14,6 @@
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 
-namespace {
-
-std::string WithoutTrailingBlanks(const std::string& text) { return std::string(TrimRight(text)); }
-
-}  // namespace
-
 bool TZDataset::HasExpressionDefault(const TSqlField& desc) const {
   return !desc.DefaultValue.empty() && desc.DefaultValue.front() != '\'';
 }
@@ -236,6 +230,22 @@ bool TZDataset::SameStoredValue(const TSqlField& desc, const TZRecord& record, c
   return *value == *otherValue;
 }
 
+// MySQL (and MS SQL) compare the texts without their trailing blanks: a change in them alone is none.
+bool TZDataset::SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record,
+                               const TZRecord& other) const {
+  const bool trimBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
+  auto compared = [trimBlanks](std::string_view text) { return trimBlanks ? TrimRight(text) : text; };
+  // A text's SQL text is the text itself: compared in place.
+  if (kind == TLiteralKind::Text) {
+    const TVariant* now = store_->StoredValue(desc, record);
+    const TVariant* before = store_->StoredValue(desc, other);
+    if (now && before && now->Type() == varString && before->Type() == varString)
+      return compared(now->AsStringRaw()) != compared(before->AsStringRaw());
+  }
+  const std::string now = store_->GetFieldSqlText(desc, record), before = store_->GetFieldSqlText(desc, other);
+  return compared(now) != compared(before) || store_->IsFieldNull(desc, &record) != store_->IsFieldNull(desc, &other);
+}
+
 std::string TZDataset::BuildWhereClause(const TZRecord& record) {
   std::string where;
   AppendWhereClause(where, record);
@@ -288,20 +298,13 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       statement += plan.QuotedTable;
       statement += " SET ";
       const size_t itemsStart = statement.size();
-      const bool trimBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
       for (size_t i = 0; i < plan.Written.size(); ++i) {
         const TSqlField& desc = *plan.Written[i];
-        if (SameStoredValue(desc, record, entry)) continue;
-        std::string now = store_->GetFieldSqlText(desc, record), before = store_->GetFieldSqlText(desc, entry);
-        const bool nullNow = store_->IsFieldNull(desc, &record), nullBefore = store_->IsFieldNull(desc, &entry);
-        if (trimBlanks) {
-          now = WithoutTrailingBlanks(now);
-          before = WithoutTrailingBlanks(before);
-        }
-        if (now == before && nullNow == nullBefore) continue;
+        if (SameStoredValue(desc, record, entry) || !SqlTextChanged(desc, plan.WrittenKinds[i], record, entry))
+          continue;
         if (statement.size() > itemsStart) statement += ", ";
         statement += plan.QuotedWritten[i];
-        if (nullNow) {
+        if (store_->IsFieldNull(desc, &record)) {
           statement += "= NULL";
         } else {
           statement += "= ";

@@ -28,16 +28,17 @@ std::string MySqlEscape(const std::string& text) {
 
 void AppendMySqlEscaped(std::string& out, std::string_view text) {
   // Runs of plain bytes go in whole; only the escaped ones one by one.
-  size_t plainStart = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char escape = kMySqlEscapes[static_cast<unsigned char>(text[i])];
+  const char* plain = text.data();
+  const char* const end = plain + text.size();
+  for (const char* c = plain; c != end; ++c) {
+    const char escape = kMySqlEscapes[static_cast<unsigned char>(*c)];
     if (escape == 0) continue;
-    out.append(text, plainStart, i - plainStart);
-    out += '\\';
-    out += escape;
-    plainStart = i + 1;
+    out.append(plain, static_cast<size_t>(c - plain));
+    const char pair[2] = {'\\', escape};
+    out.append(pair, 2);
+    plain = c + 1;
   }
-  out.append(text, plainStart, text.size() - plainStart);
+  out.append(plain, static_cast<size_t>(end - plain));
 }
 
 std::string HexLiteral(const std::string& bytes) {

@@ -80,23 +80,24 @@ std::string FloatToMoneyText(double value) {
 }
 
 bool IsSqlNumberText(std::string_view text) {
-  size_t i = 0;
+  const char* c = text.data();
+  const char* const end = c + text.size();
   auto digits = [&] {
-    const size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    return i - start;
+    const char* const start = c;
+    while (c != end && *c >= '0' && *c <= '9') ++c;
+    return c - start;
   };
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  size_t count = digits();
-  if (i < text.size() && text[i] == '.') {
-    ++i;
+  if (c != end && (*c == '-' || *c == '+')) ++c;
+  auto count = digits();
+  if (c != end && *c == '.') {
+    ++c;
     count += digits();
   }
   if (count == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  if (c != end && (*c == 'e' || *c == 'E')) {
+    ++c;
+    if (c != end && (*c == '-' || *c == '+')) ++c;
     if (digits() == 0) return false;
   }
-  return i == text.size();
+  return c == end;
 }

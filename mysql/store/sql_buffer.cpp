@@ -141,6 +141,14 @@ TZRecord* TSqlBuffer::InsertRecord(int index) {
   return record;
 }
 
+TZRecord* TSqlBuffer::AddCopyOf(const TZRecord& source) {
+  TZRecord* record = Add();
+  // The cells of a removed entry hold values of the same kinds: copying over them costs least.
+  TakeSpareColumns(*record);
+  CopyRecord(source, *record, true);
+  return record;
+}
+
 void TSqlBuffer::RemoveRecord(int index) {
   TZRecord* record = RecordAt(index);
   FreeRecordBlobs(*record, false);
@@ -154,10 +162,7 @@ void TSqlBuffer::RemoveRecord(int index) {
 
 void TSqlBuffer::InitRecord(TZRecord* record) {
   if (!record) return;
-  if (record->Columns.capacity() == 0 && !spare_columns_.empty()) {
-    record->Columns = std::move(spare_columns_.back());
-    spare_columns_.pop_back();
-  }
+  TakeSpareColumns(*record);
   // A recycled record keeps its cells and empties them in place.
   const size_t count = static_cast<size_t>(ColumnCount());
   const size_t kept = std::min(count, record->Columns.size());
@@ -185,6 +190,12 @@ void TSqlBuffer::CopyRecord(const TZRecord& source, TZRecord& dest, bool withHea
     dest.Columns = source.Columns;  // blob bytes are copied with their cells
   }
   if (owner_) owner_->CopyRecordHook(*this, source, dest);
+}
+
+void TSqlBuffer::TakeSpareColumns(TZRecord& record) {
+  if (record.Columns.capacity() > 0 || spare_columns_.empty()) return;
+  record.Columns = std::move(spare_columns_.back());
+  spare_columns_.pop_back();
 }
 
 bool TSqlBuffer::HasBlobColumns() const { return (store_ ? store_->blob_count_ : blob_count_) > 0; }

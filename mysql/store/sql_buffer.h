@@ -50,6 +50,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   TZRecord* RecordAt(int index) const { return Items(index); }
   TZRecord* AddRecord();
   TZRecord* InsertRecord(int index);
+  // A new record at the end holding a copy of the source, header included: a change cache's entry.
+  TZRecord* AddCopyOf(const TZRecord& source);
   void RemoveRecord(int index);
   void InitRecord(TZRecord* record);
   void CopyRecord(const TZRecord& source, TZRecord& dest, bool withHeader);
@@ -107,6 +109,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   void ReverseVisible();
   // Whether the layout has blob columns (a change cache asks its store).
   bool HasBlobColumns() const;
+  // Gives a record without cells those of a removed record, when there are any.
+  void TakeSpareColumns(TZRecord& record);
 
   TZBufferOwner* owner_ = nullptr;
   TSqlBuffer* store_ = nullptr;  // set for a change cache

@@ -85,4 +85,16 @@ TEST(SqlNumbers, ExactTexts) {
   for (const char* bad : {"", "1e5", "1.2.3", ".", "-", "1 2"}) EXPECT_FALSE(TryParseDecimal(bad, ".,", exact)) << bad;
 }
 
+// Which texts go into a statement bare as numbers; anything else would be quoted.
+TEST(SqlNumbers, SqlNumberTexts) {
+  for (const char* number : {"0", "-12", "+7", "12.50", ".5", "5.", "-0.07", "1e10", "1E-3", "2.5e+7",
+                             "18446744073709551615"})
+    EXPECT_TRUE(IsSqlNumberText(number)) << number;
+  for (const char* other : {"", "-", "+", ".", "-.", "e5", "1e", "1e+", "1.2.3", "1,5", " 1", "1 ", "0x1F", "NaN",
+                            "inf", "1-2", "12a"})
+    EXPECT_FALSE(IsSqlNumberText(other)) << other;
+  // A part of a longer text is judged by itself alone.
+  EXPECT_TRUE(IsSqlNumberText(std::string_view("12.5;").substr(0, 4)));
+}
+
 }  // namespace

@@ -171,6 +171,41 @@ TEST(SqlBuffer, NewRecordsStartEmptyAfterRemovals) {
   }
 }
 
+// A store's records live in cells that the store reuses after a clear: new records there start
+// empty, while copies taken out of the store before the clear keep their own values.
+TEST(SqlBuffer, RecordsAfterAClearStartEmptyAndCopiesKeepTheirValues) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"s", ftString, 41}, {"n", ftInteger, 4}});
+  auto text = [](int i) { return TVariant::String("value number " + std::to_string(i) + " of a long run"); };
+  for (int i = 0; i < 1100; ++i) {  // past the first block of records
+    TZRecord* record = store.AddRecord();
+    store.SetFieldValue(Column(store, 0), text(i), *record);
+    store.SetFieldValue(Column(store, 1), TVariant::Integer(i), *record);
+  }
+  const TZRecord constructed = *store.RecordAt(1050);
+  TZRecord copied;
+  store.CopyRecord(*store.RecordAt(3), copied, true);
+  store.ClearRecords(false);
+
+  TZRecord* fresh = store.AddRecord();
+  TZRecord* inserted = store.InsertRecord(0);
+  for (TZRecord* record : {fresh, inserted})
+    for (int col = 0; col < 2; ++col) {
+      EXPECT_TRUE(store.IsFieldNull(Column(store, col), record)) << col;
+      store.SetFieldNull(Column(store, col), false, *record);
+      EXPECT_TRUE(store.GetFieldValue(Column(store, col), *record).IsNull()) << col;
+    }
+  store.SetFieldValue(Column(store, 0), TVariant::String("new"), *fresh);
+
+  TZRecord* again = store.AddCopyOf(constructed);
+  EXPECT_EQ(again->Identifier, constructed.Identifier);
+  EXPECT_EQ(store.GetFieldValue(Column(store, 0), *again), text(1050));
+  EXPECT_EQ(store.GetFieldValue(Column(store, 0), constructed), text(1050));
+  EXPECT_EQ(store.GetFieldValue(Column(store, 1), copied), TVariant::Integer(3));
+  EXPECT_EQ(store.GetFieldValue(Column(store, 0), copied), text(3));
+  EXPECT_EQ(store.GetFieldValue(Column(store, 0), *fresh), TVariant::String("new"));
+}
+
 TEST(SqlBuffer, CopiesAreIndependentAndKeepTheHeaderOnlyWhenAsked) {
   TRecordingOwner owner;
   TSqlBuffer store(&owner);

@@ -126,11 +126,8 @@ class TVariant {
     value.number_.Real = v;
     return value;
   }
-  static TVariant Text(TVarType type, std::string v) {
-    TVariant value(type);
-    value.text_ = std::move(v);
-    return value;
-  }
+  static TVariant Text(TVarType type, std::string v) { return TVariant(type, std::move(v)); }
+  TVariant(TVarType type, std::string&& text) : type_(type), text_(std::move(text)) {}
   bool HoldsText() const { return type_ == varString || type_ == varDecimal; }
 
   TVarType type_ = varNull;

@@ -51,6 +51,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   TZRecord* RecordAt(int index) const { return Items(index); }
   TZRecord* AddRecord();
   TZRecord* InsertRecord(int index);
+  // A new record at the end holding a copy of the source, header included: a change cache's entry.
+  TZRecord* AddCopyOf(const TZRecord& source);
   void RemoveRecord(int index);
   void InitRecord(TZRecord* record);
   void CopyRecord(const TZRecord& source, TZRecord& dest, bool withHeader);
@@ -121,6 +123,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   void ReverseVisible();
   // Whether the layout has blob columns (a change cache asks its store).
   bool HasBlobColumns() const;
+  // Gives the record just handed out in used slot `slot` its cells in the cell blocks.
+  void AttachCells(TZRecord& record, int slot);
 
   TZBufferOwner* owner_ = nullptr;
   TSqlBuffer* store_ = nullptr;  // set for a change cache
@@ -135,7 +139,9 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   uint8_t direction_ = 0;
   bool reversed_ = false;
   TZRecord filter_record_;
-  // Cells of removed records, kept for the records initialised next (a few; the rest are freed).
-  static constexpr size_t MaxSpareColumns = 16;
-  std::vector<std::vector<TZColumnData>> spare_columns_;
+  // The cells of the records in the slots: one array per block of slots, each slot's record using
+  // the run of ColumnCount cells at its place in the block. The first block outlives a clear, so a
+  // change cache, emptied again and again, reuses its cells.
+  std::vector<std::unique_ptr<TZColumnData[]>> cell_blocks_;
+  size_t cell_block_columns_ = 0;  // the cells per record in cell_blocks_
 };

@@ -191,6 +191,56 @@ TEST(TextFileReader, LineEndsAndAppendedLines) {
   std::remove(path.c_str());
 }
 
+// The viewing read answers the lines, line ends, numbers and validity that ReadLine answers, with
+// blocks small enough that lines run from one block into the next and a CR ends a block (its LF in
+// the next); a line beyond the limit fails the same way.
+TEST(TextFileReader, ReadLineViewAnswersWhatReadLineDoes) {
+  std::string path = TempPath("views.txt");
+  struct Read {
+    std::vector<std::string> lines, ends;
+    std::vector<int64_t> numbers;
+    std::vector<bool> valid;
+    bool failed = false;
+    bool operator==(const Read&) const = default;
+  };
+  auto readAll = [&](size_t blockSize, size_t limit, bool view) {
+    TTextFileReader reader(path, limit, blockSize);
+    Read read;
+    std::string line, spill;
+    std::string_view viewed;
+    try {
+      // Eof first, as the row loop asks: it may begin the next block before the line is read.
+      while (!reader.Eof() && (view ? reader.ReadLineView(viewed, spill) : reader.ReadLine(line))) {
+        read.lines.emplace_back(view ? std::string(viewed) : line);
+        read.ends.emplace_back(reader.LineEnd());
+        read.numbers.push_back(reader.LineNumber());
+        read.valid.push_back(reader.LineValid());
+      }
+    } catch (const EReadError&) {
+      read.failed = true;
+    }
+    return read;
+  };
+  const std::string files[] = {
+      "a,b\r\ncd\re\n\nfg",
+      "one\r\ntwo\r\nthree\r\n",
+      "x\ry\rz\r",
+      "caf\u00e9\nx\nabcdefg\nna\xEFve\nok\n\u00e9t\u00e9\r\n",  // UTF-8 by its first 16 bytes, then a line not valid
+      "a\xE9b\r\nc\n",                            // Windows-1252
+      std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 8),  // UTF-16
+      "short\nmuch too long for the limit\nx\n",
+  };
+  for (const std::string& file : files) {
+    WriteFile(path, file);
+    for (size_t blockSize : {4u, 5u, 7u, 16u, 4096u}) {
+      const Read expected = readAll(blockSize, 16, false);
+      EXPECT_TRUE(readAll(blockSize, 16, true) == expected) << file << " in blocks of " << blockSize;
+    }
+  }
+  EXPECT_TRUE(readAll(4096, 16, true).failed);  // the last file's long line
+  std::remove(path.c_str());
+}
+
 // A line, or the text that lines are appended to, longer than the limit ends the reading with a
 // message; so does a source that never ends a line.
 TEST(TextFileReader, TextLongerThanTheLimitFails) {

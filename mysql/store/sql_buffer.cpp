@@ -131,44 +131,50 @@ void TSqlBuffer::SetupFromBuffer(const TSqlBuffer& store) {
 
 TZRecord* TSqlBuffer::AddRecord() {
   TZRecord* record = Add();
+  AttachCells(*record, UsedSlots() - 1);
   InitRecord(record);
   return record;
 }
 
 TZRecord* TSqlBuffer::InsertRecord(int index) {
   TZRecord* record = Insert(index);
+  AttachCells(*record, UsedSlots() - 1);
   InitRecord(record);
   return record;
 }
 
 TZRecord* TSqlBuffer::AddCopyOf(const TZRecord& source) {
   TZRecord* record = Add();
-  // The cells of a removed entry hold values of the same kinds: copying over them costs least.
-  TakeSpareColumns(*record);
+  // Cells of an entry from before the last clear hold values of the same kinds: copying over them
+  // costs least.
+  AttachCells(*record, UsedSlots() - 1);
   CopyRecord(source, *record, true);
   return record;
+}
+
+void TSqlBuffer::AttachCells(TZRecord& record, int slot) {
+  const size_t columns = static_cast<size_t>(ColumnCount());
+  if (columns != cell_block_columns_) {  // a new layout: no record uses the old cells any more
+    cell_blocks_.clear();
+    cell_block_columns_ = columns;
+  }
+  const size_t block = static_cast<size_t>(slot / BlockSize);
+  while (cell_blocks_.size() <= block) cell_blocks_.push_back(std::make_unique<TZColumnData[]>(BlockSize * columns));
+  record.Columns.Borrow(&cell_blocks_[block][static_cast<size_t>(slot % BlockSize) * columns], columns);
 }
 
 void TSqlBuffer::RemoveRecord(int index) {
   TZRecord* record = RecordAt(index);
   FreeRecordBlobs(*record, false);
   Delete(index);
-  // A removed record is never read again: its cells go to the next record initialised, so that a
-  // change cache, which gains and loses an entry with every post, allocates nothing.
-  if (spare_columns_.size() < MaxSpareColumns && record->Columns.capacity() > 0)
-    spare_columns_.push_back(std::move(record->Columns));
-  record->Columns = {};
 }
 
 void TSqlBuffer::InitRecord(TZRecord* record) {
   if (!record) return;
-  TakeSpareColumns(*record);
-  // A recycled record keeps its cells and empties them in place.
+  // Cells already there (a record's cells outlive a clear of the buffer) are emptied in place.
   const size_t count = static_cast<size_t>(ColumnCount());
-  const size_t kept = std::min(count, record->Columns.size());
-  record->Columns.resize(count);
-  for (size_t i = 0; i < kept; ++i) {
-    TZColumnData& cell = record->Columns[i];
+  if (record->Columns.size() != count) record->Columns.resize(count);
+  for (TZColumnData& cell : record->Columns) {
     cell.IsNull = true;
     cell.BlobKind = 0;
     cell.BlobHandle = 0;
@@ -190,12 +196,6 @@ void TSqlBuffer::CopyRecord(const TZRecord& source, TZRecord& dest, bool withHea
     dest.Columns = source.Columns;  // blob bytes are copied with their cells
   }
   if (owner_) owner_->CopyRecordHook(*this, source, dest);
-}
-
-void TSqlBuffer::TakeSpareColumns(TZRecord& record) {
-  if (record.Columns.capacity() > 0 || spare_columns_.empty()) return;
-  record.Columns = std::move(spare_columns_.back());
-  spare_columns_.pop_back();
 }
 
 bool TSqlBuffer::HasBlobColumns() const { return (store_ ? store_->blob_count_ : blob_count_) > 0; }
@@ -225,8 +225,9 @@ void TSqlBuffer::ClearRecords(bool freeAll) {
   }
   Clear();
   next_identifier_ = 0;
-  spare_columns_.clear();
+  if (cell_blocks_.size() > 1) cell_blocks_.resize(1);
   if (freeAll) {
+    cell_blocks_.clear();
     filter_record_ = TZRecord();
     blob_count_ = 0;
     sort_fields_.clear();
@@ -358,6 +359,11 @@ void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
     return;
   }
   if (!HasFieldForm(desc.FieldType)) return;
+  if (IsInFieldForm(value, desc.FieldType)) {  // the usual case: nothing to convert, nothing between
+    cell.Value = value;
+    cell.IsNull = false;
+    return;
+  }
   TVariant converted;
   if (!ToFieldForm(value, desc.FieldType, converted)) {
     cell.IsNull = true;

@@ -109,8 +109,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   void ReverseVisible();
   // Whether the layout has blob columns (a change cache asks its store).
   bool HasBlobColumns() const;
-  // Gives a record without cells those of a removed record, when there are any.
-  void TakeSpareColumns(TZRecord& record);
+  // Gives the record just handed out in used slot `slot` its cells in the cell blocks.
+  void AttachCells(TZRecord& record, int slot);
 
   TZBufferOwner* owner_ = nullptr;
   TSqlBuffer* store_ = nullptr;  // set for a change cache
@@ -125,7 +125,9 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   uint8_t direction_ = 0;
   bool reversed_ = false;
   TZRecord filter_record_;
-  // Cells of removed records, kept for the records initialised next (a few; the rest are freed).
-  static constexpr size_t MaxSpareColumns = 16;
-  std::vector<std::vector<TZColumnData>> spare_columns_;
+  // The cells of the records in the slots: one array per block of slots, each slot's record using
+  // the run of ColumnCount cells at its place in the block. The first block outlives a clear, so a
+  // change cache, emptied again and again, reuses its cells.
+  std::vector<std::unique_ptr<TZColumnData[]>> cell_blocks_;
+  size_t cell_block_columns_ = 0;  // the cells per record in cell_blocks_
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,41 @@ TEST(SqlBuffer, NewRecordsStartEmptyAfterRemovals) {
   }
 }
 
+// A store's records live in cells that the store reuses after a clear: new records there start
+// empty, while copies taken out of the store before the clear keep their own values.
+TEST(SqlBuffer, RecordsAfterAClearStartEmptyAndCopiesKeepTheirValues) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"s", ftString, 41}, {"n", ftInteger, 4}});
+  auto text = [](int i) { return TVariant::String("value number " + std::to_string(i) + " of a long run"); };
+  for (int i = 0; i < 1100; ++i) {  // past the first block of records
+    TZRecord* record = store.AddRecord();
+    store.SetFieldValue(Column(store, 0), text(i), *record);
+    store.SetFieldValue(Column(store, 1), TVariant::Integer(i), *record);
+  }
+  const TZRecord constructed = *store.RecordAt(1050);
+  TZRecord copied;
+  store.CopyRecord(*store.RecordAt(3), copied, true);
+  store.ClearRecords(false);
+
+  TZRecord* fresh = store.AddRecord();
+  TZRecord* inserted = store.InsertRecord(0);
+  for (TZRecord* record : {fresh, inserted})
+    for (int col = 0; col < 2; ++col) {
+      EXPECT_TRUE(store.IsFieldNull(Column(store, col), record)) << col;
+      store.SetFieldNull(Column(store, col), false, *record);
+      EXPECT_TRUE(store.GetFieldValue(Column(store, col), *record).IsNull()) << col;
+    }
+  store.SetFieldValue(Column(store, 0), TVariant::String("new"), *fresh);
+
+  TZRecord* again = store.AddCopyOf(constructed);
+  EXPECT_EQ(again->Identifier, constructed.Identifier);
+  EXPECT_EQ(store.GetFieldValue(Column(store, 0), *again), text(1050));
+  EXPECT_EQ(store.GetFieldValue(Column(store, 0), constructed), text(1050));
+  EXPECT_EQ(store.GetFieldValue(Column(store, 1), copied), TVariant::Integer(3));
+  EXPECT_EQ(store.GetFieldValue(Column(store, 0), copied), text(3));
+  EXPECT_EQ(store.GetFieldValue(Column(store, 0), *fresh), TVariant::String("new"));
+}
+
 TEST(SqlBuffer, CopiesAreIndependentAndKeepTheHeaderOnlyWhenAsked) {
   TRecordingOwner owner;
   TSqlBuffer store(&owner);
@@ -251,6 +287,13 @@ TEST(SqlBuffer, SetFieldValueConvertsIntoTheColumnsForm) {
       {"bcd exact", ftBCD, 8, TVariant::Decimal("123456789012345678.90"),
        TVariant::Decimal("123456789012345678.9")},
       {"bcd from currency", ftBCD, 8, TVariant::Currency(125000), TVariant::Decimal("12.5")},
+      {"bcd as it stands", ftBCD, 8, TVariant::Decimal("-12.05"), TVariant::Decimal("-12.05")},
+      {"bcd bare point", ftBCD, 8, TVariant::Decimal("5."), TVariant::Decimal("5")},
+      {"bcd negative zero", ftBCD, 8, TVariant::Decimal("-0"), TVariant::Decimal("0")},
+      {"smallint at its limit", ftSmallint, 2, TVariant::Integer(-32768), TVariant::Integer(-32768)},
+      {"int64 into integer", ftInteger, 4, TVariant::Int64(7), TVariant::Integer(7)},
+      {"unsigned within the signed range", ftLargeint, 8, TVariant::UInt64(5), TVariant::Int64(5)},
+      {"infinite float", ftFloat, 8, TVariant::Double(HUGE_VAL), TVariant::Null()},
       {"boolean from text", ftBoolean, 2, TVariant::String("TRUE"), TVariant::Boolean(true)},
       {"boolean from number", ftBoolean, 2, TVariant::Integer(0), TVariant::Boolean(false)},
       {"float from text", ftFloat, 8, TVariant::String("2.25"), TVariant::Double(2.25)},

@@ -36,11 +36,8 @@ void TDataSet::EnableControls() {
   NotifyDataEvent(deDataSetChange);
 }
 
-void TDataSet::NotifyDataEvent(TDataEvent event, const TField* field) {
-  if (disableCount_ > 0) {
-    eventHeldBack_ = true;
-    return;
-  }
+void TDataSet::TellDataSources(TDataEvent event, const TField* field) {
+  // A copy: a link may detach its source while it hears the event.
   const std::vector<TDataSource*> sources = dataSources_;
   for (TDataSource* source : sources) source->NotifyLinks(event, field);
 }
@@ -208,12 +205,12 @@ void TDataSet::BeginNewRecord(bool append) {
   Fire(BeforeInsert);
   bookmarkBeforeInsert_ = GetBookmark();
   if (append) MovePastLast();
-  TRecordBuffer buffer = TakeSpareBuffer();
-  buffer.Values.resize(fields_.size());
-  buffer.BookmarkFlag = append ? bfEOF : bfInserted;
-  InitNewRecord(buffer);
-  std::swap(active_, buffer);
-  spare_ = std::move(buffer);
+  // The new record is made in the spare buffer, in place: one null per field, then the defaults.
+  spare_.Values.assign(fields_.size(), TVariant());
+  spare_.Bookmark = 0;
+  spare_.BookmarkFlag = append ? bfEOF : bfInserted;
+  InitNewRecord(spare_);
+  std::swap(active_, spare_);
   state_ = dsInsert;
   NotifyDataEvent(deUpdateState);
   Fire(AfterInsert);
@@ -372,10 +369,10 @@ bool TDataSet::ReadFieldData(const TField& field, TVariant& value) {
   return !value.IsNull();
 }
 
-void TDataSet::WriteFieldData(const TField& field, const TVariant& value) {
+void TDataSet::WriteFieldData(const TField& field, TVariant&& value) {
   size_t index = static_cast<size_t>(field.Index());
   if (index >= active_.Values.size()) active_.Values.resize(fields_.size());
-  active_.Values[index] = value;
+  active_.Values[index] = std::move(value);
 }
 
 TVariant TDataSet::GetFieldValue(const TField& field) {
@@ -384,9 +381,9 @@ TVariant TDataSet::GetFieldValue(const TField& field) {
   return value;
 }
 
-void TDataSet::SetFieldValue(const TField& field, const TVariant& value) {
+void TDataSet::SetFieldValue(const TField& field, TVariant&& value) {
   if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");
   if (field.ReadOnly) throw EDatabaseError(Format("Field %s cannot be modified", field.FieldName().c_str()));
-  WriteFieldData(field, value);
+  WriteFieldData(field, std::move(value));
   NotifyDataEvent(deFieldChange, &field);
 }

@@ -152,7 +152,8 @@ class TDataSet : public TComponent {
   virtual void RefreshRecords() {}
   virtual bool IsModifiable() const { return true; }
   virtual bool ReadFieldData(const TField& field, TVariant& value);
-  virtual void WriteFieldData(const TField& field, const TVariant& value);
+  // The value is the record's to keep: a dataset moves it into place.
+  virtual void WriteFieldData(const TField& field, TVariant&& value);
 
   // The record that field reads and writes use: the current record while browsing, the new or
   // edited one in insert and edit state, the tested one in filter state.
@@ -163,15 +164,20 @@ class TDataSet : public TComponent {
   void Resync();
   // Posts a pending edit or insert before a move.
   void CheckBrowseMode();
-  void NotifyDataEvent(TDataEvent event, const TField* field = nullptr);
+  // Held back while the controls are disabled; with no data source there is nobody to tell.
+  void NotifyDataEvent(TDataEvent event, const TField* field = nullptr) {
+    if (disableCount_ > 0) eventHeldBack_ = true;
+    else if (!dataSources_.empty()) TellDataSources(event, field);
+  }
   // Calls OnFilterRecord for `record` in filter state when Filtered is on; answers the verdict.
   bool FilterRecordByEvent(TRecordBuffer& record);
 
  private:
   friend class TField;
   TVariant GetFieldValue(const TField& field);
-  void SetFieldValue(const TField& field, const TVariant& value);
+  void SetFieldValue(const TField& field, TVariant&& value);
 
+  void TellDataSources(TDataEvent event, const TField* field);
   void CheckActive() const;
   void CheckCanModify() const;
   void CheckRequiredFields() const;

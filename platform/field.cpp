@@ -68,38 +68,52 @@ TField::TField(TDataSet* dataSet, const TFieldDef& def, int index)
       fieldNo_(def.FieldNo),
       index_(index) {}
 
-TVariant TField::ConvertForStore(const TVariant& value) const {
+void TField::ConvertForStore(TVariant& value) const {
   TValueKind kind = KindOf(dataType_);
-  if (value.IsNull()) return value;
-  if (kind == TValueKind::Text)
-    return value.Type() == varString ? value : TVariant::String(VariantToText(value, ftDateTime));
-  if (value.Type() == varString && Trim(value.AsStringRaw()).empty()) return TVariant();
+  if (value.IsNull()) return;
+  if (kind == TValueKind::Text) {
+    if (value.Type() != varString) value = TVariant::String(VariantToText(value, ftDateTime));
+    return;
+  }
+  if (value.Type() == varString && Trim(value.AsStringRaw()).empty()) {
+    value = TVariant();
+    return;
+  }
   switch (kind) {
     case TValueKind::Int32:
-      return Int32InRange(VariantToInt64(value), dataType_, name_);
+      value = Int32InRange(VariantToInt64(value), dataType_, name_);
+      return;
     case TValueKind::Int64:
-      if (value.Type() == varString) return LargeIntFromText(value.AsStringRaw());
-      if (value.Type() == varUInt64 && value.AsUInt64Raw() > static_cast<uint64_t>(INT64_MAX)) return value;
-      return TVariant::Int64(VariantToInt64(value));
+      if (value.Type() == varString) value = LargeIntFromText(value.AsStringRaw());
+      else if (value.Type() != varUInt64 || value.AsUInt64Raw() <= static_cast<uint64_t>(INT64_MAX))
+        value = TVariant::Int64(VariantToInt64(value));
+      return;
     case TValueKind::Boolean:
-      return TVariant::Boolean(VariantToBoolean(value));
+      value = TVariant::Boolean(VariantToBoolean(value));
+      return;
     case TValueKind::Float:
-      return TVariant::Double(VariantToDouble(value));
+      value = TVariant::Double(VariantToDouble(value));
+      return;
     case TValueKind::Currency:
-      return TVariant::Currency(VariantToCurrency(value));
+      value = TVariant::Currency(VariantToCurrency(value));
+      return;
     case TValueKind::Decimal:
-      return TVariant::Decimal(VariantToDecimalText(value));
+      if (value.Type() != varDecimal) value = TVariant::Decimal(VariantToDecimalText(value));
+      return;
     case TValueKind::Date:
-      return TVariant::Date(VariantToDateTime(value));
+      value = TVariant::Date(VariantToDateTime(value));
+      return;
     case TValueKind::Text:
-      break;
+      return;
   }
-  return value;
 }
 
 TVariant TField::AsVariant() const { return dataSet_->GetFieldValue(*this); }
 
-void TField::SetAsVariant(const TVariant& value) { dataSet_->SetFieldValue(*this, ConvertForStore(value)); }
+void TField::SetAsVariant(TVariant value) {
+  ConvertForStore(value);  // in place: a value already of the field's kind is not touched
+  dataSet_->SetFieldValue(*this, std::move(value));
+}
 
 std::string TField::AsString() const { return VariantToText(AsVariant(), dataType_); }
 void TField::SetAsString(std::string_view value) { SetAsVariant(TVariant::String(std::string(value))); }

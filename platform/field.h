@@ -40,7 +40,8 @@ class TField {
   void Clear() { SetAsVariant(TVariant()); }
 
   TVariant AsVariant() const;
-  void SetAsVariant(const TVariant& value);
+  // Taken by value: a value passed as a temporary travels into the record without a copy.
+  void SetAsVariant(TVariant value);
 
   // Reads of a null field answer the empty text, 0, false or the date 0.
   std::string AsString() const;
@@ -59,7 +60,8 @@ class TField {
   void SetAsDateTime(TDateTime value);
 
  private:
-  TVariant ConvertForStore(const TVariant& value) const;
+  // Into the kind of value the field keeps; raises EConvertError and leaves the value otherwise.
+  void ConvertForStore(TVariant& value) const;
 
   TDataSet* dataSet_;
   std::string name_;

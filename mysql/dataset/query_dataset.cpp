@@ -201,6 +201,8 @@ void TZDataset::CloseQuery() {
   store_->ClearRecords(true);
   parser_->Clear();
   writePlan_.reset();
+  newRecordPlan_.reset();
+  descriptors_.clear();
   curIndex_ = -1;
   updatable_ = false;
 }
@@ -265,16 +267,20 @@ void TZDataset::BindStore() {
     fields.push_back(std::move(info));
   }
   writePlan_.reset();
+  newRecordPlan_.reset();
   store_->BindFields(parser_->Fields(), fields);
   store_->BindIndices(parser_->Indices());
   cache_->SetupFromBuffer(*store_);
+  // The store binds one descriptor per field, in field order.
+  const int bound = std::min(FieldCount(), store_->SqlFields().Count());
+  descriptors_.clear();
+  for (int i = 0; i < bound; ++i) descriptors_.push_back(store_->SqlFields().FieldAt(i));
 }
 
 const TSqlField* TZDataset::DescriptorOf(const TField& field) const {
-  // The store binds one descriptor per field, in field order.
-  const int index = field.Index();
-  if (field.DataSet() != this || index < 0 || index >= store_->SqlFields().Count()) return nullptr;
-  return store_->SqlFields().FieldAt(index);
+  const size_t index = static_cast<size_t>(field.Index());
+  if (field.DataSet() != this || index >= descriptors_.size()) return nullptr;
+  return descriptors_[index];
 }
 
 bool TZDataset::DetectUpdatable() {
@@ -308,22 +314,24 @@ void TZDataset::ExecSql() {
   rowsAffected_ = transaction_->ExecuteSql(ToServerEncoding(parser_->GetSql()));
 }
 
-std::string TZDataset::EvaluateSqlExpression(const std::string& expression) {
-  const std::string trimmed(Trim(expression));
-  if (trimmed.empty()) return "";  // "SELECT " alone would only fail, one round trip per new record
-  if (trimmed.size() >= 2 && trimmed.front() == '\'' && trimmed.back() == '\'') {
-    // One literal (quotes inside doubled) is its own value.
-    std::string value;
-    bool single = true;
-    for (size_t i = 1; i + 1 < trimmed.size() && single; ++i) {
-      if (trimmed[i] == '\'') {
-        single = trimmed[i + 1] == '\'' && i + 2 < trimmed.size();
-        ++i;
-      }
-      value += trimmed[i];
+std::optional<std::string> TZDataset::SqlLiteralValue(const std::string& expression) {
+  const std::string_view trimmed = Trim(expression);
+  if (trimmed.size() < 2 || trimmed.front() != '\'' || trimmed.back() != '\'') return std::nullopt;
+  // One literal (quotes inside doubled) is its own value.
+  std::string value;
+  for (size_t i = 1; i + 1 < trimmed.size(); ++i) {
+    if (trimmed[i] == '\'') {
+      if (trimmed[i + 1] != '\'' || i + 2 >= trimmed.size()) return std::nullopt;
+      ++i;
     }
-    if (single) return value;
+    value += trimmed[i];
   }
+  return value;
+}
+
+std::string TZDataset::EvaluateSqlExpression(const std::string& expression) {
+  if (Trim(expression).empty()) return "";  // "SELECT " alone would only fail, one round trip per new record
+  if (std::optional<std::string> literal = SqlLiteralValue(expression)) return std::move(*literal);
   if (!transaction_) return "";
   try {
     return FromServerEncoding(transaction_->EvaluateExpression(expression));

@@ -174,6 +174,8 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // The value of an SQL expression computed by the server; empty when it fails. A single quoted
   // token is its own value, without asking the server.
   std::string EvaluateSqlExpression(const std::string& expression);
+  // The value of an expression that is one quoted literal (quotes inside doubled); nullopt otherwise.
+  static std::optional<std::string> SqlLiteralValue(const std::string& expression);
   // How a column's values become literals, chosen once from its type: the values that rows mostly
   // hold (whole numbers, decimals, texts) are written straight from the stored value, the others
   // through their SQL text.
@@ -218,7 +220,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void RefreshRecords() override;
   bool IsModifiable() const override { return requestLive_ && updatable_; }
   bool ReadFieldData(const TField& field, TVariant& value) override;
-  void WriteFieldData(const TField& field, const TVariant& value) override;
+  void WriteFieldData(const TField& field, TVariant&& value) override;
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
@@ -307,6 +309,24 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   std::string LinkConditionText();
   void ApplyLinkCondition();
   void FillLinkValues(TRecordBuffer& buffer);
+  // query_dataset_posting.cpp
+  // What a new record takes from its columns' defaults: which fields get one and of what kind,
+  // worked out at the first new record of an open and again when the options or the decimal
+  // separator (by which decimal defaults are read) have changed. A field's own DefaultExpression is
+  // not planned: it may be set at any time.
+  struct TNewRecordDefault {
+    int Field = 0;
+    bool PerRecord = false;  // a quoted default that is no single literal: the server's, every record
+    TVariant Value;          // otherwise the value, the same for every record
+  };
+  struct TNewRecordPlan {
+    TZDatasetOptions Options;
+    char DecimalSeparator = '.';
+    std::vector<TNewRecordDefault> Defaults;  // in field order
+  };
+  const TNewRecordPlan& NewRecordPlan();
+  // The value a default's text gives the field's column, as the store converts it.
+  TVariant DefaultFromText(const TSqlField& desc, const std::string& text);
   void ParamSourceEvent(TDataEvent event, const TField* field);
   void CopyParamsFromDataSource();
 
@@ -320,7 +340,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TParams macros_;
   TLocateIndex locateIndex_;
   TRecordPositions positions_;
-  TZRecord newRecordScratch_;  // where InitNewRecord works out the defaults, kept for its room
+  TZRecord newRecordScratch_;  // where the defaults are converted, kept for its room
+  std::optional<TNewRecordPlan> newRecordPlan_;
+  std::vector<const TSqlField*> descriptors_;  // of the fields by index, bound at open
 
   TZDatabase* database_ = nullptr;
   TZTransact* transaction_ = nullptr;

@@ -3,6 +3,7 @@
 #include "mysql/components/transact.h"
 #include "mysql/dataset/query_dataset.h"
 #include "mysql/dataset/sql_update.h"
+#include "platform/format_settings.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -45,26 +46,55 @@ class TApplyingScope {
 
 // ---- New records ----
 
-void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
-  buffer.Values.assign(static_cast<size_t>(FieldCount()), TVariant());
-  TZRecord& scratch = newRecordScratch_;
-  scratch.Columns.assign(static_cast<size_t>(store_->ColumnCount()), TZColumnData());
+const TZDataset::TNewRecordPlan& TZDataset::NewRecordPlan() {
+  const char separator = FormatSettings().DecimalSeparator;
+  if (newRecordPlan_ && newRecordPlan_->Options == options_ && newRecordPlan_->DecimalSeparator == separator)
+    return *newRecordPlan_;
+  newRecordPlan_ = TNewRecordPlan();
+  TNewRecordPlan& plan = *newRecordPlan_;
+  plan.Options = options_;
+  plan.DecimalSeparator = separator;
+  newRecordScratch_.Columns.assign(static_cast<size_t>(store_->ColumnCount()), TZColumnData());
   const bool fillRequired = options_.Contains(doAutoFillDefs) && !options_.Contains(doInsertExcludeNullIfNeed);
   for (int i = 0; i < FieldCount(); ++i) {
-    const TSqlField& desc = *store_->SqlFields().FieldAt(i);
-    std::string text;
-    if (!Fields(i)->DefaultExpression.empty()) {
-      const std::string& expression = Fields(i)->DefaultExpression;
-      text = options_.Contains(doCalcDefault) ? EvaluateSqlExpression(expression) : expression;
-    } else if (desc.AutoIncrement == 0 && (!desc.DefaultValue.empty() || (!desc.IsNullable && fillRequired))) {
-      // An expression default is the server's to compute when the row is inserted.
-      if (HasExpressionDefault(desc)) continue;
-      if (!desc.DefaultValue.empty()) text = EvaluateSqlExpression(desc.DefaultValue);
-    } else {
-      continue;
+    const TSqlField& desc = *DescriptorOf(*Fields(i));
+    if (desc.AutoIncrement != 0 || (desc.DefaultValue.empty() && (desc.IsNullable || !fillRequired))) continue;
+    // An expression default is the server's to compute when the row is inserted.
+    if (HasExpressionDefault(desc)) continue;
+    TNewRecordDefault entry;
+    entry.Field = i;
+    // A quoted default that is no single literal goes to the server for every record.
+    entry.PerRecord = !desc.DefaultValue.empty() && !SqlLiteralValue(desc.DefaultValue);
+    if (!entry.PerRecord) entry.Value = DefaultFromText(desc, EvaluateSqlExpression(desc.DefaultValue));
+    plan.Defaults.push_back(std::move(entry));
+  }
+  return plan;
+}
+
+TVariant TZDataset::DefaultFromText(const TSqlField& desc, const std::string& text) {
+  // Through the store's own conversion, on a cell made null first as in a fresh record.
+  store_->SetFieldNull(desc, true, newRecordScratch_);
+  store_->SetFieldText(desc, text, newRecordScratch_);
+  return store_->GetFieldValue(desc, newRecordScratch_);
+}
+
+void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
+  // The framework hands a buffer of nulls, one per field.
+  const TNewRecordPlan& plan = NewRecordPlan();
+  auto planned = plan.Defaults.begin();
+  for (int i = 0; i < FieldCount(); ++i) {
+    const TNewRecordDefault* entry = planned != plan.Defaults.end() && planned->Field == i ? &*planned++ : nullptr;
+    TVariant& value = buffer.Values[static_cast<size_t>(i)];
+    // A field's own default expression comes first; it may be set at any time, so it is read here.
+    if (const std::string& expression = Fields(i)->DefaultExpression; !expression.empty()) {
+      const std::string text = options_.Contains(doCalcDefault) ? EvaluateSqlExpression(expression) : expression;
+      value = DefaultFromText(*DescriptorOf(*Fields(i)), text);
+    } else if (entry && entry->PerRecord) {
+      const TSqlField& desc = *DescriptorOf(*Fields(i));
+      value = DefaultFromText(desc, EvaluateSqlExpression(desc.DefaultValue));
+    } else if (entry) {
+      value = entry->Value;
     }
-    store_->SetFieldText(desc, text, scratch);
-    buffer.Values[static_cast<size_t>(i)] = store_->GetFieldValue(desc, scratch);
   }
   FillLinkValues(buffer);
 }

@@ -220,9 +220,9 @@ bool TZDataset::ReadFieldData(const TField& field, TVariant& value) {
   return !value.IsNull();
 }
 
-void TZDataset::WriteFieldData(const TField& field, const TVariant& value) {
+void TZDataset::WriteFieldData(const TField& field, TVariant&& value) {
   if (!DescriptorOf(field)) throw EDatabaseError("Fatal internal error");
-  TDataSet::WriteFieldData(field, value);
+  TDataSet::WriteFieldData(field, std::move(value));
 }
 
 std::unique_ptr<TStream> TZDataset::OpenBlobStream(TField& field, TBlobStreamMode mode) {

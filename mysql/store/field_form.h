@@ -13,3 +13,7 @@ bool HasFieldForm(TFieldType type);
 // server's to refuse, never cut here), integers in the type's range, dates reduced to the day, times
 // to the time of day, date-times to the millisecond. False when the value does not convert.
 bool ToFieldForm(const TVariant& value, TFieldType type, TVariant& result);
+
+// Whether ToFieldForm would give the value back as it stands (not null; dates are never taken as
+// they stand), so that a caller may store it without the conversion.
+bool IsInFieldForm(const TVariant& value, TFieldType type);

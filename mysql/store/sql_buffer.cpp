@@ -359,6 +359,11 @@ void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
     return;
   }
   if (!HasFieldForm(desc.FieldType)) return;
+  if (IsInFieldForm(value, desc.FieldType)) {  // the usual case: nothing to convert, nothing between
+    cell.Value = value;
+    cell.IsNull = false;
+    return;
+  }
   TVariant converted;
   if (!ToFieldForm(value, desc.FieldType, converted)) {
     cell.IsNull = true;

@@ -264,3 +264,47 @@ TEST(ValueStore, StoresTheServersFormByKind) {
   EXPECT_EQ(table.FieldByName("t").AsDateTime(), EncodeDate(2024, 3, 5) + EncodeTime(10, 30, 15, 0));
   EXPECT_EQ(table.FieldByName("s").AsString(), "a b");
 }
+
+// Each kind of column, its text stored into the field its table gives it: the field keeps the
+// value the text means, in the field's own kind; a field that takes nothing stays as it was.
+TEST(ValueStore, EachKindReachesItsField) {
+  struct Case {
+    const char* type;  // the column's
+    TFieldType field;
+    const char* text;
+    TVariant stored;
+  };
+  const Case cases[] = {
+      {"varchar(9)", ftString, "it's", TVariant::String("it's")},
+      {"text", ftMemo, "a\nb", TVariant::String("a\nb")},
+      {"varbinary(4)", ftBlob, "\x01\xff", TVariant::String("\x01\xff")},
+      {"int(11)", ftInteger, "-5", TVariant::Integer(-5)},
+      {"smallint(6)", ftSmallint, "32767", TVariant::Integer(32767)},
+      {"bigint(20)", ftLargeint, "5", TVariant::Int64(5)},
+      {"decimal(6,2)", ftBCD, "12.50", TVariant::Decimal("12.50")},
+      {"decimal(6,2)", ftBCD, "-0.05", TVariant::Decimal("-0.05")},
+      {"double", ftFloat, "-2.5", TVariant::Double(-2.5)},
+      {"date", ftDate, "2024-03-05", TVariant::Date(EncodeDate(2024, 3, 5))},
+      {"time", ftTime, "10:30:15", TVariant::Date(EncodeTime(10, 30, 15, 0))},
+      {"datetime", ftDateTime, "1899-12-29 06:00:00", TVariant::Date(-1.25)},
+      {"geometry", ftString, "POINT(1 2)", TVariant::String("POINT(1 2)")},
+      {"geometry", ftInteger, "POINT(1 2)", TVariant()},
+  };
+  for (const Case& c : cases) {
+    TMemoryDataSet table;
+    table.FieldDefs.Add("f", c.field, c.field == ftString ? 20 : 0);
+    table.Open();
+    table.Append();
+    StoreConvertedValue(table.FieldByName("f"), Column(c.type), c.text);
+    EXPECT_EQ(table.FieldByName("f").AsVariant(), c.stored) << c.type << " " << c.text;
+  }
+  TMemoryDataSet table;
+  table.FieldDefs.Add("b", ftBoolean);
+  table.Open();
+  table.Append();
+  TField& flag = table.FieldByName("b");
+  for (const char* text : {"Y", "N"}) {
+    StoreConvertedValue(flag, DescribeField(flag), text);
+    EXPECT_EQ(flag.AsVariant(), TVariant::Boolean(text[0] == 'Y')) << text;
+  }
+}

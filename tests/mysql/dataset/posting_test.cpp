@@ -139,6 +139,50 @@ TEST_F(DatasetTest, DefaultsOfNewRecords) {
   EXPECT_EQ(admin->Value("SELECT COUNT(*) FROM `" + database + "`.t WHERE created IS NOT NULL AND LENGTH(tag) = 36"), "3");
 }
 
+// One open dataset through a row of new records: each follows the options, the field's own default
+// expression and the decimal separator in force when it is made.
+TEST_F(DatasetTest, NewRecordsFollowTheOptionsInForce) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, n INT NOT NULL, d DECIMAL(6,2) DEFAULT '2.50', s VARCHAR(20))");
+  Open("select * from t limit 0");
+  struct Case {
+    const char* name;
+    bool autoFill, calcDefault;
+    const char* expression;  // of field s
+    char separator;
+    const char* values;  // n|d|s
+    std::vector<std::string> sent;
+  };
+  const Case cases[] = {
+      {"as the table declares them", true, false, "", '.', "0|2.5|NULL", {}},
+      {"without auto-fill", false, false, "", '.', "NULL|2.5|NULL", {}},
+      {"auto-fill again", true, false, "", '.', "0|2.5|NULL", {}},
+      {"a field expression as its text", true, false, "concat('a', 'b')", '.', "0|2.5|concat('a', 'b')", {}},
+      {"a field expression computed", true, true, "concat('a', 'b')", '.', "0|2.5|ab", {"SELECT concat('a', 'b')"}},
+      {"a literal field expression", true, true, "'it''s'", '.', "0|2.5|it's", {}},
+      {"a decimal default under a comma", true, false, "", ',', "0|2.5|NULL", {}},
+  };
+  const char saved = FormatSettings().DecimalSeparator;
+  for (const Case& c : cases) {
+    TZDatasetOptions options = query.Options();
+    c.autoFill ? options.Include(doAutoFillDefs) : options.Exclude(doAutoFillDefs);
+    c.calcDefault ? options.Include(doCalcDefault) : options.Exclude(doCalcDefault);
+    query.SetOptions(options);
+    query.FieldByName("s").DefaultExpression = c.expression;
+    FormatSettings().DecimalSeparator = c.separator;
+    Sent();
+    query.Append();
+    FormatSettings().DecimalSeparator = saved;
+    std::string values;
+    for (const char* name : {"n", "d", "s"}) {
+      const TField& field = query.FieldByName(name);
+      values += (values.empty() ? "" : "|") + (field.IsNull() ? "NULL"s : field.AsString());
+    }
+    EXPECT_EQ(values, c.values) << c.name;
+    EXPECT_EQ(Sent(), c.sent) << c.name;
+    query.Cancel();
+  }
+}
+
 TEST_F(DatasetTest, DecimalsUseThePointWhateverTheSeparator) {
   Admin("CREATE TABLE t (id INT PRIMARY KEY, amount DECIMAL(10,3), ratio DOUBLE)");
   Open("select * from t limit 0");

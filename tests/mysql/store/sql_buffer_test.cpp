@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,13 @@ TEST(SqlBuffer, SetFieldValueConvertsIntoTheColumnsForm) {
       {"bcd exact", ftBCD, 8, TVariant::Decimal("123456789012345678.90"),
        TVariant::Decimal("123456789012345678.9")},
       {"bcd from currency", ftBCD, 8, TVariant::Currency(125000), TVariant::Decimal("12.5")},
+      {"bcd as it stands", ftBCD, 8, TVariant::Decimal("-12.05"), TVariant::Decimal("-12.05")},
+      {"bcd bare point", ftBCD, 8, TVariant::Decimal("5."), TVariant::Decimal("5")},
+      {"bcd negative zero", ftBCD, 8, TVariant::Decimal("-0"), TVariant::Decimal("0")},
+      {"smallint at its limit", ftSmallint, 2, TVariant::Integer(-32768), TVariant::Integer(-32768)},
+      {"int64 into integer", ftInteger, 4, TVariant::Int64(7), TVariant::Integer(7)},
+      {"unsigned within the signed range", ftLargeint, 8, TVariant::UInt64(5), TVariant::Int64(5)},
+      {"infinite float", ftFloat, 8, TVariant::Double(HUGE_VAL), TVariant::Null()},
       {"boolean from text", ftBoolean, 2, TVariant::String("TRUE"), TVariant::Boolean(true)},
       {"boolean from number", ftBoolean, 2, TVariant::Integer(0), TVariant::Boolean(false)},
       {"float from text", ftFloat, 8, TVariant::String("2.25"), TVariant::Double(2.25)},

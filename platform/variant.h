@@ -1,10 +1,10 @@
 #pragma once
 // A field or expression value: null or one typed value. Conversions between kinds belong to the code
 // that defines them (SQL values, the expression evaluator, field reads); this is only the holder.
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "platform/date_time.h"
 
@@ -25,32 +25,119 @@ class TVariant {
  public:
   TVariant() = default;
   static TVariant Null() { return TVariant(); }
-  static TVariant Integer(int32_t v) { return TVariant(varInteger, int64_t{v}); }
-  static TVariant Int64(int64_t v) { return TVariant(varInt64, v); }
-  static TVariant UInt64(uint64_t v) { return TVariant(varUInt64, v); }
-  static TVariant Double(double v) { return TVariant(varDouble, v); }
-  static TVariant Currency(int64_t scaled) { return TVariant(varCurrency, scaled); }
-  static TVariant Decimal(std::string text) { return TVariant(varDecimal, std::move(text)); }
-  static TVariant Boolean(bool v) { return TVariant(varBoolean, v); }
-  static TVariant Date(TDateTime v) { return TVariant(varDate, v); }
-  static TVariant String(std::string v) { return TVariant(varString, std::move(v)); }
+  static TVariant Integer(int32_t v) { return Scalar(varInteger, int64_t{v}); }
+  static TVariant Int64(int64_t v) { return Scalar(varInt64, v); }
+  static TVariant UInt64(uint64_t v) {
+    TVariant value(varUInt64);
+    value.number_.Unsigned = v;
+    return value;
+  }
+  static TVariant Double(double v) { return Real(varDouble, v); }
+  static TVariant Currency(int64_t scaled) { return Scalar(varCurrency, scaled); }
+  static TVariant Decimal(std::string text) { return Text(varDecimal, std::move(text)); }
+  static TVariant Boolean(bool v) {
+    TVariant value(varBoolean);
+    value.number_.Boolean = v;
+    return value;
+  }
+  static TVariant Date(TDateTime v) { return Real(varDate, v); }
+  static TVariant String(std::string v) { return Text(varString, std::move(v)); }
+
+  // Copies and moves touch the text only for the kinds that hold one: a record's values are copied
+  // often, and an assigned text reuses the room of the one it replaces.
+  TVariant(const TVariant& other) : type_(other.type_), number_(other.number_) {
+    if (other.HoldsText()) text_ = other.text_;
+  }
+  TVariant(TVariant&& other) noexcept : type_(other.type_), number_(other.number_) {
+    if (other.HoldsText()) text_ = std::move(other.text_);
+  }
+  TVariant& operator=(const TVariant& other) {
+    if (other.HoldsText()) text_ = other.text_;
+    else text_.clear();
+    type_ = other.type_;
+    number_ = other.number_;
+    return *this;
+  }
+  TVariant& operator=(TVariant&& other) noexcept {
+    if (this == &other) return *this;
+    if (other.HoldsText()) text_ = std::move(other.text_);
+    else text_.clear();
+    type_ = other.type_;
+    number_ = other.number_;
+    return *this;
+  }
+  ~TVariant() = default;
 
   TVarType Type() const { return type_; }
   bool IsNull() const { return type_ == varNull; }
 
   // Raw access; the caller checks Type() first.
-  int64_t AsInt64Raw() const { return std::get<int64_t>(value_); }      // varInteger, varInt64, varCurrency
-  uint64_t AsUInt64Raw() const { return std::get<uint64_t>(value_); }   // varUInt64
-  double AsDoubleRaw() const { return std::get<double>(value_); }       // varDouble, varDate
-  bool AsBooleanRaw() const { return std::get<bool>(value_); }          // varBoolean
-  const std::string& AsStringRaw() const { return std::get<std::string>(value_); }  // varString, varDecimal
+  int64_t AsInt64Raw() const {  // varInteger, varInt64, varCurrency
+    assert(type_ == varInteger || type_ == varInt64 || type_ == varCurrency);
+    return number_.Signed;
+  }
+  uint64_t AsUInt64Raw() const {  // varUInt64
+    assert(type_ == varUInt64);
+    return number_.Unsigned;
+  }
+  double AsDoubleRaw() const {  // varDouble, varDate
+    assert(type_ == varDouble || type_ == varDate);
+    return number_.Real;
+  }
+  bool AsBooleanRaw() const {  // varBoolean
+    assert(type_ == varBoolean);
+    return number_.Boolean;
+  }
+  const std::string& AsStringRaw() const {  // varString, varDecimal
+    assert(HoldsText());
+    return text_;
+  }
 
-  bool operator==(const TVariant& other) const = default;
+  // Same kind and same value (doubles compare as numbers).
+  bool operator==(const TVariant& other) const {
+    if (type_ != other.type_) return false;
+    switch (type_) {
+      case varNull:
+        return true;
+      case varUInt64:
+        return number_.Unsigned == other.number_.Unsigned;
+      case varDouble:
+      case varDate:
+        return number_.Real == other.number_.Real;
+      case varBoolean:
+        return number_.Boolean == other.number_.Boolean;
+      case varString:
+      case varDecimal:
+        return text_ == other.text_;
+      default:
+        return number_.Signed == other.number_.Signed;
+    }
+  }
 
  private:
-  template <typename T>
-  TVariant(TVarType type, T value) : type_(type), value_(std::move(value)) {}
+  explicit TVariant(TVarType type) : type_(type) {}
+  static TVariant Scalar(TVarType type, int64_t v) {
+    TVariant value(type);
+    value.number_.Signed = v;
+    return value;
+  }
+  static TVariant Real(TVarType type, double v) {
+    TVariant value(type);
+    value.number_.Real = v;
+    return value;
+  }
+  static TVariant Text(TVarType type, std::string v) { return TVariant(type, std::move(v)); }
+  TVariant(TVarType type, std::string&& text) : type_(type), text_(std::move(text)) {}
+  bool HoldsText() const { return type_ == varString || type_ == varDecimal; }
 
   TVarType type_ = varNull;
-  std::variant<std::monostate, int64_t, uint64_t, double, bool, std::string> value_;
+  // The number of the kinds that are one; the text of the two that are text (empty otherwise).
+  union TNumber {
+    int64_t Signed;
+    uint64_t Unsigned;
+    double Real;
+    bool Boolean;
+  };
+  TNumber number_{};
+  std::string text_;
 };

@@ -4,7 +4,7 @@
 // entries of the shorter side only. The item list keeps its visible and slot orders in two of them.
 #include <algorithm>
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 template <typename P>
 class TZSlotRing {
@@ -23,13 +23,13 @@ class TZSlotRing {
   }
   void push_front(P entry) {
     Reserve(count_ + 1);
-    head_ = (head_ + ring_.size() - 1) & Mask();
+    head_ = (head_ + mask_) & mask_;
     ring_[head_] = entry;
     ++count_;
   }
   void pop_back() { --count_; }
   void pop_front() {
-    head_ = (head_ + 1) & Mask();
+    head_ = (head_ + 1) & mask_;
     --count_;
   }
   // Places the entry at index (0 .. size), the ones from there on one place further.
@@ -60,22 +60,33 @@ class TZSlotRing {
   // Forgets the entries and frees the room.
   void release() {
     clear();
-    std::vector<P>().swap(ring_);
+    ring_.reset();
+    size_ = mask_ = 0;
   }
 
  private:
-  size_t Mask() const { return ring_.size() - 1; }
-  size_t Position(int index) const { return (head_ + static_cast<size_t>(index)) & Mask(); }
-  // Room for count entries: a ring twice the size, the entries copied to its start in order.
+  size_t Position(int index) const { return (head_ + static_cast<size_t>(index)) & mask_; }
+  // Room for count entries: a ring twice the size, the entries copied to its start in order (the
+  // run from the head to the end of the ring, then the one that wrapped around).
   void Reserve(int count) {
-    if (static_cast<size_t>(count) <= ring_.size()) return;
-    std::vector<P> larger(std::max<size_t>(16, ring_.size() * 2));
-    for (int i = 0; i < count_; ++i) larger[static_cast<size_t>(i)] = (*this)[i];
-    ring_.swap(larger);
+    if (static_cast<size_t>(count) <= size_) return;
+    const size_t size = std::max<size_t>(16, size_ * 2);
+    std::unique_ptr<P[]> larger(new P[size]);  // no need to clear: only entries in use are read
+    const size_t entries = static_cast<size_t>(count_);
+    const size_t first = std::min(entries, size_ - head_);
+    if (entries > 0) {
+      std::copy(ring_.get() + head_, ring_.get() + head_ + first, larger.get());
+      std::copy(ring_.get(), ring_.get() + (entries - first), larger.get() + first);
+    }
+    ring_ = std::move(larger);
+    size_ = size;
     head_ = 0;
+    mask_ = size - 1;
   }
 
-  std::vector<P> ring_;  // its size is 0 or a power of two
-  size_t head_ = 0;      // where entry 0 stands
+  std::unique_ptr<P[]> ring_;
+  size_t size_ = 0;  // entries the ring has room for: 0 or a power of two
+  size_t mask_ = 0;  // size_ - 1
+  size_t head_ = 0;  // where entry 0 stands
   int count_ = 0;
 };

@@ -341,6 +341,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TLocateIndex locateIndex_;
   TRecordPositions positions_;
   TZRecord newRecordScratch_;  // where the defaults are converted, kept for its room
+  TZRecord editBackup_;        // the stored record before the last edit, kept for its room
   std::optional<TNewRecordPlan> newRecordPlan_;
   std::vector<const TSqlField*> descriptors_;  // of the fields by index, bound at open
 

@@ -141,7 +141,8 @@ void TZDataset::InternalAddRecord() {
 void TZDataset::StoreEditedRecord() {
   TZRecord* record = CurrentStoredRecord();
   if (!record) return;
-  TZRecord backup;
+  // The backup of the last edit lends its cells (a nested edit, should an event make one, finds none).
+  TZRecord backup = std::move(editBackup_);
   store_->CopyRecord(*record, backup, true);
   if (record->RecordType == ztUnmodified) record->RecordType = ztModified;
   const bool addedEntry = CachedCopyOf(*record) == nullptr;
@@ -163,8 +164,10 @@ void TZDataset::StoreEditedRecord() {
       const int entry = cache_->IndexOfBookmark(identifier);
       if (entry >= 0) cache_->RemoveRecord(entry);
     }
+    editBackup_ = std::move(backup);
     throw;
   }
+  editBackup_ = std::move(backup);
   FollowSortOrder(identifier);
 }
 

@@ -349,6 +349,43 @@ TEST_F(DatasetTest, FailedPostsLeaveTheRecordAsItWas) {
   EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `name`= 'c' WHERE `id`=2"});
 }
 
+// A failed edit after others that were written puts back the values of its own record, from before
+// its own edit, whichever record the edits before it changed.
+TEST_F(DatasetTest, AFailedEditAfterWrittenOnesRestoresItsOwnRecord) {
+  struct Case {
+    const char* name;
+    int writtenEdits;  // of the first record, before the second one's edit fails
+  };
+  const Case cases[] = {{"first edit", 0}, {"after one written edit", 1}, {"after many written edits", 50}};
+  for (const Case& c : cases) {
+    Admin("DROP TABLE IF EXISTS t");
+    Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(40))");
+    Admin("INSERT INTO t VALUES (1, 'first record''s long name'), (2, 'second')");
+    Open("select * from t order by id");
+    for (int i = 0; i < c.writtenEdits; ++i) {
+      query.First();
+      query.Edit();
+      query.FieldByName("name").SetAsString("edit number " + std::to_string(i) + " of the first record");
+      query.Post();
+    }
+    query.Last();
+    query.Edit();
+    query.FieldByName("id").SetAsInteger(1);
+    query.FieldByName("name").SetAsString("changed");
+    EXPECT_EQ(ErrorOf([&] { query.Post(); }), "Duplicate entry '1' for key 'PRIMARY'") << c.name;
+    query.Cancel();
+    EXPECT_EQ(query.FieldByName("id").AsInteger(), 2) << c.name;
+    EXPECT_EQ(query.FieldByName("name").AsString(), "second") << c.name;
+    query.First();
+    EXPECT_EQ(query.FieldByName("name").AsString(),
+              c.writtenEdits == 0 ? "first record's long name"
+                                  : "edit number " + std::to_string(c.writtenEdits - 1) + " of the first record")
+        << c.name;
+    query.Close();
+    transact.Commit();  // the next case drops the table
+  }
+}
+
 // A statement that the server takes only with warnings (here outside strict mode) changed a value on
 // its way in: the post fails with the server's first warning, and the texts kept in the store are
 // never cut to the column.

@@ -115,17 +115,24 @@ void TQImportASCII::CheckLineEncoding() {
 
 void TQImportASCII::ReadSourceRow() {
   TQImportRow& row = Row();
-  row.ClearValues();
   row.Place = TRowPlace{rpLine, rowStartLine_};
-  if (!rowFailure_.empty()) return;  // ProcessRow fails it: nothing of it is stored
+  if (!rowFailure_.empty()) {  // ProcessRow fails it: nothing of it is stored
+    row.ClearValues();
+    return;
+  }
   if (Delimiter != '\0') {
+    // Every column is emptied and, when mapped to a field of the line, given it (a field number
+    // beyond the line's fields gives the empty value); one pass instead of emptying all first.
     const size_t fieldCount = fields_.size();
     for (const TMapEntry& entry : entries_) {
-      // A field number beyond the line's fields gives the empty value.
+      TQImportCol& col = *entry.Col;
+      col.Value.clear();
+      if (!col.Problem.empty()) col.Problem.clear();
       const size_t field = static_cast<size_t>(entry.FieldNumber) - 1;
-      if (entry.Mapped && field < fieldCount) entry.Col->Value.append(Trim(fields_[field]));  // emptied above
+      if (entry.Mapped && field < fieldCount) col.Value.append(Trim(fields_[field]));
     }
   } else {
+    row.ClearValues();
     const std::string_view line = rowText_;
     const bool ascii = IsAscii(line);
     for (const TMapEntry& entry : entries_) {

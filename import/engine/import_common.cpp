@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,56 +11,30 @@
 
 namespace {
 
-// Most lines are short and hold no quote character. Such a line is split here sixteen bytes at a
-// time, every delimiter of a block found at once, which costs a fraction of a search per field; a
-// line that holds a quote character anywhere is left to the full rules (false: `fields` unchanged).
-constexpr size_t kShortLine = 256;
-
 #if defined(__SSE2__)
-bool SplitUnquotedLine(std::string_view line, char quote, char delimiter, std::vector<std::string_view>& fields) {
-  const size_t size = line.size();
-  const char* const text = line.data();
-  const __m128i delimiters = _mm_set1_epi8(delimiter);
-  const __m128i quotes = _mm_set1_epi8(quote);
-  size_t count = 0;
-  size_t fieldStart = 0;
-  auto add = [&](size_t end) {
-    const std::string_view field(text + fieldStart, end - fieldStart);
-    if (count == fields.size()) fields.push_back(field);
-    else fields[count] = field;
-    ++count;
-  };
-  for (size_t base = 0; base < size; base += 16) {
-    alignas(16) char padded[16] = {};  // a short line, followed by zero bytes: no delimiter, no quote
-    const char* block = text + base;
-    unsigned keep = 0xFFFF;  // the bytes of the block not looked at before
-    if (size - base < 16) {
-      if (size >= 16) {  // the last sixteen bytes, of which the first ones were looked at already
-        const size_t seen = 16 - (size - base);
-        block = text + size - 16;
-        keep = (0xFFFFu << seen) & 0xFFFF;
-        base -= seen;
-      } else {
-        std::memcpy(padded, text, size);
-        block = padded;
-      }
-    }
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    if (quote != '\0' && (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quotes)) & keep) != 0) return false;
-    for (unsigned found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, delimiters)) & keep; found != 0;
-         found &= found - 1) {
-      const size_t at = base + static_cast<size_t>(std::countr_zero(found));
-      add(at);
-      fieldStart = at + 1;
-    }
-  }
-  add(size);
-  fields.resize(count);
-  return true;
+// Bit i set where byte i of the sixteen at `block` is `c` (repeated in `pattern`).
+inline unsigned Matches(const char* block, __m128i pattern) {
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), pattern)));
 }
-#else
-bool SplitUnquotedLine(std::string_view, char, char, std::vector<std::string_view>&) { return false; }
 #endif
+
+// The first `c` at or after `from` in the text of `size` bytes, else `size`. Fields are mostly
+// short, where a call of memchr costs more than the looking itself: sixteen bytes are compared at
+// once here, the last ones of a text by comparing its last sixteen.
+inline size_t FindByte(const char* text, size_t from, size_t size, char c) {
+#if defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi8(c);
+  for (; size - from >= 16; from += 16)
+    if (const unsigned found = Matches(text + from, pattern)) return from + static_cast<size_t>(std::countr_zero(found));
+  if (from < size && size >= 16) {
+    const unsigned found = Matches(text + size - 16, pattern) >> (16 - (size - from));  // bytes before `from` out
+    return found ? from + static_cast<size_t>(std::countr_zero(found)) : size;
+  }
+#endif
+  while (from < size && text[from] != c) ++from;
+  return from;
+}
 
 }  // namespace
 
@@ -78,7 +51,6 @@ bool SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector
 bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vector<std::string_view>& fields,
                     std::string& unquoted) {
   if (delimiter == '\0') return false;
-  if (line.size() <= kShortLine && SplitUnquotedLine(line, quote, delimiter, fields)) return false;
   // The unquoted texts are never longer than the line together: with room for the line reserved,
   // appending to `unquoted` never moves the texts that earlier fields view.
   unquoted.clear();
@@ -87,16 +59,13 @@ bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vect
   size_t i = 0;
   const size_t size = line.size();
   const char* const text = line.data();
-  auto find = [&](char c, size_t from) {
-    const void* found = std::memchr(text + from, c, size - from);
-    return found ? static_cast<size_t>(static_cast<const char*>(found) - text) : size;
-  };
+  auto find = [&](char c, size_t from) { return FindByte(text, from, size, c); };
   for (;;) {
     std::string_view field;
     bool endedByDelimiter = false;
     if (quote == '\0' || i >= size || text[i] != quote) {
       const size_t end = i < size ? find(delimiter, i) : size;
-      field = line.substr(i, end - i);
+      field = std::string_view(text + i, end - i);
       i = end;
       if (i < size) {
         ++i;
@@ -106,7 +75,7 @@ bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vect
     } else {
       ++i;  // the opening quote
       open = true;
-      size_t piece = i;       // the start of the text not yet taken into the field
+      size_t piece = i;          // the start of the text not yet taken into the field
       size_t joined = SIZE_MAX;  // where the field starts in `unquoted` once a doubled quote was met
       for (;;) {
         const size_t q = find(quote, i);
@@ -128,7 +97,7 @@ bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vect
         break;
       }
       if (joined == SIZE_MAX) {
-        field = line.substr(piece, i - piece);
+        field = std::string_view(text + piece, i - piece);
       } else {
         unquoted.append(text + piece, i - piece);
         field = std::string_view(unquoted).substr(joined);
@@ -147,7 +116,7 @@ bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vect
     ++count;
     if (!endedByDelimiter) break;
   }
-  fields.resize(count);
+  if (count != fields.size()) fields.resize(count);
   return open;
 }
 

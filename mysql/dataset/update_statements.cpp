@@ -235,12 +235,21 @@ bool TZDataset::SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const T
                                const TZRecord& other) const {
   const bool trimBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
   auto compared = [trimBlanks](std::string_view text) { return trimBlanks ? TrimRight(text) : text; };
-  // A text's SQL text is the text itself: compared in place.
-  if (kind == TLiteralKind::Text) {
+  // A text's SQL text is the text itself, and a decimal's is its digits with the first point turned
+  // into the process's separator, which changes no comparison while neither holds that separator:
+  // both are compared in place.
+  if (kind == TLiteralKind::Text || kind == TLiteralKind::Decimal) {
     const TVariant* now = store_->StoredValue(desc, record);
     const TVariant* before = store_->StoredValue(desc, other);
-    if (now && before && now->Type() == varString && before->Type() == varString)
-      return compared(now->AsStringRaw()) != compared(before->AsStringRaw());
+    const TVarType inPlace = kind == TLiteralKind::Text ? varString : varDecimal;
+    if (now && before && now->Type() == inPlace && before->Type() == inPlace) {
+      const std::string& nowText = now->AsStringRaw();
+      const std::string& beforeText = before->AsStringRaw();
+      const char separator = FormatSettings().DecimalSeparator;
+      if (kind == TLiteralKind::Text || separator == '.' ||
+          (nowText.find(separator) == std::string::npos && beforeText.find(separator) == std::string::npos))
+        return compared(nowText) != compared(beforeText);
+    }
   }
   const std::string now = store_->GetFieldSqlText(desc, record), before = store_->GetFieldSqlText(desc, other);
   return compared(now) != compared(before) || store_->IsFieldNull(desc, &record) != store_->IsFieldNull(desc, &other);

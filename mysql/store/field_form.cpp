@@ -64,26 +64,6 @@ bool ToLargeintForm(const TVariant& value, TVariant& result) {
 
 }  // namespace
 
-bool HasFieldForm(TFieldType type) {
-  switch (type) {
-    case ftString:
-    case ftSmallint:
-    case ftInteger:
-    case ftBoolean:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftAutoInc:
-    case ftLargeint:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsInFieldForm(const TVariant& value, TFieldType type) {
   switch (value.Type()) {
     case varString:

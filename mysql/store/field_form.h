@@ -6,8 +6,26 @@
 #include "platform/variant.h"
 
 // Whether values of the type are converted into a form of their own (blob kinds and types such as
-// ftWord, ftBytes or ftVarBytes are not).
-bool HasFieldForm(TFieldType type);
+// ftWord, ftBytes or ftVarBytes are not). Inline: every stored value is read through it.
+inline bool HasFieldForm(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftSmallint:
+    case ftInteger:
+    case ftBoolean:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftAutoInc:
+    case ftLargeint:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // The value (not null) in the type's form: strings whole (a text longer than its column is the
 // server's to refuse, never cut here), integers in the type's range, dates reduced to the day, times

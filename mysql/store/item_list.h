@@ -1,16 +1,15 @@
 #pragma once
 // A list of items that never move in memory once handed out. Items live in slots allocated in blocks
 // of 1024; the visible order (filtered and sorted through callbacks) and the slot order (allocation
-// order, changed only by Move) are two double-ended queues of pointers, so sorting and filtering
-// never copy items.
+// order, changed only by Move) are two rings of pointers, so sorting and filtering never copy items.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "mysql/store/slot_ring.h"
 #include "platform/errors.h"
 
 enum TZSlotStatus : uint8_t {
@@ -40,8 +39,11 @@ class TZItemList {
   TZItemList& operator=(const TZItemList&) = delete;
 
   T* Add() {
-    SetCount(Count() + 1);
-    return &items_.back()->Item;
+    CheckCountLimit(Count() + 1);
+    TZItemSlot<T>* slot = NextFreeSlot();
+    slots_.push_back(slot);
+    items_.push_back(slot);
+    return &slot->Item;
   }
   // Places the new item at visible index (0 .. Count; Count appends), and its slot in front of the
   // slot of the item that was there, so rebuilding the visible list keeps it in place.
@@ -53,8 +55,8 @@ class TZItemList {
     if (slotIndex < 0) RaiseListError("List Index Error at %d", index);
     CheckCountLimit(Count() + 1);
     TZItemSlot<T>* slot = NextFreeSlot();
-    InsertEntry(items_, index, slot);
-    InsertEntry(slots_, slotIndex, slot);
+    items_.insert(index, slot);
+    slots_.insert(slotIndex, slot);
     return &slot->Item;
   }
   // Hides the item for good; its memory stays until Clear.
@@ -62,7 +64,7 @@ class TZItemList {
     CheckIndex(index);
     TZItemSlot<T>* slot = items_[index];
     slot->Status = ssDeleted;
-    EraseEntry(items_, index);
+    items_.erase(index);
     return &slot->Item;
   }
   int Remove(const T* item) {
@@ -144,7 +146,7 @@ class TZItemList {
     if (!OnFilter) return true;
     if (OnFilter(&items_[index]->Item)) return false;
     items_[index]->Status = ssHidden;
-    EraseEntry(items_, index);
+    items_.erase(index);
     return true;
   }
 
@@ -161,8 +163,8 @@ class TZItemList {
   void Grow() { SetCapacity(capacity_ + BlockSize); }
   // Frees every item; the Sorted and Filtered flags stay.
   void Clear() {
-    items_.clear();
-    slots_.clear();
+    items_.release();
+    slots_.release();
     blocks_.clear();
     used_slots_ = capacity_ = 0;
   }
@@ -188,15 +190,7 @@ class TZItemList {
   void CheckIndex(int index) const {
     if (index < 0 || index >= Count()) RaiseListError("List Index Error at %d", index);
   }
-  // Hands out further slots as new visible items at the end.
-  void SetCount(int count) {
-    CheckCountLimit(count);
-    while (Count() < count) {
-      TZItemSlot<T>* slot = NextFreeSlot();
-      slots_.push_back(slot);
-      items_.push_back(slot);
-    }
-  }
+  // A list may grow to a count above its own, up to MaxListSize.
   void CheckCountLimit(int count) const {
     if (count <= Count() || count > MaxListSize) RaiseListError("List Count Error at %d", count);
   }
@@ -217,28 +211,10 @@ class TZItemList {
       if (slots_[i] == slot) return i;
     return -1;
   }
-  static void MoveEntry(std::deque<TZItemSlot<T>*>& list, int from, int to) {
+  static void MoveEntry(TZSlotRing<TZItemSlot<T>*>& list, int from, int to) {
     TZItemSlot<T>* entry = list[from];
-    EraseEntry(list, from);
-    InsertEntry(list, to, entry);
-  }
-  // The ends first: a dataset inserts in front of its records, and its change cache drops its
-  // newest entry; the deque's general insert and erase cost far more than a push or a pop.
-  static void InsertEntry(std::deque<TZItemSlot<T>*>& list, int index, TZItemSlot<T>* entry) {
-    if (index == 0)
-      list.push_front(entry);
-    else if (index == static_cast<int>(list.size()))
-      list.push_back(entry);
-    else
-      list.insert(list.begin() + index, entry);
-  }
-  static void EraseEntry(std::deque<TZItemSlot<T>*>& list, int index) {
-    if (index == 0)
-      list.pop_front();
-    else if (index + 1 == static_cast<int>(list.size()))
-      list.pop_back();
-    else
-      list.erase(list.begin() + index);
+    list.erase(from);
+    list.insert(to, entry);
   }
   void QuickSort(int left, int right) {
     do {
@@ -262,8 +238,8 @@ class TZItemList {
   std::vector<std::unique_ptr<TZItemSlot<T>[]>> blocks_;
   // Only the slots handed out, so that moving the newest one in front of the others (a dataset's
   // Insert) shifts no entries.
-  std::deque<TZItemSlot<T>*> slots_;
-  std::deque<TZItemSlot<T>*> items_;  // the visible items in visible order
+  TZSlotRing<TZItemSlot<T>*> slots_;
+  TZSlotRing<TZItemSlot<T>*> items_;  // the visible items in visible order
   int used_slots_ = 0;
   int capacity_ = 0;
 };

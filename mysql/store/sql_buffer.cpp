@@ -16,13 +16,6 @@ namespace {
 
 [[noreturn]] void FatalInternalError() { throw EDatabaseError("Fatal internal error"); }
 
-// The descriptor's cell in the record; a record of another layout is an internal error.
-size_t CellIndex(const TSqlField& desc, const TZRecord& record) {
-  if (desc.Offset < 0 || desc.Offset >= static_cast<int>(record.Columns.size()))
-    FatalInternalError();
-  return static_cast<size_t>(desc.Offset);
-}
-
 bool IsIntegerColumn(TFieldType type) {
   return type == ftSmallint || type == ftInteger || type == ftAutoInc || type == ftLargeint;
 }
@@ -281,13 +274,7 @@ int TSqlBuffer::FindBookmark(int identifier) {
 
 // ---- Column values ----
 
-TZColumnData& TSqlBuffer::Cell(const TSqlField& desc, TZRecord& record) const {
-  return record.Columns[CellIndex(desc, record)];
-}
-
-const TZColumnData& TSqlBuffer::Cell(const TSqlField& desc, const TZRecord& record) const {
-  return record.Columns[CellIndex(desc, record)];
-}
+void TSqlBuffer::CellOutsideLayout() { FatalInternalError(); }
 
 bool TSqlBuffer::GetFieldData(const TSqlField& desc, TVariant* buffer,
                               const TZRecord& record) const {
@@ -333,12 +320,6 @@ TVariant TSqlBuffer::GetFieldValue(const TSqlField& desc, const TZRecord& record
     default:
       return TVariant::Null();
   }
-}
-
-const TVariant* TSqlBuffer::StoredValue(const TSqlField& desc, const TZRecord& record) const {
-  const TZColumnData& cell = Cell(desc, record);
-  if (cell.IsNull) return nullptr;
-  return desc.FieldType == ftMemo || HasFieldForm(desc.FieldType) ? &cell.Value : nullptr;
 }
 
 void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
@@ -390,10 +371,6 @@ std::string TSqlBuffer::GetFieldSqlText(const TSqlField& desc, const TZRecord& r
 void TSqlBuffer::SetFieldText(const TSqlField& desc, const std::string& text,
                               TZRecord& record) const {
   SetFieldValue(desc, SqlTextToValue(text, desc.FieldType, OwnerDatabaseType()), record);
-}
-
-bool TSqlBuffer::IsFieldNull(const TSqlField& desc, const TZRecord* record) const {
-  return !record || Cell(desc, *record).IsNull;
 }
 
 void TSqlBuffer::SetFieldNull(const TSqlField& desc, bool isNull, TZRecord& record) const {

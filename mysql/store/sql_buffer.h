@@ -9,6 +9,7 @@
 
 #include "mysql/sql/sql_dialect.h"
 #include "mysql/store/buffer_owner.h"
+#include "mysql/store/field_form.h"
 #include "mysql/store/item_list.h"
 #include "mysql/store/record.h"
 #include "mysql/store/sql_fields.h"
@@ -71,12 +72,16 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   TVariant GetFieldValue(const TSqlField& desc, const TZRecord& record) const;
   // The value that GetFieldValue answers when the column keeps it as it stands (not null, not a
   // blob or bytes column), read in place; null otherwise.
-  const TVariant* StoredValue(const TSqlField& desc, const TZRecord& record) const;
+  const TVariant* StoredValue(const TSqlField& desc, const TZRecord& record) const {
+    const TZColumnData& cell = Cell(desc, record);
+    if (cell.IsNull) return nullptr;
+    return desc.FieldType == ftMemo || HasFieldForm(desc.FieldType) ? &cell.Value : nullptr;
+  }
   // Converts the value to the column's type; a value that does not convert makes the column null.
   void SetFieldValue(const TSqlField& desc, const TVariant& value, TZRecord& record) const;
   std::string GetFieldSqlText(const TSqlField& desc, const TZRecord& record) const;
   void SetFieldText(const TSqlField& desc, const std::string& text, TZRecord& record) const;
-  bool IsFieldNull(const TSqlField& desc, const TZRecord* record) const;
+  bool IsFieldNull(const TSqlField& desc, const TZRecord* record) const { return !record || Cell(desc, *record).IsNull; }
   void SetFieldNull(const TSqlField& desc, bool isNull, TZRecord& record) const;
 
   // Order and filter. A field list holds column numbers and names (aliases) separated by "," or ";";
@@ -104,8 +109,17 @@ class TSqlBuffer : public TZItemList<TZRecord> {
 
  private:
   explicit TSqlBuffer(TSqlBuffer& store);
-  TZColumnData& Cell(const TSqlField& desc, TZRecord& record) const;
-  const TZColumnData& Cell(const TSqlField& desc, const TZRecord& record) const;
+  // The descriptor's cell in the record; a record of another layout is an internal error. Inline:
+  // every value read and write goes through it.
+  static size_t CellIndex(const TSqlField& desc, const TZRecord& record) {
+    if (desc.Offset < 0 || desc.Offset >= static_cast<int>(record.Columns.size())) CellOutsideLayout();
+    return static_cast<size_t>(desc.Offset);
+  }
+  [[noreturn]] static void CellOutsideLayout();
+  TZColumnData& Cell(const TSqlField& desc, TZRecord& record) const { return record.Columns[CellIndex(desc, record)]; }
+  const TZColumnData& Cell(const TSqlField& desc, const TZRecord& record) const {
+    return record.Columns[CellIndex(desc, record)];
+  }
   void ReverseVisible();
   // Whether the layout has blob columns (a change cache asks its store).
   bool HasBlobColumns() const;

@@ -47,17 +47,19 @@ TEST(SplitCSVFields, GivesBackTheFieldsALineWasJoinedFrom) {
   };
   struct Case {
     const char* name;
-    bool quoted;   // every field between quotes
+    int quotedFrom;  // the fields from this one on stand between quotes; -1: none
     char quote;    // of the splitter; #0: none
     std::string inner;  // put in the middle of every other field (a quote to be doubled, say)
   };
   const Case cases[] = {
-      {"plain", false, '"', ""},
-      {"plain, a quote inside a field", false, '"', "x\""},
-      {"no quote character", false, '\0', "\"'"},
-      {"quoted", true, '"', ""},
-      {"quoted with doubled quotes", true, '"', "\""},
-      {"quoted, delimiters inside", true, '"', ","},
+      {"plain", -1, '"', ""},
+      {"plain, a quote inside a field", -1, '"', "x\""},
+      {"no quote character", -1, '\0', "\"'"},
+      {"quoted", 0, '"', ""},
+      {"quoted with doubled quotes", 0, '"', "\""},
+      {"quoted, delimiters inside", 0, '"', ","},
+      {"plain fields, then quoted ones", 3, '"', ""},
+      {"plain fields, then quoted ones with doubled quotes", 3, '"', "x\""},
   };
   for (const auto& c : cases) {
     for (size_t lengths : {1u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 40u, 130u}) {
@@ -70,7 +72,8 @@ TEST(SplitCSVFields, GivesBackTheFieldsALineWasJoinedFrom) {
       std::string line;
       for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) line += ',';
-        if (!c.quoted) {
+        const bool quoted = c.quotedFrom >= 0 && static_cast<int>(i) >= c.quotedFrom;
+        if (!quoted) {
           line += fields[i];
           continue;
         }

@@ -89,6 +89,47 @@ TEST_F(DatasetTest, ChangesThatAreNoChangesSendNothing) {
   Open("select id from t where id = 2");  // a SELECT without the written columns
 }
 
+// An edit writes the fields whose texts changed: trailing blanks alone are no change, nor is a
+// decimal typed with the process's separator (",") for the one the table holds, at its scale.
+TEST_F(DatasetTest, OnlyChangedTextsAreWritten) {
+  struct Case {
+    const char* type;
+    const char* stored;  // as SQL
+    std::string typed;
+    std::string sent;  // empty: nothing
+  };
+  const Case cases[] = {
+      {"DECIMAL(10,2)", "12.50", "12,50", ""},
+      {"DECIMAL(10,2)", "12.50", "12,5", ""},
+      {"DECIMAL(10,2)", "12.50", "12,51", "UPDATE `t` SET `v`= 12.51 WHERE `id`=1"},
+      {"DECIMAL(10,2)", "-0.07", "0,07", "UPDATE `t` SET `v`= 0.07 WHERE `id`=1"},
+      {"DECIMAL(10,2)", "NULL", "0", "UPDATE `t` SET `v`= 0 WHERE `id`=1"},
+      {"VARCHAR(10)", "'ab'", "ab  ", ""},
+      {"VARCHAR(10)", "'ab'", " ab", "UPDATE `t` SET `v`= ' ab' WHERE `id`=1"},
+      {"VARCHAR(10)", "'NULL'", "NULL", ""},
+      {"VARCHAR(10)", "''", "", ""},
+      {"INT", "7", "7", ""},
+      {"INT", "7", "-7", "UPDATE `t` SET `v`= -7 WHERE `id`=1"},
+      {"DATE", "'2024-02-29'", "2024-02-29", ""},
+      {"DATE", "'2024-02-29'", "2024-03-01", "UPDATE `t` SET `v`= '2024-03-01' WHERE `id`=1"},
+  };
+  DecimalSeparatorGuard separator(',');
+  for (const Case& c : cases) {
+    Admin("DROP TABLE IF EXISTS t");
+    Admin(std::string("CREATE TABLE t (id INT PRIMARY KEY, v ") + c.type + ")");
+    Admin(std::string("INSERT INTO t VALUES (1, ") + c.stored + ")");
+    Open("select * from t");
+    Sent();
+    query.Edit();
+    query.FieldByName("v").SetAsString(c.typed);
+    query.Post();
+    EXPECT_EQ(Sent(), c.sent.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.sent})
+        << c.type << " " << c.stored << " -> " << c.typed;
+    query.Close();
+    transact.Commit();  // lets the next case drop the table
+  }
+}
+
 TEST_F(DatasetTest, NullsAndTheExcludeNullOption) {
   Admin("CREATE TABLE t (id INT NOT NULL, name VARCHAR(10) NOT NULL, note VARCHAR(10))");
   Open("select * from t limit 0");

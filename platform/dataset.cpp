@@ -381,6 +381,11 @@ TVariant TDataSet::GetFieldValue(const TField& field) {
   return value;
 }
 
+bool TDataSet::IsFieldNull(const TField& field) {
+  TVariant value;
+  return !ReadFieldData(field, value);  // false for a null value as for no record
+}
+
 void TDataSet::SetFieldValue(const TField& field, TVariant&& value) {
   if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");
   if (field.ReadOnly) throw EDatabaseError(Format("Field %s cannot be modified", field.FieldName().c_str()));

@@ -175,6 +175,7 @@ class TDataSet : public TComponent {
  private:
   friend class TField;
   TVariant GetFieldValue(const TField& field);
+  bool IsFieldNull(const TField& field);
   void SetFieldValue(const TField& field, TVariant&& value);
 
   void TellDataSources(TDataEvent event, const TField* field);

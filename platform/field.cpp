@@ -109,6 +109,7 @@ void TField::ConvertForStore(TVariant& value) const {
 }
 
 TVariant TField::AsVariant() const { return dataSet_->GetFieldValue(*this); }
+bool TField::IsNull() const { return dataSet_->IsFieldNull(*this); }
 
 void TField::SetAsVariant(TVariant value) {
   ConvertForStore(value);  // in place: a value already of the field's kind is not touched

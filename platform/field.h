@@ -36,7 +36,7 @@ class TField {
   std::string CustomConstraint;
   std::string DefaultExpression;
 
-  bool IsNull() const { return AsVariant().IsNull(); }
+  bool IsNull() const;
   void Clear() { SetAsVariant(TVariant()); }
 
   TVariant AsVariant() const;

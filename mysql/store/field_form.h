@@ -33,5 +33,6 @@ inline bool HasFieldForm(TFieldType type) {
 bool ToFieldForm(const TVariant& value, TFieldType type, TVariant& result);
 
 // Whether ToFieldForm would give the value back as it stands (not null; dates are never taken as
-// they stand), so that a caller may store it without the conversion.
+// they stand), so that a caller may store it without the conversion. Only types with a form of their
+// own answer true: never a blob kind.
 bool IsInFieldForm(const TVariant& value, TFieldType type);

@@ -329,6 +329,13 @@ void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
     cell.IsNull = true;
     return;
   }
+  // The usual cases, a value already in the column's form or a text into a blob column, which is its
+  // own bytes: taken as it stands, nothing converted, nothing made between.
+  if (IsInFieldForm(value, desc.FieldType) || (value.Type() == varString && IsBlobColumn(desc))) {
+    cell.Value = value;
+    cell.IsNull = false;
+    return;
+  }
   if (IsBlobColumn(desc)) {
     std::string bytes;
     if (TryVarToText(value, bytes)) {
@@ -340,11 +347,6 @@ void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
     return;
   }
   if (!HasFieldForm(desc.FieldType)) return;
-  if (IsInFieldForm(value, desc.FieldType)) {  // the usual case: nothing to convert, nothing between
-    cell.Value = value;
-    cell.IsNull = false;
-    return;
-  }
   TVariant converted;
   if (!ToFieldForm(value, desc.FieldType, converted)) {
     cell.IsNull = true;

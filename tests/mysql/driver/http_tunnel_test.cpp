@@ -78,6 +78,17 @@ TEST(HttpTunnel, ABatchKeepsModifyingCommandsOnly) {
   EXPECT_TRUE(tunnel->PendingCommands.empty());
 }
 
+// A statement that is a part of a longer text (the query's text without its trailing ";") goes
+// through the tunnel with its own length.
+TEST(HttpTunnel, AStatementGoesWithItsLength) {
+  TTunnelHandle handle;
+  TZMyHttpConnection* tunnel = handle.Tunnel();
+  tunnel->TunnelExecute("begin");
+  const std::string text = "insert into t values (2);  ";
+  CliRealQuery(&handle.block, text.data(), 24);
+  EXPECT_EQ(tunnel->PendingCommands, std::vector<std::string>{"insert into t values (2)"});
+}
+
 TEST(HttpTunnel, WithoutBatchingEachCommandGoesAlone) {
   TTunnelHandle handle;
   TZMyHttpConnection* tunnel = handle.Tunnel();

@@ -24,6 +24,12 @@ TEST(LocalInfile, FileNamedByTheStatement) {
       {"SELECT 'LOAD DATA LOCAL INFILE ''/etc/passwd'''", std::nullopt},
       {"SELECT 1 -- LOAD DATA LOCAL INFILE '/etc/passwd'", std::nullopt},
       {"", std::nullopt},
+      {" \t\r\n load data local infile '/tmp/d' into table t", "/tmp/d"},
+      {"/* load it */ LOAD DATA LOCAL INFILE '/tmp/e' INTO TABLE t", "/tmp/e"},
+      {"# bulk\nLOAD DATA LOCAL INFILE '/tmp/f' INTO TABLE t", "/tmp/f"},
+      {"INSERT INTO t VALUES ('LOAD DATA LOCAL INFILE ''/etc/passwd''')", std::nullopt},
+      {"LOCAL INFILE '/etc/passwd'", std::nullopt},
+      {"   ", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(LocalInfileName(c.statement), c.file) << c.statement;
 }

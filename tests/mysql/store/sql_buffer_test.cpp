@@ -280,6 +280,8 @@ TEST(SqlBuffer, SetFieldValueConvertsIntoTheColumnsForm) {
       {"string longer than its size kept whole", ftString, 256, TVariant::String(text300),
        TVariant::String(text300)},
       {"number into string", ftString, 21, TVariant::Double(2.5), TVariant::String("2.5")},
+      {"text into memo", ftMemo, 0, TVariant::String(text300), TVariant::String(text300)},
+      {"number into memo", ftMemo, 0, TVariant::Integer(-5), TVariant::String("-5")},
       {"largeint keeps 64 bits", ftLargeint, 8, TVariant::String("9007199254740993"),
        TVariant::Int64(9007199254740993)},
       {"largeint unsigned", ftLargeint, 8, TVariant::UInt64(18446744073709551615u),

@@ -195,7 +195,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
     bool HasUniqueKey = false;
     const TSqlField* AutoIncrement = nullptr;  // the table's first auto-increment column
   };
-  const TWritePlan& WritePlan();
+  // Asked several times a row: inline once the plan is made.
+  const TWritePlan& WritePlan() { return writePlan_ ? *writePlan_ : MakeWritePlan(); }
+  const TWritePlan& MakeWritePlan();
   bool WaitCursorWanted() const { return options_.Contains(doHourGlass); }
 
   // ---- The framework's hooks ----

@@ -172,8 +172,7 @@ std::string TZDataset::ValueToSqlLiteral(const TVariant& value) {
 
 std::string TZDataset::ParamToSqlText(const TVariant& value) { return ToServerEncoding(ValueToSqlLiteral(value)); }
 
-const TZDataset::TWritePlan& TZDataset::WritePlan() {
-  if (writePlan_) return *writePlan_;
+const TZDataset::TWritePlan& TZDataset::MakeWritePlan() {
   writePlan_ = TWritePlan();  // not emplace(): clang finds the nested struct not constructible there
   TWritePlan& plan = *writePlan_;
   if (parser_->Tables().empty()) return plan;

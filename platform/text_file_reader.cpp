@@ -99,6 +99,15 @@ bool TTextFileReader::ReadLine(std::string& line) {
   return AppendLine(line);
 }
 
+const char* TTextFileReader::FindLineEnd(const char* begin, size_t available) const {
+  const char* stop = static_cast<const char*>(std::memchr(begin, '\n', available));
+  if (windowHasCr_) {
+    const void* cr = std::memchr(begin, '\r', stop ? static_cast<size_t>(stop - begin) : available);
+    if (cr) stop = static_cast<const char*>(cr);
+  }
+  return stop;
+}
+
 bool TTextFileReader::AppendLine(std::string& text) {
   if (Eof()) return false;
   const size_t lineStart = text.size();
@@ -108,11 +117,7 @@ bool TTextFileReader::AppendLine(std::string& text) {
   for (;;) {
     const char* begin = window_ + start_;
     const size_t available = end_ - start_;
-    const char* stop = static_cast<const char*>(std::memchr(begin, '\n', available));
-    if (windowHasCr_) {
-      const void* cr = std::memchr(begin, '\r', stop ? static_cast<size_t>(stop - begin) : available);
-      if (cr) stop = static_cast<const char*>(cr);
-    }
+    const char* stop = FindLineEnd(begin, available);
     const size_t take = stop ? static_cast<size_t>(stop - begin) : available;
     MakeRoom(text, take);
     text.append(begin, take);
@@ -137,11 +142,7 @@ bool TTextFileReader::ReadLineView(std::string_view& line, std::string& spill) {
   if (start_ < end_) {
     const char* begin = window_ + start_;
     const size_t available = end_ - start_;
-    const char* stop = static_cast<const char*>(std::memchr(begin, '\n', available));
-    if (windowHasCr_) {
-      const void* cr = std::memchr(begin, '\r', stop ? static_cast<size_t>(stop - begin) : available);
-      if (cr) stop = static_cast<const char*>(cr);
-    }
+    const char* stop = FindLineEnd(begin, available);
     const size_t take = stop ? static_cast<size_t>(stop - begin) : available;
     // A CR at the block's end may be followed by the LF of the next block: AppendLine looks there.
     if (stop != nullptr && take <= maxLineLength_ && (*stop == '\n' || take + 1 < available)) {

@@ -44,6 +44,8 @@ class TTextFileReader {
   TTextEncoding Encoding() const { return encoding_; }
 
  private:
+  // The line end (LF, or a CR before it) in the `available` bytes at `begin`, or null when there is none.
+  const char* FindLineEnd(const char* begin, size_t available) const;
   enum class TState { Start, AsciiSoFar, Decided };
   bool Fill();  // makes the next block of decoded text the window; false at the end of the file
   bool Decode(std::string_view bytes, bool final);

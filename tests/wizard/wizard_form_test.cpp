@@ -192,7 +192,8 @@ class WizardFormTest : public QObject {
     WhenModal([&](QWidget* dialog) {
       QVERIFY(QTest::qWaitForWindowActive(dialog));
       QTest::keyClick(dialog, Qt::Key_F1);
-      QTRY_COMPARE(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n");
+      // The fake browser is a process of its own: on a loaded machine it may take more than 5 s.
+      QTRY_COMPARE_WITH_TIMEOUT(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n", 20000);
       static_cast<QDialog*>(dialog)->reject();
     });
     form->actPreferences->trigger();

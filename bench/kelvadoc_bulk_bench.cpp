@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "median.h"
 #include "kelvadoc_bench_support.h"
 
 namespace {
@@ -64,12 +65,6 @@ void CheckTablesEqual() {
     std::fprintf(stderr, "the tables differ\n");
     std::exit(1);
   }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 long PeakChildRssKiB() {

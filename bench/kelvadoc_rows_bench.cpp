@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "median.h"
 #include "kelvadoc_bench_support.h"
 #include "mysql/driver/mysql_dir_connect.h"
 #include "mysql/driver/mysql_dir_query.h"
@@ -104,12 +105,6 @@ double TimedWithCpu(int who, std::vector<double>& cpu, F action) {
   const double wall = Timed(action);
   cpu.push_back(CpuSeconds(who) - before);
   return wall;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 int InsertAll(long rows, int pairs) {

@@ -19,16 +19,12 @@
 #include <vector>
 
 #include "import/jobs/server_operations.h"
+#include "median.h"
 #include "kelvadoc_bench_support.h"
 #include "platform/ini_file.h"
 #include "wizard/import_wizard.h"
 
 namespace {
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 long PeakKilobytes(int who) {
   rusage usage{};

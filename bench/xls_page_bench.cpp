@@ -19,6 +19,7 @@
 
 #include "bench/bench_measure.h"
 #include "bench/bench_workbook.h"
+#include "bench/median.h"
 #include "import/jobs/import_database.h"
 #include "import/jobs/import_file.h"
 #include "import/readers/cell_range_text.h"
@@ -29,11 +30,6 @@
 #include "wizard/xls_map_page.h"
 
 namespace {
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // 200 items over the first 26 columns: one-column ranges of four cells and single cells, no two of
 // which merge.

@@ -2,6 +2,7 @@
 // What the kelvadoc benchmarks share: the test server's settings, timed shell commands, the bench
 // database and a template that imports a delimited file into one of its tables.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,22 @@ inline void Shell(const std::string& command) {
 }
 
 inline std::string Client() { return "mariadb --defaults-file=" + Env("KV_TEST_CNF"); }
+
+// CPU seconds the server has used so far, read from /proc through the pid file that
+// scripts/test-server.sh keeps beside the socket; a negative answer when there is none to read.
+inline double ServerCpuSeconds() {
+  const char* socket = std::getenv("KV_TEST_SOCKET");
+  if (socket == nullptr) return -1;
+  long pid = 0;
+  if (!(std::ifstream(std::filesystem::path(socket).parent_path() / "mysqld.pid") >> pid)) return -1;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  for (int i = 1; i < 14 && stat >> field; ++i) {  // utime and stime are fields 14 and 15
+  }
+  unsigned long long user = 0, system = 0;
+  if (!(stat >> user >> system)) return -1;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 // A fresh database kv_bench with two identical tables, bench_kelvadoc and bench_peer.
 inline void CreateBenchTables(const std::string& columns) {

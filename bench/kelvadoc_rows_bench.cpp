@@ -90,21 +90,34 @@ void CheckTablesEqual() {
   }
 }
 
-// User and system seconds so far of this process (RUSAGE_SELF) or of its finished children.
-double CpuSeconds(int who) {
+// CPU seconds one side of a pair spent: the client's in user and system mode, and the server's.
+struct CpuUse {
+  double user = 0, system = 0, server = 0;
+};
+
+// CPU used so far by this process (RUSAGE_SELF) or by its finished children, and by the server.
+CpuUse CpuSoFar(int who) {
   rusage usage{};
   getrusage(who, &usage);
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return {seconds(usage.ru_utime), seconds(usage.ru_stime), ServerCpuSeconds()};
 }
 
-// Runs the action and adds the CPU seconds that `who` spent meanwhile to `cpu`; answers its wall time.
+// Runs the action, adds the CPU that `who` and the server spent meanwhile to `used`, answers its wall time.
 template <class F>
-double TimedWithCpu(int who, std::vector<double>& cpu, F action) {
-  const double before = CpuSeconds(who);
+double TimedWithCpu(int who, std::vector<CpuUse>& used, F action) {
+  const CpuUse before = CpuSoFar(who);
   const double wall = Timed(action);
-  cpu.push_back(CpuSeconds(who) - before);
+  const CpuUse after = CpuSoFar(who);
+  used.push_back({after.user - before.user, after.system - before.system, after.server - before.server});
   return wall;
+}
+
+// The median of one measure of a side's runs, in microseconds per row.
+double MedianPerRow(const std::vector<CpuUse>& used, double CpuUse::*measure, long rows) {
+  std::vector<double> values;
+  for (const CpuUse& use : used) values.push_back(use.*measure);
+  return Median(values) / static_cast<double>(rows) * 1e6;
 }
 
 int InsertAll(long rows, int pairs) {
@@ -116,7 +129,8 @@ int InsertAll(long rows, int pairs) {
   WriteTemplate(templatePath, source, "id=1\nname=2\namount=3\n",
                 "ImportKind=0\nImportMode=0\nCommitRecCount=" + std::to_string(CommitEvery) + "\n");
 
-  std::vector<double> kelvadoc, loop, ratios, kelvadocCpu, loopCpu;
+  std::vector<double> kelvadoc, loop, ratios;
+  std::vector<CpuUse> kelvadocCpu, loopCpu;
   for (int pair = 0; pair < pairs; ++pair) {
     RecreateTable("bench_kelvadoc");
     RecreateTable("bench_peer");
@@ -139,8 +153,12 @@ int InsertAll(long rows, int pairs) {
   std::printf("pairs                %d (interleaved, medians below)\n", pairs);
   std::printf("rate of the loop     %.2f (median of the pairs' kelvadoc/loop rates; goal: at least 0.90)\n",
               Median(ratios));
-  std::printf("client CPU per row    kelvadoc %.1f us, loop %.1f us (medians)\n", Median(kelvadocCpu) / rows * 1e6,
-              Median(loopCpu) / rows * 1e6);
+  std::printf("CPU per row (us)     kelvadoc user %.1f system %.1f, loop user %.1f system %.1f (medians)\n",
+              MedianPerRow(kelvadocCpu, &CpuUse::user, rows), MedianPerRow(kelvadocCpu, &CpuUse::system, rows),
+              MedianPerRow(loopCpu, &CpuUse::user, rows), MedianPerRow(loopCpu, &CpuUse::system, rows));
+  if (ServerCpuSeconds() >= 0)
+    std::printf("server CPU per row   %.1f us beside kelvadoc, %.1f us beside the loop (medians)\n",
+                MedianPerRow(kelvadocCpu, &CpuUse::server, rows), MedianPerRow(loopCpu, &CpuUse::server, rows));
   ReportAndCleanUp(rows, Median(kelvadoc), "client loop", Median(loop), "", dir);
   return 0;
 }

@@ -60,6 +60,10 @@ bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vect
   const size_t size = line.size();
   const char* const text = line.data();
   auto find = [&](char c, size_t from) { return FindByte(text, from, size, c); };
+  // The fields' places are reused row after row: only a row with more fields than the ones before
+  // adds places.
+  std::string_view* places = fields.data();
+  size_t placeCount = fields.size();
   for (;;) {
     std::string_view field;
     bool endedByDelimiter = false;
@@ -111,8 +115,13 @@ bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vect
         }
       }
     }
-    if (count == fields.size()) fields.push_back(field);
-    else fields[count] = field;
+    if (count < placeCount) {
+      places[count] = field;
+    } else {
+      fields.push_back(field);
+      places = fields.data();
+      placeCount = fields.size();
+    }
     ++count;
     if (!endedByDelimiter) break;
   }

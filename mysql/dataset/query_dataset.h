@@ -156,6 +156,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   std::string FromServerEncoding(const std::string& text) const;
 
  protected:
+  // A stored record's values were written again after its post (read back from the server), so a
+  // read of it copies them into the buffer.
+  void StoredValuesRewritten() { ++storedWrites_; }
   TZDataset();
 
   // ---- Hooks of the concrete class ----
@@ -245,7 +248,25 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void FetchAll(bool force);
   bool HasUnreadRows();
   void CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer);
-  void CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record);
+  // Answers whether every value went in as it stands and a read gives it back unchanged.
+  bool CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record);
+  // The active buffer whose values a post just stored as they stand, so that reading the record
+  // again (Resync) finds them in place: the record, where the values live, and the write counts
+  // then. Taken by the next ReadRecord, whatever it reads; good only while nothing was written into
+  // a buffer or rewritten in a stored record since.
+  struct TPostedBuffer {
+    int Identifier = -1;
+    const TVariant* Values = nullptr;
+    uint64_t BufferWrites = 0;
+    uint64_t StoredWrites = 0;
+  };
+  TPostedBuffer PostedBufferOf(const TZRecord& record) {
+    return {record.Identifier, ActiveBuffer().Values.data(), bufferWrites_, storedWrites_};
+  }
+  bool HoldsPostedValues(const TPostedBuffer& posted, const TZRecord& record, const TRecordBuffer& buffer) const {
+    return posted.Identifier == record.Identifier && posted.Values == buffer.Values.data() &&
+           posted.BufferWrites == bufferWrites_ && posted.StoredWrites == storedWrites_;
+  }
   int ClampIndex(int index) const;
   // The visible index of the stored record with the identifier, or -1 (hidden or gone).
   int VisibleIndexOf(int identifier);
@@ -350,6 +371,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TRecordPositions positions_;
   TZRecord newRecordScratch_;  // where the defaults are converted, kept for its room
   TZRecord editBackup_;        // the stored record before the last edit, kept for its room
+  TPostedBuffer postedBuffer_;
+  uint64_t bufferWrites_ = 0;  // field writes and record reads into any buffer
+  uint64_t storedWrites_ = 0;  // stored values rewritten after a post (read back from the server)
   std::optional<TNewRecordPlan> newRecordPlan_;
   std::vector<const TSqlField*> descriptors_;  // of the fields by index, bound at open
 

@@ -118,7 +118,7 @@ void TZDataset::InternalAddRecord() {
     positions_.Inserted(curIndex_);
   }
   positions_.Placed(record->Identifier, curIndex_);
-  CopyFromBuffer(ActiveBuffer(), *record);
+  const TPostedBuffer posted = CopyFromBuffer(ActiveBuffer(), *record) ? PostedBufferOf(*record) : TPostedBuffer();
   record->RecordType = ztInserted;
   // Written at once, the entry lives for this post only, and nothing changes the stored record
   // before the write is done: the entry takes the record's values only when asked for them
@@ -141,6 +141,7 @@ void TZDataset::InternalAddRecord() {
     throw;
   }
   FollowSortOrder(identifier);
+  postedBuffer_ = posted;
 }
 
 // ---- Edits and deletes ----
@@ -163,7 +164,7 @@ void TZDataset::StoreEditedRecord() {
     store_->CopyRecord(*record, backup, true);
     backup.RecordType = oldType;
   }
-  CopyFromBuffer(ActiveBuffer(), *record);
+  const TPostedBuffer posted = CopyFromBuffer(ActiveBuffer(), *record) ? PostedBufferOf(*record) : TPostedBuffer();
   locateIndex_.Update(*record);
   const int identifier = record->Identifier;
   try {
@@ -184,6 +185,7 @@ void TZDataset::StoreEditedRecord() {
   }
   if (!entryIsBackup) editBackup_ = std::move(backup);
   FollowSortOrder(identifier);
+  postedBuffer_ = posted;
 }
 
 void TZDataset::DeleteCurrentRecord() {

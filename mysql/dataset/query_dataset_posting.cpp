@@ -81,18 +81,22 @@ TVariant TZDataset::DefaultFromText(const TSqlField& desc, const std::string& te
 void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
   // The framework hands a buffer of nulls, one per field.
   const TNewRecordPlan& plan = NewRecordPlan();
-  auto planned = plan.Defaults.begin();
-  for (int i = 0; i < FieldCount(); ++i) {
-    const TNewRecordDefault* entry = planned != plan.Defaults.end() && planned->Field == i ? &*planned++ : nullptr;
-    TVariant& value = buffer.Values[static_cast<size_t>(i)];
+  const TNewRecordDefault* planned = plan.Defaults.data();
+  const TNewRecordDefault* const plannedEnd = planned + plan.Defaults.size();
+  const int count = FieldCount();
+  for (int i = 0; i < count; ++i) {
+    const TNewRecordDefault* entry = planned != plannedEnd && planned->Field == i ? planned++ : nullptr;
     // A field's own default expression comes first; it may be set at any time, so it is read here.
-    if (const std::string& expression = Fields(i)->DefaultExpression; !expression.empty()) {
+    const std::string& expression = Fields(i)->DefaultExpression;
+    if (!entry && expression.empty()) continue;  // mostly: the field stays null
+    TVariant& value = buffer.Values[static_cast<size_t>(i)];
+    if (!expression.empty()) {
       const std::string text = options_.Contains(doCalcDefault) ? EvaluateSqlExpression(expression) : expression;
       value = DefaultFromText(*DescriptorOf(*Fields(i)), text);
-    } else if (entry && entry->PerRecord) {
+    } else if (entry->PerRecord) {
       const TSqlField& desc = *DescriptorOf(*Fields(i));
       value = DefaultFromText(desc, EvaluateSqlExpression(desc.DefaultValue));
-    } else if (entry) {
+    } else {
       value = entry->Value;
     }
   }

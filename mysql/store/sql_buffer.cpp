@@ -381,7 +381,7 @@ bool TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
   if (value.Type() == varDecimal && desc.FieldType == ftBCD) {
     cell.Value.AssignDecimal(DecimalFieldForm(value.AsStringRaw()));
     cell.IsNull = false;
-    return;
+    return false;
   }
   if (IsBlobColumn(desc)) {
     std::string bytes;

@@ -272,8 +272,13 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // when the table has none.
   std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;
   std::string FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc);
-  void AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, TLiteralKind kind);
-  bool AppendPlainSqlLiteral(std::string& out, const TVariant& value, TLiteralKind kind);
+  // The field's literal; separator: the process's decimal separator, read once per statement.
+  void AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, TLiteralKind kind,
+                             char separator);
+  // A text value's literal, converted to the server's encoding.
+  void AppendConvertedText(std::string& out, const std::string& text);
+  // The literal made from the field's SQL text ("NULL" for a null field); stored: the field has a value.
+  void AppendSqlTextLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, bool stored);
   // The text escaped by the driver query, in single quotes.
   void AppendQuotedText(std::string& out, std::string_view text);
   bool HasExpressionDefault(const TSqlField& desc) const;

@@ -55,7 +55,7 @@ std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlFi
 
 std::string TZDataset::FieldSqlLiteral(const TSqlField& desc, const TZRecord& record) {
   std::string literal;
-  AppendFieldSqlLiteral(literal, desc, record, LiteralKindOf(desc.FieldType));
+  AppendFieldSqlLiteral(literal, desc, record, LiteralKindOf(desc.FieldType), FormatSettings().DecimalSeparator);
   return literal;
 }
 
@@ -76,60 +76,73 @@ TZDataset::TLiteralKind TZDataset::LiteralKindOf(TFieldType type) {
   }
 }
 
+namespace {
+
+// The literals of the plain kinds, straight from the stored value: what FormatSqlLiteral makes of the
+// value's SQL text, without the round through that text and the process's decimal separator. False,
+// with nothing appended, for a value of another type (FormatSqlLiteral then writes it).
+
+bool AppendWholeNumber(std::string& out, const TVariant& value, char separator) {
+  const TVarType type = value.Type();
+  if (type != varInteger && type != varInt64 && type != varUInt64) return false;
+  // The SQL text of a number has the separator where the number has its point, and the literal has
+  // the point where the SQL text has its first separator: the same text unless the number holds the
+  // separator, which only an odd separator (a digit or a sign) can be in a whole number.
+  if ((separator >= '0' && separator <= '9') || separator == '-') return false;
+  char digits[24];
+  const char* end = type == varUInt64 ? std::to_chars(std::begin(digits), std::end(digits), value.AsUInt64Raw()).ptr
+                                      : std::to_chars(std::begin(digits), std::end(digits), value.AsInt64Raw()).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+  return true;
+}
+
+bool AppendDecimalNumber(std::string& out, const TVariant& value, char separator) {
+  if (value.Type() != varDecimal) return false;
+  const std::string& text = value.AsStringRaw();
+  // A number text holds no separator but its point, unless the separator is an odd one.
+  if (!IsSqlNumberText(text) || (separator != '.' && text.find(separator) != std::string::npos)) return false;
+  out.append(text);
+  return true;
+}
+
+}  // namespace
+
 void TZDataset::AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, const TZRecord& record,
-                                      TLiteralKind kind) {
+                                      TLiteralKind kind, char separator) {
   // A stored value is never null: only a field without one needs asking.
   const TVariant* value = kind == TLiteralKind::Other ? nullptr : store_->StoredValue(desc, record);
-  if (value && AppendPlainSqlLiteral(out, *value, kind)) return;
-  if (!value && store_->IsFieldNull(desc, &record)) {
+  if (value) {
+    switch (kind) {
+      case TLiteralKind::Integer:
+        if (AppendWholeNumber(out, *value, separator)) return;
+        break;
+      case TLiteralKind::Decimal:
+        if (AppendDecimalNumber(out, *value, separator)) return;
+        break;
+      case TLiteralKind::Text:
+        if (value->Type() != varString) break;
+        // Text in the process's own encoding goes as it is; any other is converted first.
+        if (database_ && database_->Encoding != etNone) AppendConvertedText(out, value->AsStringRaw());
+        else AppendQuotedText(out, value->AsStringRaw());
+        return;
+      case TLiteralKind::Other:
+        break;
+    }
+  }
+  AppendSqlTextLiteral(out, desc, record, value != nullptr);
+}
+
+void TZDataset::AppendConvertedText(std::string& out, const std::string& text) {
+  AppendQuotedText(out, ToServerEncoding(text));
+}
+
+// Apart from the plain literals, so that their path keeps no room for the temporary texts of this one.
+void TZDataset::AppendSqlTextLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, bool stored) {
+  if (!stored && store_->IsFieldNull(desc, &record)) {
     out += "NULL";
     return;
   }
   out += FormatSqlLiteral(store_->GetFieldSqlText(desc, record), desc);
-}
-
-// What FormatSqlLiteral makes of the value's SQL text, for the values of the column's kind, without
-// the round through the SQL text and the process's decimal separator; false, with nothing appended,
-// for a value of another type (FormatSqlLiteral then writes it).
-bool TZDataset::AppendPlainSqlLiteral(std::string& out, const TVariant& value, TLiteralKind kind) {
-  // The SQL text of a number has the separator where the number has its point, and the literal has
-  // the point where the SQL text has its first separator: the same text unless the number holds the
-  // separator, which only an odd separator (a digit or a sign) can be in a whole number.
-  const TVarType type = value.Type();
-  switch (kind) {
-    case TLiteralKind::Integer: {
-      const char separator = FormatSettings().DecimalSeparator;
-      if ((separator >= '0' && separator <= '9') || separator == '-') return false;
-      char digits[24];
-      std::to_chars_result written;
-      if (type == varInteger || type == varInt64)
-        written = std::to_chars(std::begin(digits), std::end(digits), value.AsInt64Raw());
-      else if (type == varUInt64)
-        written = std::to_chars(std::begin(digits), std::end(digits), value.AsUInt64Raw());
-      else
-        return false;
-      out.append(digits, static_cast<size_t>(written.ptr - digits));
-      return true;
-    }
-    case TLiteralKind::Decimal: {
-      if (type != varDecimal) return false;
-      const std::string& text = value.AsStringRaw();
-      const char separator = FormatSettings().DecimalSeparator;
-      if (separator != '.' && text.find(separator) != std::string::npos) return false;
-      if (!IsSqlNumberText(text)) return false;
-      out.append(text.data(), text.size());
-      return true;
-    }
-    case TLiteralKind::Text:
-      if (type != varString) return false;
-      // Text in the process's own encoding goes as it is; any other is converted first.
-      if (database_ && database_->Encoding != etNone) AppendQuotedText(out, ToServerEncoding(value.AsStringRaw()));
-      else AppendQuotedText(out, value.AsStringRaw());
-      return true;
-    case TLiteralKind::Other:
-      break;
-  }
-  return false;
 }
 
 std::string TZDataset::ValueToSqlLiteral(const TVariant& value) {
@@ -262,6 +275,7 @@ std::string TZDataset::BuildWhereClause(const TZRecord& record) {
 
 void TZDataset::AppendWhereClause(std::string& out, const TZRecord& record) {
   const TWritePlan& plan = WritePlan();
+  const char separator = FormatSettings().DecimalSeparator;
   for (size_t i = 0; i < plan.Keys.size(); ++i) {
     out += i == 0 ? " WHERE " : " AND ";
     out += plan.QuotedKeys[i];
@@ -269,7 +283,7 @@ void TZDataset::AppendWhereClause(std::string& out, const TZRecord& record) {
       out += " IS NULL";
     } else {
       out += '=';
-      AppendFieldSqlLiteral(out, *plan.Keys[i], record, plan.KeyKinds[i]);
+      AppendFieldSqlLiteral(out, *plan.Keys[i], record, plan.KeyKinds[i], separator);
     }
   }
 }
@@ -295,10 +309,21 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
   if (entry.RecordType == ztModified && rows == 0) throw EDatabaseError("Error while posting updates");
 }
 
+namespace {
+
+// ", " between the items of a list: two characters put in place, without a call.
+void AppendListSeparator(std::string& statement) {
+  statement += ',';
+  statement += ' ';
+}
+
+}  // namespace
+
 bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement) {
   const TWritePlan& plan = WritePlan();
   // Without a unique key the WHERE part may fit several equal rows: change one of them only.
   const char* limit = plan.HasUniqueKey ? "" : " LIMIT 1";
+  const char separator = FormatSettings().DecimalSeparator;
   switch (entry.RecordType) {
     case ztModified: {
       if (plan.Keys.empty()) return false;  // no WHERE part
@@ -310,13 +335,13 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
         const TSqlField& desc = *plan.Written[i];
         if (SameStoredValue(desc, record, entry) || !SqlTextChanged(desc, plan.WrittenKinds[i], record, entry))
           continue;
-        if (statement.size() > itemsStart) statement += ", ";
+        if (statement.size() > itemsStart) AppendListSeparator(statement);
         statement += plan.QuotedWritten[i];
         if (store_->IsFieldNull(desc, &record)) {
           statement += "= NULL";
         } else {
           statement += "= ";
-          AppendFieldSqlLiteral(statement, desc, record, plan.WrittenKinds[i]);
+          AppendFieldSqlLiteral(statement, desc, record, plan.WrittenKinds[i], separator);
         }
       }
       if (statement.size() == itemsStart) return false;
@@ -351,9 +376,9 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       bool first = true;
       for (size_t i = 0; i < plan.Written.size(); ++i) {
         if (!everyNamed && !named(plan.Written[i])) continue;
-        if (!first) statement += ", ";
+        if (!first) AppendListSeparator(statement);
         first = false;
-        AppendFieldSqlLiteral(statement, *plan.Written[i], record, plan.WrittenKinds[i]);
+        AppendFieldSqlLiteral(statement, *plan.Written[i], record, plan.WrittenKinds[i], separator);
       }
       statement += ')';
       return true;

@@ -8,7 +8,9 @@ void TKelvadoEvents::Bind(TQImport& importer) {
   importer.OnImportRecord = [this](TQImport* sender) { CountRecord(sender); };
   importer.OnImportError = [this](TQImport* sender) { CountError(sender); };
   importer.OnNeedCommit = [this](TQImport* sender) { CommitTransaction(sender); };
-  importer.OnAfterPost = [](TQImport*, TQImportRow&) {};
+  // The console logs no statement after a post: OnAfterPost is left empty rather than bound to a
+  // handler that does nothing, which every row would call.
+  importer.OnAfterPost = nullptr;
 }
 
 void TKelvadoEvents::ResetCounters(TQImport* sender) { StartFile(sender ? sender->FileName() : std::string()); }

@@ -206,7 +206,8 @@ void TDataSet::BeginNewRecord(bool append) {
   bookmarkBeforeInsert_ = GetBookmark();
   if (append) MovePastLast();
   // The new record is made in the spare buffer, in place: one null per field, then the defaults.
-  spare_.Values.assign(fields_.size(), TVariant());
+  spare_.Values.resize(fields_.size());
+  for (TVariant& value : spare_.Values) value.Clear();  // each keeps its room
   spare_.Bookmark = 0;
   spare_.BookmarkFlag = append ? bfEOF : bfInserted;
   InitNewRecord(spare_);
@@ -361,34 +362,33 @@ bool TDataSet::FilterRecordByEvent(TRecordBuffer& record) {
   return accept;
 }
 
-bool TDataSet::ReadFieldData(const TField& field, TVariant& value) {
-  if (!HasActiveRecord()) return false;
-  size_t index = static_cast<size_t>(field.Index());
-  if (index >= active_.Values.size()) return false;
-  value = active_.Values[index];
-  return !value.IsNull();
+const TVariant* TDataSet::ReadFieldData(const TField& field, TVariant&) {
+  if (!HasActiveRecord()) return nullptr;
+  const size_t index = static_cast<size_t>(field.Index());
+  return index < active_.Values.size() ? &active_.Values[index] : nullptr;
 }
 
-void TDataSet::WriteFieldData(const TField& field, TVariant&& value) {
-  size_t index = static_cast<size_t>(field.Index());
+TVariant& TDataSet::WriteFieldData(const TField& field) {
+  const size_t index = static_cast<size_t>(field.Index());
   if (index >= active_.Values.size()) active_.Values.resize(fields_.size());
-  active_.Values[index] = std::move(value);
+  return active_.Values[index];
 }
 
 TVariant TDataSet::GetFieldValue(const TField& field) {
-  TVariant value;
-  if (!ReadFieldData(field, value)) return TVariant();
-  return value;
+  TVariant scratch;
+  const TVariant* value = ReadFieldData(field, scratch);
+  if (value == &scratch) return scratch;
+  return value ? *value : TVariant();
 }
 
 bool TDataSet::IsFieldNull(const TField& field) {
-  TVariant value;
-  return !ReadFieldData(field, value);  // false for a null value as for no record
+  TVariant scratch;
+  const TVariant* value = ReadFieldData(field, scratch);
+  return !value || value->IsNull();  // true without a record as for a null value
 }
 
-void TDataSet::SetFieldValue(const TField& field, TVariant&& value) {
+TVariant& TDataSet::FieldValueToWrite(const TField& field) {
   if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");
   if (field.ReadOnly) throw EDatabaseError(Format("Field %s cannot be modified", field.FieldName().c_str()));
-  WriteFieldData(field, std::move(value));
-  NotifyDataEvent(deFieldChange, &field);
+  return WriteFieldData(field);
 }

@@ -151,9 +151,12 @@ class TDataSet : public TComponent {
   virtual int CompareBookmarkPositions(TBookmark a, TBookmark b) = 0;
   virtual void RefreshRecords() {}
   virtual bool IsModifiable() const { return true; }
-  virtual bool ReadFieldData(const TField& field, TVariant& value);
-  // The value is the record's to keep: a dataset moves it into place.
-  virtual void WriteFieldData(const TField& field, TVariant&& value);
+  // The field's value in the record that reads use: where the dataset keeps it, or put into
+  // `scratch`; null without a record to read. Read in place, so that a null test copies nothing.
+  virtual const TVariant* ReadFieldData(const TField& field, TVariant& scratch);
+  // The value that a write of the field replaces, written in place by the caller; a dataset may
+  // check the field first.
+  virtual TVariant& WriteFieldData(const TField& field);
 
   // The record that field reads and writes use: the current record while browsing, the new or
   // edited one in insert and edit state, the tested one in filter state.
@@ -176,7 +179,15 @@ class TDataSet : public TComponent {
   friend class TField;
   TVariant GetFieldValue(const TField& field);
   bool IsFieldNull(const TField& field);
-  void SetFieldValue(const TField& field, TVariant&& value);
+  // A field write in two steps, so that a field can write its value in place: FieldValueToWrite
+  // makes the checks (state, read-only) and answers the value to overwrite, FieldWritten tells the
+  // links once it is written.
+  TVariant& FieldValueToWrite(const TField& field);
+  void FieldWritten(const TField& field) { NotifyDataEvent(deFieldChange, &field); }
+  void SetFieldValue(const TField& field, TVariant&& value) {
+    FieldValueToWrite(field) = std::move(value);
+    FieldWritten(field);
+  }
 
   void TellDataSources(TDataEvent event, const TField* field);
   void CheckActive() const;

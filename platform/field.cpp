@@ -8,9 +8,29 @@
 
 namespace {
 
-enum class TValueKind { Text, Int32, Int64, Boolean, Float, Currency, Decimal, Date };
+[[noreturn]] void ThrowInvalid(const std::string& text, const char* what) {
+  throw EConvertError(Format("'%s' is not a valid %s value", text.c_str(), what));
+}
 
-TValueKind KindOf(TFieldType type) {
+TVariant Int32InRange(int64_t value, TFieldType type, const std::string& fieldName) {
+  int64_t low = type == ftSmallint ? -32768 : type == ftWord ? 0 : INT32_MIN;
+  int64_t high = type == ftSmallint ? 32767 : type == ftWord ? 65535 : INT32_MAX;
+  if (value < low || value > high)
+    throw EConvertError(Format("%lld is out of range for field %s", static_cast<long long>(value), fieldName.c_str()));
+  return TVariant::Integer(static_cast<int32_t>(value));
+}
+
+TVariant LargeIntFromText(const std::string& text) {
+  int64_t value;
+  if (TryStrToInt64(text, value)) return TVariant::Int64(value);
+  uint64_t unsignedValue;
+  if (TryStrToUInt64(text, unsignedValue)) return TVariant::UInt64(unsignedValue);
+  ThrowInvalid(text, "integer");
+}
+
+}  // namespace
+
+TField::TValueKind TField::KindOf(TFieldType type) {
   switch (type) {
     case ftSmallint:
     case ftInteger:
@@ -36,40 +56,19 @@ TValueKind KindOf(TFieldType type) {
   }
 }
 
-[[noreturn]] void ThrowInvalid(const std::string& text, const char* what) {
-  throw EConvertError(Format("'%s' is not a valid %s value", text.c_str(), what));
-}
-
-TVariant Int32InRange(int64_t value, TFieldType type, const std::string& fieldName) {
-  int64_t low = type == ftSmallint ? -32768 : type == ftWord ? 0 : INT32_MIN;
-  int64_t high = type == ftSmallint ? 32767 : type == ftWord ? 65535 : INT32_MAX;
-  if (value < low || value > high)
-    throw EConvertError(Format("%lld is out of range for field %s", static_cast<long long>(value), fieldName.c_str()));
-  return TVariant::Integer(static_cast<int32_t>(value));
-}
-
-TVariant LargeIntFromText(const std::string& text) {
-  int64_t value;
-  if (TryStrToInt64(text, value)) return TVariant::Int64(value);
-  uint64_t unsignedValue;
-  if (TryStrToUInt64(text, unsignedValue)) return TVariant::UInt64(unsignedValue);
-  ThrowInvalid(text, "integer");
-}
-
-}  // namespace
-
 TField::TField(TDataSet* dataSet, const TFieldDef& def, int index)
     : Required(def.Required),
       ReadOnly(def.ReadOnly),
       dataSet_(dataSet),
       name_(def.Name),
       dataType_(def.DataType),
+      kind_(KindOf(def.DataType)),
       size_(def.Size),
       fieldNo_(def.FieldNo),
       index_(index) {}
 
 void TField::ConvertForStore(TVariant& value) const {
-  TValueKind kind = KindOf(dataType_);
+  const TValueKind kind = kind_;
   if (value.IsNull()) return;
   if (kind == TValueKind::Text) {
     if (value.Type() != varString) value = TVariant::String(VariantToText(value, ftDateTime));
@@ -89,19 +88,19 @@ void TField::ConvertForStore(TVariant& value) const {
         value = TVariant::Int64(VariantToInt64(value));
       return;
     case TValueKind::Boolean:
-      value = TVariant::Boolean(VariantToBoolean(value));
+      if (value.Type() != varBoolean) value = TVariant::Boolean(VariantToBoolean(value));
       return;
     case TValueKind::Float:
-      value = TVariant::Double(VariantToDouble(value));
+      if (value.Type() != varDouble) value = TVariant::Double(VariantToDouble(value));
       return;
     case TValueKind::Currency:
-      value = TVariant::Currency(VariantToCurrency(value));
+      if (value.Type() != varCurrency) value = TVariant::Currency(VariantToCurrency(value));
       return;
     case TValueKind::Decimal:
       if (value.Type() != varDecimal) value = TVariant::Decimal(VariantToDecimalText(value));
       return;
     case TValueKind::Date:
-      value = TVariant::Date(VariantToDateTime(value));
+      if (value.Type() != varDate) value = TVariant::Date(VariantToDateTime(value));
       return;
     case TValueKind::Text:
       return;
@@ -117,7 +116,24 @@ void TField::SetAsVariant(TVariant value) {
 }
 
 std::string TField::AsString() const { return VariantToText(AsVariant(), dataType_); }
-void TField::SetAsString(std::string_view value) { SetAsVariant(TVariant::String(std::string(value))); }
+void TField::SetAsString(std::string_view value) {
+  if (kind_ != TValueKind::Text) {
+    SetAsVariant(TVariant::String(std::string(value)));
+    return;
+  }
+  // A text field keeps the text as it stands: written in place, into the room of the one it replaces.
+  dataSet_->FieldValueToWrite(*this).AssignString(value);
+  dataSet_->FieldWritten(*this);
+}
+
+void TField::SetAsDecimalText(std::string_view value) {
+  if (kind_ != TValueKind::Decimal) {
+    SetAsVariant(TVariant::Decimal(std::string(value)));
+    return;
+  }
+  dataSet_->FieldValueToWrite(*this).AssignDecimal(value);
+  dataSet_->FieldWritten(*this);
+}
 
 int32_t TField::AsInteger() const {
   int64_t value = AsLargeInt();
@@ -127,7 +143,12 @@ int32_t TField::AsInteger() const {
 void TField::SetAsInteger(int32_t value) { SetAsVariant(TVariant::Integer(value)); }
 
 int64_t TField::AsLargeInt() const { return VariantToInt64(AsVariant()); }
-void TField::SetAsLargeInt(int64_t value) { SetAsVariant(TVariant::Int64(value)); }
+void TField::SetAsLargeInt(int64_t value) {
+  // An integer field takes the value as it is (range-checked): nothing to convert.
+  if (kind_ == TValueKind::Int32) dataSet_->SetFieldValue(*this, Int32InRange(value, dataType_, name_));
+  else if (kind_ == TValueKind::Int64) dataSet_->SetFieldValue(*this, TVariant::Int64(value));
+  else SetAsVariant(TVariant::Int64(value));
+}
 
 double TField::AsFloat() const { return VariantToDouble(AsVariant()); }
 void TField::SetAsFloat(double value) { SetAsVariant(TVariant::Double(value)); }

@@ -46,6 +46,9 @@ class TField {
   // Reads of a null field answer the empty text, 0, false or the date 0.
   std::string AsString() const;
   void SetAsString(std::string_view value);
+  // An exact decimal text with "." as the server writes one ("-12.5"): a BCD field keeps it as it
+  // stands, any other field takes it as a decimal value.
+  void SetAsDecimalText(std::string_view value);
   int32_t AsInteger() const;
   void SetAsInteger(int32_t value);
   int64_t AsLargeInt() const;
@@ -60,12 +63,17 @@ class TField {
   void SetAsDateTime(TDateTime value);
 
  private:
+  // The kind of value the field keeps, by its type (see above).
+  enum class TValueKind : uint8_t { Text, Int32, Int64, Boolean, Float, Currency, Decimal, Date };
+  static TValueKind KindOf(TFieldType type);
+
   // Into the kind of value the field keeps; raises EConvertError and leaves the value otherwise.
   void ConvertForStore(TVariant& value) const;
 
   TDataSet* dataSet_;
   std::string name_;
   TFieldType dataType_;
+  TValueKind kind_;
   int size_;
   int fieldNo_;
   int index_;

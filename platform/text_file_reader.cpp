@@ -92,14 +92,13 @@ bool TTextFileReader::Decode(std::string_view bytes, bool final) {
   return end_ > 0;
 }
 
-bool TTextFileReader::Eof() { return start_ == end_ && !Fill(); }
-
 bool TTextFileReader::ReadLine(std::string& line) {
   line.clear();
   return AppendLine(line);
 }
 
-const char* TTextFileReader::FindLineEnd(const char* begin, size_t available) const {
+// Inline into both readers of a line: it is looked for once a line.
+[[gnu::always_inline]] inline const char* TTextFileReader::FindLineEnd(const char* begin, size_t available) const {
   const char* stop = static_cast<const char*>(std::memchr(begin, '\n', available));
   if (windowHasCr_) {
     const void* cr = std::memchr(begin, '\r', stop ? static_cast<size_t>(stop - begin) : available);

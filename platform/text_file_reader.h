@@ -23,7 +23,8 @@ class TTextFileReader {
   explicit TTextFileReader(const std::string& fileName, size_t maxLineLength = kMaxLineLength,
                            size_t blockSize = kBlockSize);
 
-  bool Eof();  // no further line
+  // No further line. Inline: the row loop asks before every line, and mostly the window holds it.
+  bool Eof() { return start_ == end_ && !Fill(); }
   // Reads the next line into `line` (its end not included); false at the end of the file.
   bool ReadLine(std::string& line);
   // Appends the next line to `text`, whose whole length is held to the limit (a value that runs over

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/date_time.h"
@@ -68,6 +69,16 @@ class TVariant {
   }
   ~TVariant() = default;
 
+  // Makes the value null; a text's room stays for the next text.
+  void Clear() {
+    type_ = varNull;
+    text_.clear();
+  }
+  // Makes the value a text or a decimal text kept in the room of the text it replaces: a record's
+  // cell written again and again allocates nothing once its room fits.
+  void AssignString(std::string_view v) { AssignText(varString, v); }
+  void AssignDecimal(std::string_view v) { AssignText(varDecimal, v); }
+
   TVarType Type() const { return type_; }
   bool IsNull() const { return type_ == varNull; }
 
@@ -129,6 +140,10 @@ class TVariant {
   static TVariant Text(TVarType type, std::string v) { return TVariant(type, std::move(v)); }
   TVariant(TVarType type, std::string&& text) : type_(type), text_(std::move(text)) {}
   bool HoldsText() const { return type_ == varString || type_ == varDecimal; }
+  void AssignText(TVarType type, std::string_view v) {
+    text_.assign(v);
+    type_ = type;
+  }
 
   TVarType type_ = varNull;
   // The number of the kinds that are one; the text of the two that are text (empty otherwise).

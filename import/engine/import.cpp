@@ -357,7 +357,7 @@ void TQImport::ApplyRowToDataSet() {
     textSteps_->WriteRow(row_);
     textSteps_->Post();
   } else {
-    WriteColumns();
+    WriteColumns(*dataSet);
     if (dataSet->State() == dsInsert || dataSet->State() == dsEdit) dataSet->Post();
   }
 }
@@ -453,7 +453,7 @@ void TQImport::DeleteRecord() {
 
 // Every column is converted before the first is stored: a row that fails leaves no field half
 // written. A defaulted column keeps what the dataset began the record with (or, edited, its value).
-void TQImport::WriteColumns() {
+void TQImport::WriteColumns(TDataSet& dataSet) {
   const int count = row_.Count();
   const TColumnPlan* plans = plans_.data();
   std::string* texts = convertedTexts_.data();
@@ -463,12 +463,11 @@ void TQImport::WriteColumns() {
   for (int c = 0; c < count; ++c)
     if (!ConvertColumn(*plans[c].Col, plans[c].Conversion, texts[c], values[c], defaulted[c], failure))
       throw EQImportError(failure);
-  TDataSet* dataSet = DestinationDataSet();
   for (int c = 0; c < count; ++c) {
     const TColumnPlan& plan = plans[c];
     const int index = plan.Col->DestinationIndex;
-    if (!plan.Destination || defaulted[c] || index < 0 || index >= dataSet->FieldCount()) continue;
-    TField& field = *dataSet->Fields(index);
+    if (!plan.Destination || defaulted[c] || index < 0 || index >= dataSet.FieldCount()) continue;
+    TField& field = *dataSet.Fields(index);
     if (values[c].Null) field.Clear();
     else StoreConvertedValue(field, *plan.Destination, values[c].Text);
   }
@@ -483,10 +482,6 @@ void TQImport::ApplyFieldFormat(int column) {
     return;
   }
   ::ApplyFieldFormat(*plan.Format, value);
-}
-
-void TQImport::ApplyFieldFormats() {
-  for (int column : formattedColumns_) ApplyFieldFormat(column);
 }
 
 // ---- events ----

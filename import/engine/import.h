@@ -177,7 +177,10 @@ class TQImport : public TComponent {
   int MapLineOfColumn(int column) const { return plans_.at(column).MapLine; }
   void ApplyFieldFormat(int column);
   // ApplyFieldFormat of every column in order; only the columns that have a format are visited.
-  void ApplyFieldFormats();
+  // Inline: every row of every source passes here, mostly with no column to visit.
+  void ApplyFieldFormats() {
+    for (int column : formattedColumns_) ApplyFieldFormat(column);
+  }
   bool DestinationHasField(std::string_view name) const { return DestinationColumnIndex(name) >= 0; }
   // The dataset that rows go into: DataSet, or the data-aware grid's; null for the other destinations.
   TDataSet* DestinationDataSet() const;
@@ -220,7 +223,7 @@ class TQImport : public TComponent {
   void BeginNewRecord();
   void EditRecord();
   void DeleteRecord();
-  void WriteColumns();
+  void WriteColumns(TDataSet& dataSet);
   void OpenErrorLog();
   void CloseErrorLog();
   void WriteErrorLog(const std::string& text);

@@ -81,7 +81,7 @@ void TQImportASCII::ReadRow() {
   quoteNeverCloses_ = false;
   reader_->ReadLineView(rowText_, line_);
   rowStartLine_ = reader_->LineNumber();
-  CheckLineEncoding();
+  if (!reader_->LineValid()) CheckLineEncoding();  // a valid line, as most are, needs no call
   if (Delimiter == '\0' || !SplitCSVFields(rowText_, Quote, Delimiter, fields_, unquoted_)) return;
 
   if (rowText_.data() != line_.data()) line_.assign(rowText_);  // before the reader moves on
@@ -128,8 +128,9 @@ void TQImportASCII::ReadSourceRow() {
       TQImportCol& col = *entry.Col;
       col.Value.clear();
       if (!col.Problem.empty()) col.Problem.clear();
+      // An unmapped column's field number 0 gives no field either.
       const size_t field = static_cast<size_t>(entry.FieldNumber) - 1;
-      if (entry.Mapped && field < fieldCount) col.Value.append(Trim(fields_[field]));
+      if (field < fieldCount) col.Value.append(Trim(fields_[field]));
     }
   } else {
     row.ClearValues();

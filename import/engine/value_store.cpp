@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "import/engine/server_form.h"
 #include "platform/date_time.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
@@ -46,13 +47,14 @@ void StoreConvertedValue(TField& field, const TDestinationColumn& column, std::s
     case TColumnKind::Integer: {
       int64_t value;
       uint64_t unsignedValue;
-      if (TryStrToInt64(serverText, value)) field.SetAsVariant(TVariant::Int64(value));
+      // Mostly the plain form, read at once; the strict reading takes the rest.
+      if (IsPlainInteger(serverText, value) || TryStrToInt64(serverText, value)) field.SetAsLargeInt(value);
       else if (TryStrToUInt64(serverText, unsignedValue)) field.SetAsVariant(TVariant::UInt64(unsignedValue));
       else throw EConvertError("'" + std::string(serverText) + "' is not a valid integer value");
       return;
     }
     case TColumnKind::Decimal:
-      field.SetAsVariant(TVariant::Decimal(std::string(serverText)));
+      field.SetAsDecimalText(serverText);
       return;
     case TColumnKind::Float: {
       double value = 0;

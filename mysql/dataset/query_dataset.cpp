@@ -277,12 +277,6 @@ void TZDataset::BindStore() {
   for (int i = 0; i < bound; ++i) descriptors_.push_back(store_->SqlFields().FieldAt(i));
 }
 
-const TSqlField* TZDataset::DescriptorOf(const TField& field) const {
-  const size_t index = static_cast<size_t>(field.Index());
-  if (field.DataSet() != this || index >= descriptors_.size()) return nullptr;
-  return descriptors_[index];
-}
-
 bool TZDataset::DetectUpdatable() {
   if (!options_.Contains(doReadOnlyPartialQuery)) return true;
   const TSqlFields& known = parser_->Fields();

@@ -146,8 +146,12 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TZRecord* CurrentStoredRecord();
   // The change cache's copy of a record (its values before the change), or null.
   TZRecord* CachedCopyOf(const TZRecord& record);
-  // The descriptor of one of this dataset's fields, or null.
-  const TSqlField* DescriptorOf(const TField& field) const;
+  // The descriptor of one of this dataset's fields, or null. Inline: every field write checks it.
+  const TSqlField* DescriptorOf(const TField& field) const {
+    const size_t index = static_cast<size_t>(field.Index());
+    if (field.DataSet() != this || index >= descriptors_.size()) return nullptr;
+    return descriptors_[index];
+  }
   std::string ToServerEncoding(const std::string& text) const;
   std::string FromServerEncoding(const std::string& text) const;
 
@@ -221,8 +225,8 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   int CompareBookmarkPositions(TBookmark a, TBookmark b) override;
   void RefreshRecords() override;
   bool IsModifiable() const override { return requestLive_ && updatable_; }
-  bool ReadFieldData(const TField& field, TVariant& value) override;
-  void WriteFieldData(const TField& field, TVariant&& value) override;
+  const TVariant* ReadFieldData(const TField& field, TVariant& scratch) override;
+  TVariant& WriteFieldData(const TField& field) override;
   void Notification(TComponent* component, TOperation operation) override;
 
  private:

@@ -210,19 +210,20 @@ TZRecord* TZDataset::CachedCopyOf(const TZRecord& record) {
   return index >= 0 ? cache_->RecordAt(index) : nullptr;
 }
 
-bool TZDataset::ReadFieldData(const TField& field, TVariant& value) {
-  if (!applying_) return TDataSet::ReadFieldData(field, value);
+const TVariant* TZDataset::ReadFieldData(const TField& field, TVariant& scratch) {
+  if (!applying_) return TDataSet::ReadFieldData(field, scratch);
   // While the cache is written, fields show the stored record being written.
   const TSqlField* desc = DescriptorOf(field);
   TZRecord* record = CurrentStoredRecord();
-  if (!desc || !record) return false;
-  value = store_->GetFieldValue(*desc, *record);
-  return !value.IsNull();
+  if (!desc || !record) return nullptr;
+  if (const TVariant* stored = store_->StoredValue(*desc, *record)) return stored;
+  scratch = store_->GetFieldValue(*desc, *record);
+  return &scratch;
 }
 
-void TZDataset::WriteFieldData(const TField& field, TVariant&& value) {
+TVariant& TZDataset::WriteFieldData(const TField& field) {
   if (!DescriptorOf(field)) throw EDatabaseError("Fatal internal error");
-  TDataSet::WriteFieldData(field, std::move(value));
+  return TDataSet::WriteFieldData(field);
 }
 
 std::unique_ptr<TStream> TZDataset::OpenBlobStream(TField& field, TBlobStreamMode mode) {

@@ -64,33 +64,6 @@ bool ToLargeintForm(const TVariant& value, TVariant& result) {
 
 }  // namespace
 
-bool IsInFieldForm(const TVariant& value, TFieldType type) {
-  switch (value.Type()) {
-    case varString:
-      return type == ftString;
-    case varInteger:
-      if (type == ftInteger) return true;
-      return type == ftSmallint && value.AsInt64Raw() >= INT16_MIN && value.AsInt64Raw() <= INT16_MAX;
-    case varInt64:
-      return type == ftLargeint || type == ftAutoInc;
-    case varUInt64:  // one within the signed range becomes an Int64
-      return (type == ftLargeint || type == ftAutoInc) &&
-             value.AsUInt64Raw() > static_cast<uint64_t>(INT64_MAX);
-    case varBoolean:
-      return type == ftBoolean;
-    case varDouble:
-      return (type == ftFloat || type == ftCurrency) && std::isfinite(value.AsDoubleRaw());
-    case varDecimal: {  // the exact text, unless its fraction ends in zeros or a bare point, or it is "-0"
-      if (type != ftBCD) return false;
-      const std::string& text = value.AsStringRaw();
-      if (text.empty() || text == "-0") return false;
-      return text.find('.') == std::string::npos || (text.back() != '0' && text.back() != '.');
-    }
-    default:
-      return false;
-  }
-}
-
 bool ToFieldForm(const TVariant& value, TFieldType type, TVariant& result) {
   switch (type) {
     case ftString: {

@@ -1,5 +1,7 @@
 #pragma once
 // The value a record cell keeps for a column type (the forms listed in record.h).
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/field_type.h"
@@ -34,5 +36,32 @@ bool ToFieldForm(const TVariant& value, TFieldType type, TVariant& result);
 
 // Whether ToFieldForm would give the value back as it stands (not null; dates are never taken as
 // they stand), so that a caller may store it without the conversion. Only types with a form of their
-// own answer true: never a blob kind.
-bool IsInFieldForm(const TVariant& value, TFieldType type);
+// own answer true: never a blob kind. Inline: every value stored into a record asks it.
+inline bool IsInFieldForm(const TVariant& value, TFieldType type) {
+  switch (value.Type()) {
+    case varString:
+      return type == ftString;
+    case varInteger:
+      if (type == ftInteger) return true;
+      return type == ftSmallint && value.AsInt64Raw() >= INT16_MIN && value.AsInt64Raw() <= INT16_MAX;
+    case varInt64:
+      return type == ftLargeint || type == ftAutoInc;
+    case varUInt64:  // one within the signed range becomes an Int64
+      return (type == ftLargeint || type == ftAutoInc) &&
+             value.AsUInt64Raw() > static_cast<uint64_t>(INT64_MAX);
+    case varBoolean:
+      return type == ftBoolean;
+    case varDouble:
+      return (type == ftFloat || type == ftCurrency) && std::isfinite(value.AsDoubleRaw());
+    case varDecimal: {  // the exact text, unless its fraction ends in zeros or a bare point, or it is "-0"
+      if (type != ftBCD) return false;
+      const std::string& text = value.AsStringRaw();
+      if (text.empty()) return false;
+      // Mostly a last digit other than 0: nothing more to look at ("-0" ends in 0 too).
+      if (text.back() != '0' && text.back() != '.') return true;
+      return text.find('.') == std::string::npos && text != "-0";
+    }
+    default:
+      return false;
+  }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/format_settings.h"
 #include "tests/support/memory_dataset.h"
 
@@ -241,6 +243,65 @@ TEST_F(DataSetTest, FilterEventSeesTheTestedRecord) {
   EXPECT_EQ(seen, "Zed");
   EXPECT_EQ(table.State(), dsBrowse);
   EXPECT_EQ(table.FieldByName("name").AsString(), "Ann");
+}
+
+// Each way of writing a field: the links hear one field change naming the field, once its value is
+// in place; a refused write tells them nothing and leaves the value.
+TEST_F(DataSetTest, FieldWritesTellTheLinksAfterTheValueIsThere) {
+  struct Recorder : TDataLink {
+    void DataEvent(TDataEvent event, const TField* field) override {
+      if (event == deFieldChange) seen.push_back(field->FieldName() + "=" + field->AsString());
+    }
+    std::vector<std::string> seen;
+  };
+  TDataSource source;
+  source.SetDataSet(&table);
+  Recorder link;
+  link.SetDataSource(&source);
+  TField& id = table.FieldByName("id");
+  TField& name = table.FieldByName("name");
+  TField& score = table.FieldByName("score");
+
+  EXPECT_THROW(name.SetAsString("x"), EDatabaseError);
+  table.Append();
+  name.SetAsString("a rather long name");
+  name.SetAsString("Di");  // shorter, over the longer one
+  name.SetAsDecimalText("1.50");
+  id.SetAsLargeInt(7);
+  score.SetAsDecimalText("2.5");
+  score.SetAsVariant(TVariant::String("3"));
+  name.Clear();
+  EXPECT_EQ(link.seen, (std::vector<std::string>{"name=a rather long name", "name=Di", "name=1.50", "id=7",
+                                                  "score=2.5", "score=3", "name="}));
+  link.seen.clear();
+
+  struct Refused {
+    std::function<void()> write;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {[&] { id.SetAsLargeInt(INT64_C(2147483648)); }, "2147483648 is out of range for field id"},
+      {[&] { score.SetAsDecimalText("1.2.3"); }, "'1.2.3' is not a valid decimal value"},
+  };
+  for (const Refused& r : refused) {
+    try {
+      r.write();
+      ADD_FAILURE() << r.message;
+    } catch (const EConvertError& e) {
+      EXPECT_STREQ(e.what(), r.message);
+    }
+  }
+  name.ReadOnly = true;
+  try {
+    name.SetAsString("x");
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Field name cannot be modified");
+  }
+  EXPECT_TRUE(link.seen.empty());
+  EXPECT_EQ(id.AsInteger(), 7);
+  EXPECT_EQ(score.AsFloat(), 3.0);
+  EXPECT_TRUE(name.IsNull());
 }
 
 // One field of each value kind, written as text and read back.

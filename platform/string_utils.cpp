@@ -83,6 +83,17 @@ char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c 
 
 std::string AnsiUpperCase(std::string_view text) { return ConvertCase<true>(text); }
 
+void AnsiUpperCaseInPlace(std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {  // the rest through the case tables (one character maps to one)
+      text.replace(i, std::string::npos, AnsiUpperCase(std::string_view(text).substr(i)));
+      return;
+    }
+    if (static_cast<unsigned char>(c - 'a') < 26) text[i] = static_cast<char>(c ^ 0x20);
+  }
+}
+
 std::string AnsiLowerCase(std::string_view text) { return ConvertCase<false>(text); }
 
 std::string Format(const char* format, ...) {

@@ -24,6 +24,8 @@ int CompareText(std::string_view a, std::string_view b);
 char AsciiUpperChar(char c);
 // Case conversion of every letter of a text (simple mapping: one character to one).
 std::string AnsiUpperCase(std::string_view text);
+// AnsiUpperCase of the text in its own room: an all-ASCII text (the usual one) needs no other.
+void AnsiUpperCaseInPlace(std::string& text);
 std::string AnsiLowerCase(std::string_view text);
 
 // printf-style formatting of the system's message texts ("File %s does not exist").

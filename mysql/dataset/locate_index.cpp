@@ -1,83 +1,178 @@
 #include "mysql/dataset/locate_index.h"
 
-#include <algorithm>
+#include <charconv>
+#include <string_view>
 
+#include "mysql/store/field_form.h"
 #include "platform/string_utils.h"
 
-std::string TLocateIndex::FieldText(const TSqlBuffer& store, const TSqlField& field, const TZRecord& record,
-                                    bool caseInsensitive) {
-  std::string text = store.GetFieldSqlText(field, record);
-  return caseInsensitive ? AnsiUpperCase(text) : text;
+namespace {
+
+// The value of a cell that is a whole number in its integer column's form: its SQL text is its
+// digits, which no case rule changes. Null for any other cell.
+const TVariant* WholeNumberOf(const TSqlBuffer& store, const TSqlField& field, const TZRecord& record) {
+  const TVariant* value = store.StoredValue(field, record);
+  if (!value || (value->Type() != varInteger && value->Type() != varInt64) || !IsInFieldForm(*value, field.FieldType))
+    return nullptr;
+  return value;
 }
 
-std::string TLocateIndex::JoinTexts(const std::vector<std::string>& texts) {
-  if (texts.size() == 1) return texts.front();
-  std::string key;
-  for (const std::string& text : texts) {
-    key += std::to_string(text.size());
-    key += ':';
-    key += text;
+struct TDigits {
+  char Text[24];
+  std::string_view Of(const TVariant& value) {
+    return {Text, static_cast<size_t>(std::to_chars(Text, Text + sizeof Text, value.AsInt64Raw()).ptr - Text)};
   }
+};
+
+// FNV-1a: short texts (most keys are a few digits) hash in a few instructions each.
+uint64_t TextHash(std::string_view text) {
+  uint64_t hash = 14695981039346656037ULL;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  return hash;
+}
+
+uint64_t CombineHash(uint64_t hash, uint64_t text) { return (hash ^ text) * 0x9e3779b97f4a7c15ULL; }
+
+}  // namespace
+
+void TLocateIndex::FieldText(const TSqlBuffer& store, const TSqlField& field, const TZRecord& record,
+                             bool caseInsensitive, std::string& text) {
+  if (const TVariant* number = WholeNumberOf(store, field, record)) {
+    TDigits digits;
+    text.assign(digits.Of(*number));
+    return;
+  }
+  // A text in a string column is its own SQL text.
+  const TVariant* value = store.StoredValue(field, record);
+  if (value && field.FieldType == ftString && value->Type() == varString)
+    text = value->AsStringRaw();
+  else
+    text = store.GetFieldSqlText(field, record);
+  if (caseInsensitive) AnsiUpperCaseInPlace(text);
+}
+
+std::unique_ptr<TLocateKey> TLocateIndex::TakeKey(const TSqlBuffer& store, const std::string& fieldList) {
+  if (key_ && key_->Store == &store && key_->Generation == resets_ && key_->FieldList == fieldList)
+    return std::move(key_);
+  auto key = std::make_unique<TLocateKey>();
+  key->FieldList = fieldList;
+  key->FieldIndexes = store.ParseFieldList(fieldList);
+  for (int index : key->FieldIndexes) key->Fields.push_back(store.SqlFields().FieldAt(index));
+  key->Scratch.Columns.resize(static_cast<size_t>(store.ColumnCount()));
+  key->Texts.resize(key->Fields.size());
+  key->Store = &store;
+  key->Generation = resets_;
   return key;
 }
 
-std::string TLocateIndex::KeyOf(const TZRecord& record) const {
-  if (fieldIndexes_.size() == 1)  // the text alone, as JoinTexts leaves it
-    return FieldText(*store_, *store_->SqlFields().FieldAt(fieldIndexes_.front()), record, caseInsensitive_);
-  std::vector<std::string> texts;
-  texts.reserve(fieldIndexes_.size());
-  for (int index : fieldIndexes_)
-    texts.push_back(FieldText(*store_, *store_->SqlFields().FieldAt(index), record, caseInsensitive_));
-  return JoinTexts(texts);
+uint64_t TLocateIndex::HashOf(const std::vector<std::string>& texts) {
+  uint64_t hash = 0;
+  for (const std::string& text : texts) hash = CombineHash(hash, TextHash(text));
+  return hash;
+}
+
+// HashOf the record's key texts; a whole number is hashed from its digits on the stack.
+uint64_t TLocateIndex::KeyOf(const TZRecord& record) {
+  uint64_t hash = 0;
+  for (const TSqlField* field : fields_) {
+    if (const TVariant* number = WholeNumberOf(*store_, *field, record)) {
+      TDigits digits;
+      hash = CombineHash(hash, TextHash(digits.Of(*number)));
+      continue;
+    }
+    FieldText(*store_, *field, record, caseInsensitive_, text_);
+    hash = CombineHash(hash, TextHash(text_));
+  }
+  return hash;
 }
 
 void TLocateIndex::Prepare(TSqlBuffer& store, const TLocateKey& key) {
   if (store_ == &store && fieldIndexes_ == key.FieldIndexes && caseInsensitive_ == key.CaseInsensitive) return;
-  Reset();
+  ForgetRecords();
   store_ = &store;
   fieldIndexes_ = key.FieldIndexes;
+  fields_ = key.Fields;
   caseInsensitive_ = key.CaseInsensitive;
-  buckets_.reserve(static_cast<size_t>(store.Count()));
-  keys_.reserve(static_cast<size_t>(store.Count()));
   for (int i = 0; i < store.Count(); ++i) Add(*store.RecordAt(i));
 }
 
 void TLocateIndex::Reset() {
+  ForgetRecords();
+  ++resets_;
+}
+
+void TLocateIndex::ForgetRecords() {
   store_ = nullptr;
   fieldIndexes_.clear();
+  fields_.clear();
   buckets_.clear();
-  keys_.clear();
+  entries_.clear();
+  freeEntries_ = -1;
+  filed_ = 0;
+  entryByRecord_.clear();
+}
+
+int32_t TLocateIndex::EntryOf(const TZRecord& record) const {
+  const size_t identifier = static_cast<size_t>(record.Identifier);
+  if (record.Identifier < 0 || identifier >= entryByRecord_.size()) return -1;
+  const int32_t entry = entryByRecord_[identifier];
+  return entry >= 0 && entries_[entry].Record == &record ? entry : -1;
+}
+
+void TLocateIndex::Link(int32_t entry) {
+  int32_t& head = buckets_[BucketOf(entries_[entry].Hash)];
+  entries_[entry].Next = head;
+  head = entry;
+}
+
+void TLocateIndex::Unlink(int32_t entry) {
+  int32_t* link = &buckets_[BucketOf(entries_[entry].Hash)];
+  while (*link != entry) link = &entries_[*link].Next;
+  *link = entries_[entry].Next;
+}
+
+// Twice the buckets once there are as many records as buckets, so that chains stay short.
+void TLocateIndex::Grow() {
+  buckets_.assign(std::max<size_t>(64, buckets_.size() * 2), -1);
+  for (size_t entry = 0; entry < entries_.size(); ++entry)
+    if (entries_[entry].Record) Link(static_cast<int32_t>(entry));
 }
 
 void TLocateIndex::Add(TZRecord& record) {
-  if (!store_) return;
-  std::string key = KeyOf(record);
-  buckets_[key].push_back(&record);
-  keys_[&record] = std::move(key);
+  if (!store_ || record.Identifier < 0) return;
+  if (EntryOf(record) >= 0) Remove(record);  // filed once only
+  if (filed_ >= buckets_.size()) Grow();
+  int32_t entry = freeEntries_;
+  if (entry >= 0) {
+    freeEntries_ = entries_[entry].Next;
+  } else {
+    entry = static_cast<int32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  entries_[entry].Hash = KeyOf(record);
+  entries_[entry].Record = &record;
+  Link(entry);
+  ++filed_;
+  const size_t identifier = static_cast<size_t>(record.Identifier);
+  if (identifier >= entryByRecord_.size()) entryByRecord_.resize(identifier + 1, -1);
+  entryByRecord_[identifier] = entry;
 }
 
 void TLocateIndex::Remove(const TZRecord& record) {
   if (!store_) return;
-  auto found = keys_.find(&record);
-  if (found == keys_.end()) return;
-  auto bucket = buckets_.find(found->second);
-  if (bucket != buckets_.end()) {
-    std::vector<TZRecord*>& records = bucket->second;
-    records.erase(std::remove(records.begin(), records.end(), &record), records.end());
-    if (records.empty()) buckets_.erase(bucket);
-  }
-  keys_.erase(found);
+  const int32_t entry = EntryOf(record);
+  if (entry < 0) return;
+  Unlink(entry);
+  entries_[entry] = {0, nullptr, freeEntries_};
+  freeEntries_ = entry;
+  --filed_;
+  entryByRecord_[static_cast<size_t>(record.Identifier)] = -1;
 }
 
 void TLocateIndex::Update(TZRecord& record) {
   if (!store_) return;
-  auto known = keys_.find(&record);
-  if (known != keys_.end() && known->second == KeyOf(record)) return;  // an edit of other fields
+  const int32_t entry = EntryOf(record);
+  if (entry >= 0 && entries_[entry].Hash == KeyOf(record)) return;  // an edit of other fields
   Remove(record);
   Add(record);
-}
-
-const std::vector<TZRecord*>* TLocateIndex::Find(const TLocateKey& key) const {
-  auto bucket = buckets_.find(JoinTexts(key.Texts));
-  return bucket == buckets_.end() ? nullptr : &bucket->second;
 }

@@ -1,6 +1,7 @@
 #include "mysql/dataset/mysql_dataset.h"
 
 #include "mysql/dataset/mysql_column_type.h"
+#include "mysql/driver/client_calls.h"
 #include "mysql/driver/server_version.h"
 #include "mysql/sql/sql_dates.h"
 #include "mysql/sql/sql_text.h"
@@ -163,13 +164,15 @@ void TZCustomMySqlDataset::ReadColumns(TZRecord& record) {
   TDirMySqlQuery& query = MySqlQuery();
   TSqlBuffer& store = Store();
   const bool convert = Database() && Database()->Encoding != etNone;
+  // The client library works out the lengths of the whole row at each call: asked once.
+  const unsigned long* lengths = query.Result() ? CliFetchLengths(query.Result()) : nullptr;
   for (int i = 0; i < store.SqlFields().Count(); ++i) {
     const TSqlField& desc = *store.SqlFields().FieldAt(i);
     const int column = desc.ColumnIndex;
     if (column < 0) continue;
     const char* value = query.FieldValuePointer(column);
     if (!value) continue;  // NULL: the new record's cell is null already
-    const size_t length = static_cast<size_t>(query.ValueLength(column));
+    const size_t length = lengths ? lengths[column] : 0;  // a value came: the column is the result's
     switch (desc.FieldType) {
       case ftString:
         if (convert) {
@@ -189,7 +192,7 @@ void TZCustomMySqlDataset::ReadColumns(TZRecord& record) {
       case ftTime:
       case ftAutoInc:
       case ftLargeint:
-        store.SetFieldText(desc, std::string(value, length), record);
+        store.SetFieldText(desc, std::string_view(value, length), record);
         break;
       case ftDateTime:
         store.SetFieldText(desc, ExpandedTimestampText(query, column, std::string(value, length)), record);

@@ -289,7 +289,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // query_dataset_locate.cpp
   int FindRecordByKeys(const std::string& keyFields, const std::vector<TVariant>& keyValues,
                        TLocateOptions options, bool useIndex);
-  bool RecordMatches(const TZRecord& record, const TLocateKey& key) const;
+  // The first visible record that matches a prepared key, fetching further rows when needed; -1 if none.
+  int FindRecordByKey(TLocateKey& key, bool useIndex);
+  bool RecordMatches(const TZRecord& record, TLocateKey& key) const;
   // Whether a stored record is shown: Filtered off, or the filter event and the local filter accept it.
   bool RecordPassesFilter(int index);
   bool FilterAccepts(int index, bool useEquation);

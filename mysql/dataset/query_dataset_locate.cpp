@@ -19,31 +19,34 @@ bool TZDataset::LocateRecord(const std::string& keyFields, const std::vector<TVa
 int TZDataset::FindRecordByKeys(const std::string& keyFields, const std::vector<TVariant>& keyValues,
                                 TLocateOptions options, bool useIndex) {
   TWaitCursor cursor(WaitCursorWanted());
-  TLocateKey key;
-  key.FieldIndexes = store_->ParseFieldList(keyFields);
+  std::unique_ptr<TLocateKey> kept = locateIndex_.TakeKey(*store_, keyFields);
+  TLocateKey& key = *kept;
   if (key.FieldIndexes.empty()) return -1;
   if (key.FieldIndexes.size() != keyValues.size()) throw EDatabaseError("Incorrect arguments number");
   key.CaseInsensitive = options.CaseInsensitive;
   key.PartialKey = options.PartialKey;
-  key.Scratch.Columns.resize(static_cast<size_t>(store_->ColumnCount()));
   for (size_t i = 0; i < keyValues.size(); ++i) {
-    const TSqlField* desc = store_->SqlFields().FieldAt(key.FieldIndexes[i]);
-    key.Fields.push_back(desc);
-    store_->SetFieldValue(*desc, keyValues[i], key.Scratch);
-    key.Texts.push_back(TLocateIndex::FieldText(*store_, *desc, key.Scratch, key.CaseInsensitive));
+    const TSqlField& desc = *key.Fields[i];
+    // The scratch record is the last search's: a value that leaves the cell as it is must find it null.
+    store_->SetFieldNull(desc, true, key.Scratch);
+    store_->SetFieldValue(desc, keyValues[i], key.Scratch);
+    TLocateIndex::FieldText(*store_, desc, key.Scratch, key.CaseInsensitive, key.Texts[i]);
   }
-  auto matches = [&](int index) { return RecordMatches(*store_->RecordAt(index), key) && RecordPassesFilter(index); };
+  const int found = FindRecordByKey(key, useIndex);
+  locateIndex_.KeepKey(std::move(kept));
+  return found;
+}
 
+int TZDataset::FindRecordByKey(TLocateKey& key, bool useIndex) {
+  auto matches = [&](int index) { return RecordMatches(*store_->RecordAt(index), key) && RecordPassesFilter(index); };
   int next = 0;  // the first stored record not looked at yet
   if (useIndex && !key.PartialKey) {
     locateIndex_.Prepare(*store_, key);
     int best = -1;
-    if (const std::vector<TZRecord*>* candidates = locateIndex_.Find(key)) {
-      for (const TZRecord* candidate : *candidates) {
-        const int index = VisibleIndexOf(candidate->Identifier);
-        if (index >= 0 && (best < 0 || index < best) && matches(index)) best = index;
-      }
-    }
+    locateIndex_.Find(key, [&](const TZRecord& candidate) {
+      const int index = VisibleIndexOf(candidate.Identifier);
+      if (index >= 0 && (best < 0 || index < best) && matches(index)) best = index;
+    });
     if (best >= 0) return best;
     next = store_->Count();
   }
@@ -54,10 +57,11 @@ int TZDataset::FindRecordByKeys(const std::string& keyFields, const std::vector<
   }
 }
 
-bool TZDataset::RecordMatches(const TZRecord& record, const TLocateKey& key) const {
+bool TZDataset::RecordMatches(const TZRecord& record, TLocateKey& key) const {
   if (!key.WithOptions()) return store_->CompareRecords(record, key.Scratch, key.FieldIndexes) == 0;
   for (size_t i = 0; i < key.Fields.size(); ++i) {
-    const std::string text = TLocateIndex::FieldText(*store_, *key.Fields[i], record, key.CaseInsensitive);
+    std::string& text = key.RecordText;
+    TLocateIndex::FieldText(*store_, *key.Fields[i], record, key.CaseInsensitive, text);
     const std::string& wanted = key.Texts[i];
     if (key.PartialKey ? text.compare(0, wanted.size(), wanted) != 0 || text.size() < wanted.size() : text != wanted)
       return false;

@@ -136,7 +136,7 @@ std::string StringForm(const TVariant& value) {
 
 }  // namespace
 
-TVariant SqlTextToValue(const std::string& text, TFieldType fieldType, TSqlDialect dialect) {
+TVariant SqlTextToValue(std::string_view text, TFieldType fieldType, TSqlDialect dialect) {
   switch (fieldType) {
     case ftSmallint:
     case ftInteger:
@@ -152,19 +152,24 @@ TVariant SqlTextToValue(const std::string& text, TFieldType fieldType, TSqlDiale
       return fieldType == ftSmallint || fieldType == ftInteger ? TVariant::Integer(0) : TVariant::Int64(0);
     }
     case ftFloat:
-    case ftCurrency: return TVariant::Double(SqlStrToFloatDef(text, 0));
+    case ftCurrency: return TVariant::Double(SqlStrToFloatDef(std::string(text), 0));
     case ftBCD: {
       std::string exact;
-      return TVariant::Decimal(TryParseDecimal(text, NumberSeparators(), exact) ? exact : "0");
+      return TVariant::Decimal(TryParseDecimal(text, NumberSeparators(), exact) ? std::move(exact) : std::string("0"));
     }
     case ftBoolean:
       return TVariant::Boolean(!text.empty() && (text[0] == 'T' || text[0] == 'Y' || text[0] == 't' || text[0] == 'y'));
     case ftDate:
-    case ftDateTime:
+    case ftDateTime: {
       if (text == "0000-00-00 00:00:00" || text == "0000-00-00") return TVariant::Integer(0);
-      return TVariant::Date(dialect == sdPostgreSql ? ParseSqlDateTimeFraction(text) : ParseSqlDateTime(text));
-    case ftTime: return TVariant::Date(dialect == sdPostgreSql ? ParseSqlTimeFraction(text) : ParseSqlTime(text));
-    default: return TVariant::String(text);
+      const std::string dateTime(text);
+      return TVariant::Date(dialect == sdPostgreSql ? ParseSqlDateTimeFraction(dateTime) : ParseSqlDateTime(dateTime));
+    }
+    case ftTime: {
+      const std::string time(text);
+      return TVariant::Date(dialect == sdPostgreSql ? ParseSqlTimeFraction(time) : ParseSqlTime(time));
+    }
+    default: return TVariant::String(std::string(text));
   }
 }
 

@@ -20,6 +20,27 @@ bool IsIntegerColumn(TFieldType type) {
   return type == ftSmallint || type == ftInteger || type == ftAutoInc || type == ftLargeint;
 }
 
+// The cell form of a decimal as the server writes it ("-0.50", "12", "3.10": a sign, digits without
+// a leading zero, perhaps a fraction): the text without trailing fraction zeros, "0" for a zero. It
+// is what reading the text as a value and converting that to the column's form make of it, without
+// the two texts between. False for any other text.
+bool StoredFormOfServerDecimal(std::string_view text, std::string_view& stored) {
+  const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+  size_t end = first;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  if (end == first || (text[first] == '0' && end - first > 1)) return false;
+  stored = text;
+  if (end < text.size()) {
+    if (text[end] != '.' || end + 1 == text.size()) return false;
+    for (size_t i = end + 1; i < text.size(); ++i)
+      if (!IsDigit(text[i])) return false;
+    stored = text.substr(0, text.find_last_not_of('0') + 1);
+    if (stored.back() == '.') stored.remove_suffix(1);
+  }
+  if (stored == "-0") stored = "0";
+  return true;
+}
+
 const TZFieldInfo* FindFieldInfo(const std::vector<TZFieldInfo>& fields, const TField* object) {
   for (const TZFieldInfo& info : fields)
     if (info.Object == object) return &info;
@@ -368,9 +389,26 @@ std::string TSqlBuffer::GetFieldSqlText(const TSqlField& desc, const TZRecord& r
   return ValueToSqlText(GetFieldValue(desc, record), desc.FieldType, OwnerDatabaseType());
 }
 
-void TSqlBuffer::SetFieldText(const TSqlField& desc, const std::string& text,
-                              TZRecord& record) const {
-  SetFieldValue(desc, SqlTextToValue(text, desc.FieldType, OwnerDatabaseType()), record);
+void TSqlBuffer::SetFieldText(const TSqlField& desc, std::string_view text, TZRecord& record) const {
+  if (desc.FieldType == ftBCD) {
+    std::string_view stored;
+    if (StoredFormOfServerDecimal(text, stored)) {
+      TZColumnData& cell = Cell(desc, record);
+      cell.Value = TVariant::Decimal(std::string(stored));
+      cell.IsNull = false;
+      return;
+    }
+  }
+  TVariant value = SqlTextToValue(text, desc.FieldType, OwnerDatabaseType());
+  // A value read from its text is mostly in the column's form already (every fetched number is):
+  // moved into the cell as SetFieldValue would copy it.
+  if (IsInFieldForm(value, desc.FieldType)) {
+    TZColumnData& cell = Cell(desc, record);
+    cell.Value = std::move(value);
+    cell.IsNull = false;
+    return;
+  }
+  SetFieldValue(desc, value, record);
 }
 
 void TSqlBuffer::SetFieldNull(const TSqlField& desc, bool isNull, TZRecord& record) const {

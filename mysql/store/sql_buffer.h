@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mysql/sql/sql_dialect.h"
@@ -80,7 +81,7 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   // Converts the value to the column's type; a value that does not convert makes the column null.
   void SetFieldValue(const TSqlField& desc, const TVariant& value, TZRecord& record) const;
   std::string GetFieldSqlText(const TSqlField& desc, const TZRecord& record) const;
-  void SetFieldText(const TSqlField& desc, const std::string& text, TZRecord& record) const;
+  void SetFieldText(const TSqlField& desc, std::string_view text, TZRecord& record) const;
   bool IsFieldNull(const TSqlField& desc, const TZRecord* record) const { return !record || Cell(desc, *record).IsNull; }
   void SetFieldNull(const TSqlField& desc, bool isNull, TZRecord& record) const;
 

@@ -75,6 +75,9 @@ TEST(StringUtils, CaseOfUnicodeLetters) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AnsiUpperCase(c.text), c.upper) << c.text;
+    std::string inPlace = c.text;
+    AnsiUpperCaseInPlace(inPlace);
+    EXPECT_EQ(inPlace, c.upper) << c.text;
     EXPECT_EQ(AnsiLowerCase(c.text), c.lower) << c.text;
     EXPECT_TRUE(SameText(c.upper, c.lower)) << c.text;
     EXPECT_EQ(CompareText(c.lower, c.upper), 0) << c.text;

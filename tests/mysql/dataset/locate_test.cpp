@@ -58,6 +58,72 @@ TEST_F(DatasetTest, LocateCompares) {
   EXPECT_EQ(ErrorOf([&] { query.Locate("nope", {Text("1")}, {}); }), "Unknown field NOPE");
 }
 
+// A key of each column type, searched with and without options; most searches repeat the field
+// list of the one before.
+TEST_F(DatasetTest, LocateByKeysOfEachType) {
+  Admin("CREATE TABLE t (n INT, s SMALLINT, b BIGINT, u BIGINT UNSIGNED, f DOUBLE, m DECIMAL(10,2), d DATE,"
+        " dt DATETIME, tm TIME, c CHAR(3))");
+  Admin(
+      "INSERT INTO t VALUES (1, 5, 9000000000, 18446744073709551615, 1.5, 12.50, '2024-01-02',"
+      " '2024-01-02 10:11:12', '10:11:12', 'x'), (2, -5, -9000000000, 1, -0.25, -0.05, '1999-12-31',"
+      " '1999-12-31 23:59:59', '23:59:59', NULL), (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'y')");
+  Open("select * from t");
+  const TLocateOptions exact{false, false}, anyCase{true, false};
+  struct Case {
+    const char* fields;
+    std::vector<TVariant> values;
+    TLocateOptions options;
+    int found;  // the value of n, 0 for none
+  };
+  const Case cases[] = {
+      {"s", {Text("-5")}, anyCase, 2},
+      {"s", {Text("5")}, exact, 1},
+      {"b", {Text("9000000000")}, anyCase, 1},
+      {"b", {Text("-9000000000")}, exact, 2},
+      {"u", {Text("18446744073709551615")}, anyCase, 1},
+      {"u", {Text("1")}, exact, 2},
+      {"f", {Text("-0.25")}, anyCase, 2},
+      {"f", {TVariant::Double(1.5)}, exact, 1},
+      {"m", {Text("12.50")}, anyCase, 1},
+      {"m", {Text("-0.05")}, exact, 2},
+      {"m", {TVariant()}, exact, 3},
+      {"m", {Text("7")}, anyCase, 0},
+      {"d", {Text("1999-12-31")}, anyCase, 2},
+      {"dt", {Text("2024-01-02 10:11:12")}, anyCase, 1},
+      {"tm", {Text("23:59:59")}, exact, 2},
+      {"c", {Text("Y")}, anyCase, 3},
+      {"c", {Text("Y")}, exact, 0},
+      {"c", {TVariant()}, anyCase, 2},
+      {"m;n", {Text("-0.05"), Text("2")}, anyCase, 2},
+      {"m;n", {Text("-0.05"), Text("1")}, anyCase, 0},
+  };
+  for (const Case& c : cases) {
+    query.First();
+    const bool found = query.Locate(c.fields, c.values, c.options);
+    EXPECT_EQ(found, c.found != 0) << c.fields << " #" << (&c - cases);
+    if (found) {
+      EXPECT_EQ(query.FieldByName("n").AsInteger(), c.found) << c.fields << " #" << (&c - cases);
+    }
+  }
+}
+
+// The fields of a search are those of the dataset as it is open now.
+TEST_F(DatasetTest, LocateAfterReopeningWithOtherFields) {
+  Admin("CREATE TABLE t (id INT, code VARCHAR(5))");
+  Admin("INSERT INTO t VALUES (1, 'a'), (2, 'b')");
+  const TLocateOptions options{true, false};
+  Open("select id, code from t");
+  ASSERT_TRUE(query.Locate("code", {Text("b")}, options));
+  query.Close();
+  Open("select code, id from t");
+  EXPECT_FALSE(query.Locate("code", {Text("2")}, options));
+  ASSERT_TRUE(query.Locate("code", {Text("b")}, options));
+  EXPECT_EQ(query.FieldByName("id").AsInteger(), 2);
+  query.Close();
+  Open("select id from t");
+  EXPECT_EQ(ErrorOf([&] { query.Locate("code", {Text("b")}, options); }), "Unknown field CODE");
+}
+
 // Without regard to case, letters beyond ASCII match their other case too.
 TEST_F(DatasetTest, LocateIgnoresTheCaseOfUnicodeLetters) {
   Admin("CREATE TABLE t (n INT, a VARCHAR(20)) DEFAULT CHARACTER SET utf8mb4");

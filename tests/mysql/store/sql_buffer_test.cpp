@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mysql/sql/sql_values.h"
 #include "store_fixture.h"
 
 namespace {
@@ -410,6 +411,25 @@ TEST(SqlBuffer, SqlTextsRoundTrip) {
     EXPECT_EQ(store.GetFieldSqlText(Column(store, 0), *record), "NULL");
     store.SetFieldText(Column(store, 0), c.text, *record);
     EXPECT_EQ(store.GetFieldSqlText(Column(store, 0), *record), c.expected) << c.text;
+  }
+}
+
+// A decimal column's text from the server is stored as reading it as a value and converting that
+// would store it, whichever form the text has.
+TEST(SqlBuffer, DecimalTextsAreStoredInTheColumnsForm) {
+  const char* const texts[] = {"0",     "-0",    "0.00",   "-0.00", "12",   "12.50", "-12.50", "100",
+                               "100.0", "0.05",  "-0.050", "5.",    ".5",   "-.5",   "0012.5", "00",
+                               "1e3",   "1,5",   " 7",     "-",     "",     "1.2.3", "12a",    "99999999999999999999.990"};
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"d", ftBCD, 8}});
+  const TSqlField& column = Column(store, 0);
+  for (const char* text : texts) {
+    TZRecord* read = store.AddRecord();
+    TZRecord* converted = store.AddRecord();
+    store.SetFieldText(column, text, *read);
+    store.SetFieldValue(column, SqlTextToValue(text, ftBCD, sdMySql), *converted);
+    EXPECT_EQ(store.IsFieldNull(column, read), store.IsFieldNull(column, converted)) << text;
+    EXPECT_EQ(store.GetFieldValue(column, *read), store.GetFieldValue(column, *converted)) << text;
   }
 }
 

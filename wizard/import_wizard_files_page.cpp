@@ -159,6 +159,8 @@ void TfmImportWizard::BuildFilesPage() {
 
 void TfmImportWizard::ReleaseFilesStep() {
   lstFiles->blockSignals(true);
+  // The list's model empties itself when the base class deletes the list, after this window's own part is gone.
+  disconnect(lstFiles->model(), nullptr, this, nullptr);
   lstDatabases->blockSignals(true);
   delete frImportOptions;
   frImportOptions = nullptr;

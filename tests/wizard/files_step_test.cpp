@@ -1,7 +1,7 @@
 // The files step against the test server: adding files with their type and table dialogs, Next
 // following the maps, the type filter, several files selected, removing files and their database
-// entries, Change Table, the key-column reminder, the list's hint and a template naming a missing
-// table.
+// entries, closing the window with files, Change Table, the key-column reminder, the list's hint and
+// a template naming a missing table.
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -181,6 +181,19 @@ class FilesStepTest : public TFilesStepTest {
     QVERIFY(form->frImportOptions->isHidden());
     QVERIFY(!form->actRemFile->isEnabled());
     QVERIFY(!form->frBottom->btnNext->isEnabled());
+  }
+
+  // The base class deletes the controls after the window's own part is gone: no handler may run then.
+  void closingWithFilesRunsNoHandlerDuringTeardown() {
+    auto form = case_.WithFiles({"first.csv", "second.csv"}, {ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseA, "people")});
+    SelectRows(form->lstFiles, {0, 1});
+    QVERIFY(form->actRemFile->isEnabled());
+    QVERIFY(form->close());
+    QStringList changedActions;
+    for (QAction* action : form->findChildren<QAction*>())
+      connect(action, &QAction::changed, [&changedActions, action] { changedActions << action->objectName(); });
+    form.reset();
+    QCOMPARE(changedActions, QStringList());
   }
 
   void keyColumnReminder_data() {

@@ -199,16 +199,18 @@ const TZDataset::TWritePlan& TZDataset::MakeWritePlan() {
     if (desc->ReadOnly) continue;
     plan.Written.push_back(desc);
     plan.QuotedWritten.push_back(QuoteFieldName(desc->ColumnName));
+    plan.SetItems.push_back(plan.QuotedWritten.back() + "= ");
     plan.WrittenKinds.push_back(LiteralKindOf(desc->FieldType));
   }
   plan.InsertHead = "INSERT INTO " + plan.QuotedTable + " (";
   for (size_t i = 0; i < plan.QuotedWritten.size(); ++i) plan.InsertHead += (i ? ", " : "") + plan.QuotedWritten[i];
   plan.InsertHead += ") VALUES (";
+  plan.UpdateHead = "UPDATE " + plan.QuotedTable + " SET ";
   plan.Keys = SelectKeyFields(plan.Table);
   plan.HasUniqueKey = !plan.Keys.empty();
   if (!plan.HasUniqueKey) plan.Keys = plan.Written;
   for (const TSqlField* desc : plan.Keys) {
-    plan.QuotedKeys.push_back(QuoteFieldName(desc->ColumnName));
+    plan.KeyConditions.push_back((plan.KeyConditions.empty() ? " WHERE " : " AND ") + QuoteFieldName(desc->ColumnName));
     plan.KeyKinds.push_back(LiteralKindOf(desc->FieldType));
   }
   return plan;
@@ -244,7 +246,7 @@ bool TZDataset::SameStoredValue(const TSqlField& desc, const TZRecord& record, c
 
 // MySQL (and MS SQL) compare the texts without their trailing blanks: a change in them alone is none.
 bool TZDataset::SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record,
-                               const TZRecord& other) const {
+                               const TZRecord& other, char separator) const {
   const bool trimBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
   auto compared = [trimBlanks](std::string_view text) { return trimBlanks ? TrimRight(text) : text; };
   // A text's SQL text is the text itself, and a decimal's is its digits with the first point turned
@@ -257,7 +259,6 @@ bool TZDataset::SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const T
     if (now && before && now->Type() == inPlace && before->Type() == inPlace) {
       const std::string& nowText = now->AsStringRaw();
       const std::string& beforeText = before->AsStringRaw();
-      const char separator = FormatSettings().DecimalSeparator;
       if (kind == TLiteralKind::Text || separator == '.' ||
           (nowText.find(separator) == std::string::npos && beforeText.find(separator) == std::string::npos))
         return compared(nowText) != compared(beforeText);
@@ -269,16 +270,14 @@ bool TZDataset::SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const T
 
 std::string TZDataset::BuildWhereClause(const TZRecord& record) {
   std::string where;
-  AppendWhereClause(where, record);
+  AppendWhereClause(where, record, FormatSettings().DecimalSeparator);
   return where;
 }
 
-void TZDataset::AppendWhereClause(std::string& out, const TZRecord& record) {
+void TZDataset::AppendWhereClause(std::string& out, const TZRecord& record, char separator) {
   const TWritePlan& plan = WritePlan();
-  const char separator = FormatSettings().DecimalSeparator;
   for (size_t i = 0; i < plan.Keys.size(); ++i) {
-    out += i == 0 ? " WHERE " : " AND ";
-    out += plan.QuotedKeys[i];
+    out += plan.KeyConditions[i];
     if (store_->IsFieldNull(*plan.Keys[i], &record)) {
       out += " IS NULL";
     } else {
@@ -322,31 +321,28 @@ void AppendListSeparator(std::string& statement) {
 bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement) {
   const TWritePlan& plan = WritePlan();
   // Without a unique key the WHERE part may fit several equal rows: change one of them only.
-  const char* limit = plan.HasUniqueKey ? "" : " LIMIT 1";
+  auto appendLimit = [&] {
+    if (!plan.HasUniqueKey) statement += " LIMIT 1";
+  };
   const char separator = FormatSettings().DecimalSeparator;
   switch (entry.RecordType) {
     case ztModified: {
       if (plan.Keys.empty()) return false;  // no WHERE part
-      statement += "UPDATE ";
-      statement += plan.QuotedTable;
-      statement += " SET ";
+      statement += plan.UpdateHead;
       const size_t itemsStart = statement.size();
       for (size_t i = 0; i < plan.Written.size(); ++i) {
         const TSqlField& desc = *plan.Written[i];
-        if (SameStoredValue(desc, record, entry) || !SqlTextChanged(desc, plan.WrittenKinds[i], record, entry))
+        if (SameStoredValue(desc, record, entry) ||
+            !SqlTextChanged(desc, plan.WrittenKinds[i], record, entry, separator))
           continue;
         if (statement.size() > itemsStart) AppendListSeparator(statement);
-        statement += plan.QuotedWritten[i];
-        if (store_->IsFieldNull(desc, &record)) {
-          statement += "= NULL";
-        } else {
-          statement += "= ";
-          AppendFieldSqlLiteral(statement, desc, record, plan.WrittenKinds[i], separator);
-        }
+        statement += plan.SetItems[i];
+        if (store_->IsFieldNull(desc, &record)) statement += "NULL";
+        else AppendFieldSqlLiteral(statement, desc, record, plan.WrittenKinds[i], separator);
       }
       if (statement.size() == itemsStart) return false;
-      AppendWhereClause(statement, entry);
-      statement += limit;
+      AppendWhereClause(statement, entry, separator);
+      appendLimit();
       return true;
     }
     case ztInserted: {
@@ -387,8 +383,8 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       if (plan.Keys.empty()) return false;  // no WHERE part
       statement += "DELETE FROM ";
       statement += plan.QuotedTable;
-      AppendWhereClause(statement, entry);
-      statement += limit;
+      AppendWhereClause(statement, entry, separator);
+      appendLimit();
       return true;
     default:
       return false;

@@ -163,13 +163,12 @@ void TDataSet::Last() {
 }
 
 void TDataSet::Resync() {
-  // The spare buffer as it stands: ReadRecord sets every value, and a value of the same kind as the
-  // one it replaces reuses its room.
-  TRecordBuffer buffer = std::move(spare_);
+  // Read into the active record itself (ReadRecord writes only a record it finds): values of the
+  // same kind as those they replace reuse their room, and no buffers change places.
   // When the current position holds no record (past the end after a cancelled append), the record
   // before it is the one to show.
-  if (ReadRecord(buffer, gmCurrent, false) == grOK || ReadRecord(buffer, gmPrior, false) == grOK) {
-    SetCurrent(buffer);
+  if (ReadRecord(active_, gmCurrent, false) == grOK || ReadRecord(active_, gmPrior, false) == grOK) {
+    hasRecord_ = true;
     bof_ = eof_ = false;
   } else {
     First();

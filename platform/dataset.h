@@ -8,7 +8,8 @@
 //   FieldsCreated        Open, after the fields exist and before the first record is read
 //   CloseQuery           Close, and after a failed OpenQuery
 //   ReadRecord           every move: fill a buffer with the current, next or prior record and make
-//                        it the current one; the buffer may hold an earlier record: set every value
+//                        it the current one; the buffer may hold an earlier record: set every value,
+//                        and only when a record is found (Resync reads into the active record)
 //   MoveBeforeFirst      First;  MovePastLast: Last and Append
 //   CountRecords         RecordCount;  CurrentRecordNumber: RecNo;  MoveToRecordNumber: SetRecNo
 //   InitNewRecord        Append and Insert: defaults of the new record's buffer

@@ -120,7 +120,14 @@ void TZDataset::InternalAddRecord() {
   positions_.Placed(record->Identifier, curIndex_);
   CopyFromBuffer(ActiveBuffer(), *record);
   record->RecordType = ztInserted;
-  cache_->AddCopyOf(*record);
+  // Written at once, the entry lives for this post only, and nothing changes the stored record
+  // before the write is done: the entry takes the record's values only when asked for them
+  // (CachedCopyOf). A handler of OnApplyUpdates runs after AfterRecordWritten may have changed the
+  // record (an auto-increment read back), so it gets the copy taken now.
+  if (CachedUpdates || (transaction_ && transaction_->OnApplyUpdates))
+    cache_->AddCopyOf(*record);
+  else
+    cache_->AddHeaderOf(*record);
   locateIndex_.Add(*record);
   const int identifier = record->Identifier;
   try {

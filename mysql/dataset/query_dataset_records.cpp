@@ -130,7 +130,7 @@ void TZDataset::CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer) {
   buffer.Bookmark = static_cast<TBookmark>(record.Identifier);
   const bool cutBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
   for (int i = 0; i < count; ++i) {
-    const TSqlField& desc = *store_->SqlFields().FieldAt(i);
+    const TSqlField& desc = *descriptors_[static_cast<size_t>(i)];  // one per field while open
     TVariant& value = buffer.Values[static_cast<size_t>(i)];
     // Copied in place where the store keeps the value as it stands: no temporary.
     if (const TVariant* stored = store_->StoredValue(desc, record))
@@ -142,8 +142,8 @@ void TZDataset::CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer) {
 }
 
 void TZDataset::CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record) {
-  for (int i = 0; i < FieldCount() && i < static_cast<int>(buffer.Values.size()); ++i)
-    store_->SetFieldValue(*store_->SqlFields().FieldAt(i), buffer.Values[static_cast<size_t>(i)], record);
+  const size_t count = std::min(descriptors_.size(), buffer.Values.size());
+  for (size_t i = 0; i < count; ++i) store_->SetFieldValue(*descriptors_[i], buffer.Values[i], record);
 }
 
 void TZDataset::MovePastLast() {
@@ -207,7 +207,11 @@ TZRecord* TZDataset::CurrentStoredRecord() {
 
 TZRecord* TZDataset::CachedCopyOf(const TZRecord& record) {
   const int index = cache_->IndexOfBookmark(record.Identifier);
-  return index >= 0 ? cache_->RecordAt(index) : nullptr;
+  if (index < 0) return nullptr;
+  TZRecord* entry = cache_->RecordAt(index);
+  // The entry of an insert written at once holds no values until asked: they are the record's.
+  if (!cache_->HasCells(*entry)) cache_->CompleteCopy(*entry, record);
+  return entry;
 }
 
 const TVariant* TZDataset::ReadFieldData(const TField& field, TVariant& scratch) {

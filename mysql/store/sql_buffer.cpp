@@ -1,6 +1,7 @@
 #include "mysql/store/sql_buffer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <utility>
 
@@ -164,6 +165,24 @@ TZRecord* TSqlBuffer::AddCopyOf(const TZRecord& source) {
   AttachCells(*record, UsedSlots() - 1);
   CopyRecord(source, *record, true);
   return record;
+}
+
+TZRecord* TSqlBuffer::AddHeaderOf(const TZRecord& source) {
+  TZRecord* record = Add();
+  record->Identifier = source.Identifier;
+  record->RecordType = source.RecordType;
+  record->BookmarkFlag = source.BookmarkFlag;
+  // The slot may still lend cells from before the last clear: a cell read by mistake is then an
+  // internal error, never a stale value.
+  record->Columns.Borrow(nullptr, 0);
+  return record;
+}
+
+void TSqlBuffer::CompleteCopy(TZRecord& record, const TZRecord& source) {
+  const int slot = SlotIndexOf(&record);
+  assert(slot >= 0);
+  AttachCells(record, slot);
+  CopyRecord(source, record, false);
 }
 
 void TSqlBuffer::AttachCells(TZRecord& record, int slot) {

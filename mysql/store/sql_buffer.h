@@ -54,6 +54,13 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   TZRecord* InsertRecord(int index);
   // A new record at the end holding a copy of the source, header included: a change cache's entry.
   TZRecord* AddCopyOf(const TZRecord& source);
+  // A new record at the end holding only the source's header, without cells: a change cache's entry
+  // whose values are, for the time being, those of the stored record (see CompleteCopy).
+  TZRecord* AddHeaderOf(const TZRecord& source);
+  // Whether the record has its cells (one that AddHeaderOf made has none until CompleteCopy).
+  bool HasCells(const TZRecord& record) const { return static_cast<int>(record.Columns.size()) == ColumnCount(); }
+  // Gives a record that AddHeaderOf made its cells, holding a copy of the source's values.
+  void CompleteCopy(TZRecord& record, const TZRecord& source);
   void RemoveRecord(int index);
   void InitRecord(TZRecord* record);
   void CopyRecord(const TZRecord& source, TZRecord& dest, bool withHeader);

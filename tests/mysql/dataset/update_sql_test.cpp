@@ -98,3 +98,15 @@ TEST_F(UpdateSqlTest, ParamCheckFillsParamsFromTheTexts) {
   EXPECT_EQ(update.Params.ParamByName("extra").Value, TVariant::String("e"));
   EXPECT_EQ(ErrorOrPrepared(""), "UPDATE t SET a = 'x', b = 'e'");
 }
+
+TEST_F(UpdateSqlTest, TheOldValuesOfAnInsertAreItsOwn) {
+  TStringList insert;
+  insert.SetText("INSERT INTO t (id, a) VALUES (:OLD_id, CONCAT(:OLD_a, '/', :a))");
+  update.SetInsertSql(insert);
+  query.Append();
+  query.FieldByName("id").SetAsInteger(7);
+  query.FieldByName("a").SetAsString("new");
+  query.Post();
+  EXPECT_EQ(Rows("t", "id"), "NULL|old;2|two;7|new/new");
+  EXPECT_EQ(query.FieldByName("a").AsString(), "new");
+}

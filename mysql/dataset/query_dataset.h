@@ -286,6 +286,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
                              char separator);
   // A text value's literal, converted to the server's encoding.
   void AppendConvertedText(std::string& out, const std::string& text);
+  // The literals of an INSERT naming every written column and the closing ")", when each has a plain
+  // one; false, with the statement as it was, for a row with another.
+  bool AppendPlainValueList(std::string& statement, const TZRecord& record, char separator);
   // The literal made from the field's SQL text ("NULL" for a null field); stored: the field has a value.
   void AppendSqlTextLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, bool stored);
   // The text escaped by the driver query, in single quotes.

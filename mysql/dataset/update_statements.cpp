@@ -2,12 +2,14 @@
 // WHERE part of a record's key, and value literals.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 #include "mysql/components/database.h"
 #include "mysql/components/transact.h"
 #include "mysql/dataset/query_dataset.h"
 #include "mysql/sql/sql_dates.h"
+#include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_numbers.h"
 #include "mysql/sql/sql_values.h"
 #include "platform/format_settings.h"
@@ -82,27 +84,47 @@ namespace {
 // value's SQL text, without the round through that text and the process's decimal separator. False,
 // with nothing appended, for a value of another type (FormatSqlLiteral then writes it).
 
-bool AppendWholeNumber(std::string& out, const TVariant& value, char separator) {
+bool HasWholeNumberLiteral(const TVariant& value, char separator) {
   const TVarType type = value.Type();
   if (type != varInteger && type != varInt64 && type != varUInt64) return false;
   // The SQL text of a number has the separator where the number has its point, and the literal has
   // the point where the SQL text has its first separator: the same text unless the number holds the
   // separator, which only an odd separator (a digit or a sign) can be in a whole number.
-  if ((separator >= '0' && separator <= '9') || separator == '-') return false;
-  char digits[24];
-  const char* end = type == varUInt64 ? std::to_chars(std::begin(digits), std::end(digits), value.AsUInt64Raw()).ptr
-                                      : std::to_chars(std::begin(digits), std::end(digits), value.AsInt64Raw()).ptr;
-  out.append(digits, static_cast<size_t>(end - digits));
+  return !((separator >= '0' && separator <= '9') || separator == '-');
+}
+
+constexpr size_t kWholeNumberDigits = 20;  // the most a 64-bit number takes, its sign included
+
+// The digits of a value that HasWholeNumberLiteral accepts; answers their end.
+char* WriteWholeNumber(char* out, const TVariant& value) {
+  char* const limit = out + kWholeNumberDigits;
+  return value.Type() == varUInt64 ? std::to_chars(out, limit, value.AsUInt64Raw()).ptr
+                                   : std::to_chars(out, limit, value.AsInt64Raw()).ptr;
+}
+
+bool AppendWholeNumber(std::string& out, const TVariant& value, char separator) {
+  if (!HasWholeNumberLiteral(value, separator)) return false;
+  char digits[kWholeNumberDigits];
+  out.append(digits, static_cast<size_t>(WriteWholeNumber(digits, value) - digits));
   return true;
 }
 
-bool AppendDecimalNumber(std::string& out, const TVariant& value, char separator) {
+bool HasDecimalLiteral(const TVariant& value, char separator) {
   if (value.Type() != varDecimal) return false;
   const std::string& text = value.AsStringRaw();
   // A number text holds no separator but its point, unless the separator is an odd one.
-  if (!IsSqlNumberText(text) || (separator != '.' && text.find(separator) != std::string::npos)) return false;
-  out.append(text);
+  return IsSqlNumberText(text) && (separator == '.' || text.find(separator) == std::string::npos);
+}
+
+bool AppendDecimalNumber(std::string& out, const TVariant& value, char separator) {
+  if (!HasDecimalLiteral(value, separator)) return false;
+  out.append(value.AsStringRaw());
   return true;
+}
+
+char* WriteBytes(char* out, const std::string& bytes) {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
 }
 
 }  // namespace
@@ -134,6 +156,59 @@ void TZDataset::AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, c
 
 void TZDataset::AppendConvertedText(std::string& out, const std::string& text) {
   AppendQuotedText(out, ToServerEncoding(text));
+}
+
+// Most rows of an import are such that each value has a plain literal which needs nothing of the
+// driver: a whole number, a decimal, a text in the process's own encoding that no escaping changes,
+// or null. Their literals are written in one go into room made once; for any other row this answers
+// false and leaves the statement as it was.
+bool TZDataset::AppendPlainValueList(std::string& statement, const TZRecord& record, char separator) {
+  const TWritePlan& plan = WritePlan();
+  const bool textAsIs = !database_ || database_->Encoding == etNone;
+  size_t room = 2 * plan.Written.size() + 1;  // the ", " between the literals and the ")"
+  for (size_t i = 0; i < plan.Written.size(); ++i) {
+    const TLiteralKind kind = plan.WrittenKinds[i];
+    if (kind == TLiteralKind::Other) return false;
+    // A value of a plain kind is stored unless it is null.
+    const TVariant* value = store_->StoredValue(*plan.Written[i], record);
+    if (!value) {
+      room += 4;  // "NULL"
+    } else if (kind == TLiteralKind::Integer) {
+      if (!HasWholeNumberLiteral(*value, separator)) return false;
+      room += kWholeNumberDigits;
+    } else if (kind == TLiteralKind::Decimal) {
+      if (!HasDecimalLiteral(*value, separator)) return false;
+      room += value->AsStringRaw().size();
+    } else {
+      if (value->Type() != varString || !textAsIs || MayNeedEscape(value->AsStringRaw())) return false;
+      room += value->AsStringRaw().size() + 2;
+    }
+  }
+  const size_t start = statement.size();
+  statement.resize(start + room);
+  char* out = statement.data() + start;
+  for (size_t i = 0; i < plan.Written.size(); ++i) {
+    if (i > 0) {
+      *out++ = ',';
+      *out++ = ' ';
+    }
+    const TVariant* value = store_->StoredValue(*plan.Written[i], record);
+    if (!value) {
+      std::memcpy(out, "NULL", 4);
+      out += 4;
+    } else if (plan.WrittenKinds[i] == TLiteralKind::Integer) {
+      out = WriteWholeNumber(out, *value);
+    } else if (plan.WrittenKinds[i] == TLiteralKind::Decimal) {
+      out = WriteBytes(out, value->AsStringRaw());
+    } else {
+      *out++ = '\'';
+      out = WriteBytes(out, value->AsStringRaw());
+      *out++ = '\'';
+    }
+  }
+  *out++ = ')';
+  statement.resize(static_cast<size_t>(out - statement.data()));
+  return true;
 }
 
 // Apart from the plain literals, so that their path keeps no room for the temporary texts of this one.
@@ -356,6 +431,7 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       const bool everyNamed = std::all_of(plan.Written.begin(), plan.Written.end(), named);
       if (everyNamed) {
         statement += plan.InsertHead;
+        if (AppendPlainValueList(statement, record, separator)) return true;
       } else {
         statement += "INSERT INTO ";
         statement += plan.QuotedTable;

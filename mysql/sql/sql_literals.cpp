@@ -19,10 +19,11 @@ constexpr std::array<char, 256> kMySqlEscapes = [] {
   return escapes;
 }();
 
-// Eight bytes at a time: whether one is a control character (NUL, LF, CR and Ctrl-Z among them), a
-// quote or the backslash. False answers are exact; a true one may be another control character,
-// which the byte by byte way then copies as it is.
-bool MayNeedMySqlEscape(std::string_view text) {
+}  // namespace
+
+// Eight bytes at a time; a true answer for another control character leaves the byte by byte way
+// to copy it as it is.
+bool MayNeedEscape(std::string_view text) {
   auto special = [](uint64_t word) {
     return HasByteBelow(word, ' ') | HasByte(word, '\'') | HasByte(word, '"') | HasByte(word, '\\');
   };
@@ -34,8 +35,6 @@ bool MayNeedMySqlEscape(std::string_view text) {
   return special(LoadWord(p + size - 8));  // the last bytes, overlapping those looked at
 }
 
-}  // namespace
-
 std::string MySqlEscape(const std::string& text) {
   std::string result;
   result.reserve(text.size() + text.size() / 8 + 1);
@@ -45,7 +44,7 @@ std::string MySqlEscape(const std::string& text) {
 
 void AppendMySqlEscaped(std::string& out, std::string_view text) {
   // Most texts have nothing to escape: they go in at once.
-  if (!MayNeedMySqlEscape(text)) {
+  if (!MayNeedEscape(text)) {
     out.append(text.data(), text.size());
     return;
   }

@@ -84,6 +84,13 @@ void TDataSet::CreateFields() {
   for (int i = 0; i < FieldDefs.Count(); ++i) fields_.push_back(std::make_unique<TField>(this, FieldDefs[i], i));
 }
 
+void TDataSet::SwapActiveAndSpare() {
+  // Member by member: the values change places without a move of the buffers through a temporary.
+  active_.Values.swap(spare_.Values);
+  std::swap(active_.Bookmark, spare_.Bookmark);
+  std::swap(active_.BookmarkFlag, spare_.BookmarkFlag);
+}
+
 void TDataSet::SetCurrent(TRecordBuffer& buffer) {
   std::swap(active_, buffer);
   spare_ = std::move(buffer);
@@ -210,7 +217,7 @@ void TDataSet::BeginNewRecord(bool append) {
   spare_.Bookmark = 0;
   spare_.BookmarkFlag = append ? bfEOF : bfInserted;
   InitNewRecord(spare_);
-  std::swap(active_, spare_);
+  SwapActiveAndSpare();
   state_ = dsInsert;
   NotifyDataEvent(deUpdateState);
   Fire(AfterInsert);
@@ -369,7 +376,8 @@ const TVariant* TDataSet::ReadFieldData(const TField& field, TVariant&) {
 
 TVariant& TDataSet::WriteFieldData(const TField& field) {
   const size_t index = static_cast<size_t>(field.Index());
-  if (index >= active_.Values.size()) active_.Values.resize(fields_.size());
+  if (index >= active_.Values.size()) [[unlikely]]
+    FitActiveValues();
   return active_.Values[index];
 }
 
@@ -386,8 +394,17 @@ bool TDataSet::IsFieldNull(const TField& field) {
   return !value || value->IsNull();  // true without a record as for a null value
 }
 
+void TDataSet::FitActiveValues() { active_.Values.resize(fields_.size()); }
+
 TVariant& TDataSet::FieldValueToWrite(const TField& field) {
-  if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");
-  if (field.ReadOnly) throw EDatabaseError(Format("Field %s cannot be modified", field.FieldName().c_str()));
+  if (state_ != dsEdit && state_ != dsInsert) [[unlikely]]
+    RefuseFieldWrite(field);
+  if (field.ReadOnly) [[unlikely]]
+    RefuseFieldWrite(field);
   return WriteFieldData(field);
+}
+
+void TDataSet::RefuseFieldWrite(const TField& field) const {
+  if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");
+  throw EDatabaseError(Format("Field %s cannot be modified", field.FieldName().c_str()));
 }

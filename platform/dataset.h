@@ -185,6 +185,10 @@ class TDataSet : public TComponent {
   // links once it is written.
   TVariant& FieldValueToWrite(const TField& field);
   void FieldWritten(const TField& field) { NotifyDataEvent(deFieldChange, &field); }
+  // One value per field in the active record; kept apart so that a write does not pay for it.
+  [[gnu::noinline]] void FitActiveValues();
+  // Raises the error of a write that the state or a read-only field refuses; kept out of the way.
+  [[noreturn]] [[gnu::cold]] void RefuseFieldWrite(const TField& field) const;
   void SetFieldValue(const TField& field, TVariant&& value) {
     FieldValueToWrite(field) = std::move(value);
     FieldWritten(field);
@@ -196,6 +200,8 @@ class TDataSet : public TComponent {
   void CheckRequiredFields() const;
   void CreateFields();
   void BeginNewRecord(bool append);
+  // The new record made in the spare buffer becomes the active one, and the active one the spare.
+  void SwapActiveAndSpare();
   // Makes the buffer the active record; the one it replaces becomes the spare.
   void SetCurrent(TRecordBuffer& buffer);
   // An empty record buffer that keeps the room of the last one replaced: reading a record into it

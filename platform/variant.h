@@ -3,6 +3,7 @@
 // that defines them (SQL values, the expression evaluator, field reads); this is only the holder.
 #include <cassert>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -141,7 +142,15 @@ class TVariant {
   TVariant(TVarType type, std::string&& text) : type_(type), text_(std::move(text)) {}
   bool HoldsText() const { return type_ == varString || type_ == varDecimal; }
   void AssignText(TVarType type, std::string_view v) {
-    text_.assign(v);
+    // A text from elsewhere is appended to the emptied room: cheaper than assign's general replace,
+    // which must allow for a piece of the text itself.
+    const std::less<const char*> before;
+    if (before(v.data(), text_.data()) || !before(v.data(), text_.data() + text_.capacity() + 1)) {
+      text_.clear();
+      text_.append(v);
+    } else {
+      text_.assign(v);
+    }
     type_ = type;
   }
 

@@ -81,18 +81,22 @@ TVariant TZDataset::DefaultFromText(const TSqlField& desc, const std::string& te
 void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
   // The framework hands a buffer of nulls, one per field.
   const TNewRecordPlan& plan = NewRecordPlan();
-  auto planned = plan.Defaults.begin();
-  for (int i = 0; i < FieldCount(); ++i) {
-    const TNewRecordDefault* entry = planned != plan.Defaults.end() && planned->Field == i ? &*planned++ : nullptr;
-    TVariant& value = buffer.Values[static_cast<size_t>(i)];
+  const TNewRecordDefault* planned = plan.Defaults.data();
+  const TNewRecordDefault* const plannedEnd = planned + plan.Defaults.size();
+  const int count = FieldCount();
+  for (int i = 0; i < count; ++i) {
+    const TNewRecordDefault* entry = planned != plannedEnd && planned->Field == i ? planned++ : nullptr;
     // A field's own default expression comes first; it may be set at any time, so it is read here.
-    if (const std::string& expression = Fields(i)->DefaultExpression; !expression.empty()) {
+    const std::string& expression = Fields(i)->DefaultExpression;
+    if (!entry && expression.empty()) continue;  // mostly: the field stays null
+    TVariant& value = buffer.Values[static_cast<size_t>(i)];
+    if (!expression.empty()) {
       const std::string text = options_.Contains(doCalcDefault) ? EvaluateSqlExpression(expression) : expression;
       value = DefaultFromText(*DescriptorOf(*Fields(i)), text);
-    } else if (entry && entry->PerRecord) {
+    } else if (entry->PerRecord) {
       const TSqlField& desc = *DescriptorOf(*Fields(i));
       value = DefaultFromText(desc, EvaluateSqlExpression(desc.DefaultValue));
-    } else if (entry) {
+    } else {
       value = entry->Value;
     }
   }
@@ -148,12 +152,21 @@ void TZDataset::InternalAddRecord() {
 void TZDataset::StoreEditedRecord() {
   TZRecord* record = CurrentStoredRecord();
   if (!record) return;
-  // The backup of the last edit lends its cells (a nested edit, should an event make one, finds none).
-  TZRecord backup = std::move(editBackup_);
-  store_->CopyRecord(*record, backup, true);
+  const TZRecordType oldType = record->RecordType;
   if (record->RecordType == ztUnmodified) record->RecordType = ztModified;
   const bool addedEntry = CachedCopyOf(*record) == nullptr;
   if (addedEntry) cache_->AddCopyOf(*record);
+  // A new cache entry holds the record as it was before this edit, so it serves as the backup. A
+  // record edited again (cached updates) needs a backup of its own, and so does a write that a
+  // progress handler may end after the cache was emptied. The backup of the last edit lends its
+  // cells (a nested edit, should an event make one, finds none).
+  const bool entryIsBackup = addedEntry && !OnProgress;
+  TZRecord backup;
+  if (!entryIsBackup) {
+    backup = std::move(editBackup_);
+    store_->CopyRecord(*record, backup, true);
+    backup.RecordType = oldType;
+  }
   CopyFromBuffer(ActiveBuffer(), *record);
   locateIndex_.Update(*record);
   const int identifier = record->Identifier;
@@ -161,20 +174,19 @@ void TZDataset::StoreEditedRecord() {
     RecheckRecordFilter(curIndex_);
     if (!CachedUpdates) WritePendingChanges();
   } catch (...) {
+    const int entry = cache_->IndexOfBookmark(identifier);
     const int index = FindStoredRecord(identifier);
-    if (index >= 0) {
+    if (index >= 0 && (!entryIsBackup || entry >= 0)) {
       TZRecord& stored = *store_->RecordAt(index);
-      store_->CopyRecord(backup, stored, true);
+      store_->CopyRecord(entryIsBackup ? *cache_->RecordAt(entry) : backup, stored, true);
+      stored.RecordType = oldType;
       locateIndex_.Update(stored);
     }
-    if (addedEntry) {
-      const int entry = cache_->IndexOfBookmark(identifier);
-      if (entry >= 0) cache_->RemoveRecord(entry);
-    }
-    editBackup_ = std::move(backup);
+    if (addedEntry && entry >= 0) cache_->RemoveRecord(entry);
+    if (!entryIsBackup) editBackup_ = std::move(backup);
     throw;
   }
-  editBackup_ = std::move(backup);
+  if (!entryIsBackup) editBackup_ = std::move(backup);
   FollowSortOrder(identifier);
 }
 

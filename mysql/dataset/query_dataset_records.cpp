@@ -206,6 +206,7 @@ TZRecord* TZDataset::CurrentStoredRecord() {
 }
 
 TZRecord* TZDataset::CachedCopyOf(const TZRecord& record) {
+  if (cache_->Count() == 0) return nullptr;  // the usual case between writes: nothing to look for
   const int index = cache_->IndexOfBookmark(record.Identifier);
   if (index < 0) return nullptr;
   TZRecord* entry = cache_->RecordAt(index);

@@ -401,6 +401,36 @@ TEST_F(DatasetTest, AFailedEditAfterWrittenOnesRestoresItsOwnRecord) {
   }
 }
 
+// A failed edit puts back the record's values and change status, whether the change cache's entry
+// serves as the backup or the edit keeps one of its own (with a progress handler bound).
+TEST_F(DatasetTest, AFailedEditPutsBackItsRecord) {
+  for (const bool progressHandler : {false, true}) {
+    Admin("DROP TABLE IF EXISTS t");
+    Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(40))");
+    Admin("INSERT INTO t VALUES (1, 'one'), (2, 'two')");
+    if (progressHandler) query.OnProgress = [](TZDataset*, TZProgressStage, TZProgressProc, int, int, bool&) {};
+    Open("select * from t order by id");
+    query.Last();
+    query.Edit();
+    query.FieldByName("id").SetAsInteger(1);
+    query.FieldByName("name").SetAsString("changed");
+    EXPECT_EQ(ErrorOf([&] { query.Post(); }), "Duplicate entry '1' for key 'PRIMARY'") << progressHandler;
+    query.Cancel();
+    EXPECT_EQ(query.FieldByName("id").AsInteger(), 2) << progressHandler;
+    EXPECT_EQ(query.FieldByName("name").AsString(), "two") << progressHandler;
+    EXPECT_EQ(query.CurrentUpdateStatus(), 0) << progressHandler;
+    // The next edit of the record writes against the values the server holds.
+    Sent();
+    query.Edit();
+    query.FieldByName("name").SetAsString("second");
+    query.Post();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `name`= 'second' WHERE `id`=2"}) << progressHandler;
+    query.OnProgress = nullptr;
+    query.Close();
+    transact.Commit();  // the next case drops the table
+  }
+}
+
 // A statement that the server takes only with warnings (here outside strict mode) changed a value on
 // its way in: the post fails with the server's first warning, and the texts kept in the store are
 // never cut to the column.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/field_type.h"
 #include "platform/variant.h"
@@ -27,6 +28,16 @@ inline bool HasFieldForm(TFieldType type) {
     default:
       return false;
   }
+}
+
+// An exact decimal text in the form a BCD column keeps it: without trailing fraction zeros (nor a
+// bare point), "-0" as "0". A piece of the text, or a literal.
+inline std::string_view DecimalFieldForm(std::string_view text) {
+  if (text.find('.') != std::string_view::npos) {
+    const size_t last = text.find_last_not_of('0');  // the point at the latest
+    text = text.substr(0, text[last] == '.' ? last : last + 1);
+  }
+  return text == "-0" ? std::string_view("0") : text;
 }
 
 // The value (not null) in the type's form: strings whole (a text longer than its column is the

@@ -376,6 +376,12 @@ void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
     cell.IsNull = false;
     return;
   }
+  // A decimal with trailing fraction zeros ("12.50") into a decimal column: cut in place.
+  if (value.Type() == varDecimal && desc.FieldType == ftBCD) {
+    cell.Value.AssignDecimal(DecimalFieldForm(value.AsStringRaw()));
+    cell.IsNull = false;
+    return;
+  }
   if (IsBlobColumn(desc)) {
     std::string bytes;
     if (TryVarToText(value, bytes)) {

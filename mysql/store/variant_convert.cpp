@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "mysql/sql/sql_numbers.h"
+#include "mysql/store/field_form.h"
 #include "platform/date_time_text.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
@@ -13,15 +14,7 @@
 namespace {
 
 // Plain text of a decimal without trailing fraction zeros; "-0" becomes "0".
-std::string WithoutTrailingZeros(std::string text) {
-  const size_t point = text.find('.');
-  if (point != std::string::npos) {
-    const size_t last = text.find_last_not_of('0');
-    text.erase(last == point ? point : last + 1);
-  }
-  if (text == "-0") text = "0";
-  return text;
-}
+std::string WithoutTrailingZeros(std::string_view text) { return std::string(DecimalFieldForm(text)); }
 
 // The whole number nearest to a finite double, halves to even, when it fits.
 bool RoundToInt64(double value, int64_t& result) {

@@ -433,6 +433,31 @@ TEST(SqlBuffer, DecimalTextsAreStoredInTheColumnsForm) {
   }
 }
 
+// Decimal values into a decimal column lose their trailing fraction zeros, one after the other in
+// the same cell (each replaces the longer or shorter text before it).
+TEST(SqlBuffer, DecimalValuesKeepNoTrailingFractionZeros) {
+  const struct {
+    const char* value;
+    const char* stored;
+  } cases[] = {{"12345678901234567890.1200", "12345678901234567890.12"},
+               {"12.50", "12.5"},
+               {"-0.00", "0"},
+               {"-0", "0"},
+               {"5.", "5"},
+               {"100", "100"},
+               {"-0.050", "-0.05"},
+               {"7.25", "7.25"}};
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"d", ftBCD, 8}});
+  const TSqlField& column = Column(store, 0);
+  TZRecord* record = store.AddRecord();
+  for (const auto& c : cases) {
+    store.SetFieldValue(column, TVariant::Decimal(c.value), *record);
+    EXPECT_FALSE(store.IsFieldNull(column, record)) << c.value;
+    EXPECT_EQ(store.GetFieldValue(column, *record), TVariant::Decimal(c.stored)) << c.value;
+  }
+}
+
 // ---- Field lists, comparison and order ----
 
 class SqlBufferOrder : public ::testing::Test {

@@ -43,26 +43,32 @@ inline bool InRange(const TDestinationColumn& column, int64_t value) {
   return value >= column.Minimum && (value < 0 || static_cast<uint64_t>(value) <= column.Maximum);
 }
 
+inline bool IsDigitByte(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} <= 9; }
+
 // A decimal text in the server's form for the column: "-" and digits with at most one "." (the
 // run's decimal separator), no leading zeros, no more decimals or integer digits than the column
 // takes.
 inline bool IsPlainDecimal(const TDestinationColumn& column, std::string_view text) {
-  size_t i = text.starts_with('-') ? 1 : 0;
-  if (i > 0 && column.Minimum == 0) return false;
-  const size_t start = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  const size_t integerDigits = i - start;
-  if (integerDigits == 0 || (text[start] == '0' && integerDigits > 1)) return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if (p != end && *p == '-') {
+    if (column.Minimum == 0) return false;
+    ++p;
+  }
+  const char* const start = p;
+  while (p != end && IsDigitByte(*p)) ++p;
+  const size_t integerDigits = static_cast<size_t>(p - start);
+  if (integerDigits == 0 || (*start == '0' && integerDigits > 1)) return false;
   size_t fractionDigits = 0;
-  if (i < text.size() && text[i] == '.') {
-    const size_t point = ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-    fractionDigits = i - point;
+  if (p != end && *p == '.') {
+    const char* const point = ++p;
+    while (p != end && IsDigitByte(*p)) ++p;
+    fractionDigits = static_cast<size_t>(p - point);
     if (fractionDigits == 0) return false;
   }
-  if (i != text.size()) return false;
+  if (p != end) return false;
   if (column.Scale >= 0 && fractionDigits > static_cast<size_t>(column.Scale)) return false;
-  const bool zero = integerDigits == 1 && text[start] == '0';
+  const bool zero = integerDigits == 1 && *start == '0';
   return column.Precision <= 0 || zero || static_cast<int>(integerDigits) <= column.Precision - column.Scale;
 }
 

@@ -8,38 +8,29 @@
 
 namespace {
 
-// The value of a cell that is a whole number in its integer column's form: its SQL text is its
-// digits, which no case rule changes. Null for any other cell.
-const TVariant* WholeNumberOf(const TSqlBuffer& store, const TSqlField& field, const TZRecord& record) {
-  const TVariant* value = store.StoredValue(field, record);
-  if (!value || (value->Type() != varInteger && value->Type() != varInt64) || !IsInFieldForm(*value, field.FieldType))
-    return nullptr;
-  return value;
-}
+uint64_t CombineHash(uint64_t hash, uint64_t field) { return (hash ^ field) * 0x9e3779b97f4a7c15ULL; }
 
-struct TDigits {
-  char Text[24];
-  std::string_view Of(const TVariant& value) {
-    return {Text, static_cast<size_t>(std::to_chars(Text, Text + sizeof Text, value.AsInt64Raw()).ptr - Text)};
-  }
-};
-
-// FNV-1a: short texts (most keys are a few digits) hash in a few instructions each.
+// FNV-1a: short texts (most keys are a few characters) hash in a few instructions each.
 uint64_t TextHash(std::string_view text) {
   uint64_t hash = 14695981039346656037ULL;
   for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
   return hash;
 }
 
-uint64_t CombineHash(uint64_t hash, uint64_t text) { return (hash ^ text) * 0x9e3779b97f4a7c15ULL; }
-
 }  // namespace
+
+const TVariant* TLocateIndex::WholeNumberOf(const TSqlBuffer& store, const TSqlField& field, const TZRecord& record) {
+  const TVariant* value = store.StoredValue(field, record);
+  if (!value || (value->Type() != varInteger && value->Type() != varInt64) || !IsInFieldForm(*value, field.FieldType))
+    return nullptr;
+  return value;
+}
 
 void TLocateIndex::FieldText(const TSqlBuffer& store, const TSqlField& field, const TZRecord& record,
                              bool caseInsensitive, std::string& text) {
   if (const TVariant* number = WholeNumberOf(store, field, record)) {
-    TDigits digits;
-    text.assign(digits.Of(*number));
+    char digits[24];
+    text.assign(digits, std::to_chars(digits, digits + sizeof digits, number->AsInt64Raw()).ptr);
     return;
   }
   // A text in a string column is its own SQL text.
@@ -65,19 +56,13 @@ std::unique_ptr<TLocateKey> TLocateIndex::TakeKey(const TSqlBuffer& store, const
   return key;
 }
 
-uint64_t TLocateIndex::HashOf(const std::vector<std::string>& texts) {
-  uint64_t hash = 0;
-  for (const std::string& text : texts) hash = CombineHash(hash, TextHash(text));
-  return hash;
-}
-
-// HashOf the record's key texts; a whole number is hashed from its digits on the stack.
+// Cells of an integer column hold whole numbers in the column's form or are null (the store converts
+// every value it takes), so a number is hashed as a number: no other cell of the column has its text.
 uint64_t TLocateIndex::KeyOf(const TZRecord& record) {
   uint64_t hash = 0;
   for (const TSqlField* field : fields_) {
     if (const TVariant* number = WholeNumberOf(*store_, *field, record)) {
-      TDigits digits;
-      hash = CombineHash(hash, TextHash(digits.Of(*number)));
+      hash = CombineHash(hash, static_cast<uint64_t>(number->AsInt64Raw()));
       continue;
     }
     FieldText(*store_, *field, record, caseInsensitive_, text_);

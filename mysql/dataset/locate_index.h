@@ -18,7 +18,9 @@ struct TLocateKey {
   std::vector<int> FieldIndexes;
   std::vector<const TSqlField*> Fields;
   TZRecord Scratch;
-  std::vector<std::string> Texts;  // the SQL text of each key value, upper-cased when case-insensitive
+  // The SQL text of each key value, upper-cased when case-insensitive: made only for a search with
+  // options, and not for a whole number searched whole (compared as a number).
+  std::vector<std::string> Texts;
   std::string RecordText;          // room for a record's field text while comparing
   bool CaseInsensitive = false;
   bool PartialKey = false;
@@ -33,6 +35,10 @@ class TLocateIndex {
   // the text is wanted for every record fetched and every key searched.
   static void FieldText(const TSqlBuffer& store, const TSqlField& field, const TZRecord& record,
                         bool caseInsensitive, std::string& text);
+  // The cell's value when it is a whole number in its integer column's form, null otherwise: its
+  // SQL text is its digits (which no case rule changes), so two such cells have the same text
+  // exactly when they hold the same number.
+  static const TVariant* WholeNumberOf(const TSqlBuffer& store, const TSqlField& field, const TZRecord& record);
 
   // The key for a field list of the store, its fields and scratch record ready; its values and texts
   // are the caller's to fill. The key of the last search is handed out again when the list is the
@@ -55,25 +61,25 @@ class TLocateIndex {
   // The record's values changed (its key fields perhaps).
   void Update(TZRecord& record);
   // Calls visit(record) for each record whose key texts may be the key's (the caller compares
-  // them), in no particular order.
+  // them), in no particular order. The key is the one the index was prepared for.
   template <class Visit>
-  void Find(const TLocateKey& key, Visit&& visit) const {
+  void Find(const TLocateKey& key, Visit&& visit) {
     if (buckets_.empty()) return;
-    const uint64_t hash = HashOf(key.Texts);
+    const uint64_t hash = KeyOf(key.Scratch);  // the key values are in the scratch record
     for (int32_t entry = buckets_[BucketOf(hash)]; entry >= 0; entry = entries_[entry].Next)
       if (entries_[entry].Hash == hash) visit(*entries_[entry].Record);
   }
 
  private:
   // A filed record. Records are filed by a hash of their key texts (no text is kept), in chains
-  // per bucket; a free entry is in the chain of free entries.
+  // per bucket; a free entry is in the chain of free entries. Prepare has made the key's fields the
+  // index's, so a key is hashed as a record is.
   struct TEntry {
     uint64_t Hash = 0;
     TZRecord* Record = nullptr;  // null for a free entry
     int32_t Next = -1;
   };
 
-  static uint64_t HashOf(const std::vector<std::string>& texts);
   uint64_t KeyOf(const TZRecord& record);
   size_t BucketOf(uint64_t hash) const { return (hash ^ (hash >> 32)) & (buckets_.size() - 1); }
   // The entry of the record, or -1 when it is not filed.

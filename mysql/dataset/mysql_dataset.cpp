@@ -164,22 +164,25 @@ void TZCustomMySqlDataset::ReadColumns(TZRecord& record) {
   TDirMySqlQuery& query = MySqlQuery();
   TSqlBuffer& store = Store();
   const bool convert = Database() && Database()->Encoding != etNone;
-  // The client library works out the lengths of the whole row at each call: asked once.
-  const unsigned long* lengths = query.Result() ? CliFetchLengths(query.Result()) : nullptr;
+  // The row's values and their lengths, asked of the driver once for the row (the client library
+  // works out the lengths of the whole row at each call).
+  const bool onRow = query.Result() && query.CurrentRow && !query.IsEof() && !query.IsBof();
+  const int columns = onRow ? query.FieldCount() : 0;
+  const unsigned long* lengths = onRow ? CliFetchLengths(query.Result()) : nullptr;
   for (int i = 0; i < store.SqlFields().Count(); ++i) {
     const TSqlField& desc = *store.SqlFields().FieldAt(i);
     const int column = desc.ColumnIndex;
-    if (column < 0) continue;
-    const char* value = query.FieldValuePointer(column);
+    if (column < 0 || column >= columns) continue;
+    const char* value = query.CurrentRow[column];
     if (!value) continue;  // NULL: the new record's cell is null already
-    const size_t length = lengths ? lengths[column] : 0;  // a value came: the column is the result's
+    const size_t length = lengths ? lengths[column] : 0;
     switch (desc.FieldType) {
       case ftString:
         if (convert) {
           const std::string text = FromServerEncoding(std::string(value, length));
           store.SetFieldDataLen(desc, text.data(), text.size(), record);
         } else {
-          store.SetFieldDataLen(desc, value, length, record);
+          store.SetFieldText(desc, std::string_view(value, length), record);
         }
         break;
       case ftSmallint:

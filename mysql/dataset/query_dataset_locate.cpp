@@ -30,7 +30,8 @@ int TZDataset::FindRecordByKeys(const std::string& keyFields, const std::vector<
     // The scratch record is the last search's: a value that leaves the cell as it is must find it null.
     store_->SetFieldNull(desc, true, key.Scratch);
     store_->SetFieldValue(desc, keyValues[i], key.Scratch);
-    TLocateIndex::FieldText(*store_, desc, key.Scratch, key.CaseInsensitive, key.Texts[i]);
+    if (key.WithOptions() && (key.PartialKey || !TLocateIndex::WholeNumberOf(*store_, desc, key.Scratch)))
+      TLocateIndex::FieldText(*store_, desc, key.Scratch, key.CaseInsensitive, key.Texts[i]);
   }
   const int found = FindRecordByKey(key, useIndex);
   locateIndex_.KeepKey(std::move(kept));
@@ -60,6 +61,13 @@ int TZDataset::FindRecordByKey(TLocateKey& key, bool useIndex) {
 bool TZDataset::RecordMatches(const TZRecord& record, TLocateKey& key) const {
   if (!key.WithOptions()) return store_->CompareRecords(record, key.Scratch, key.FieldIndexes) == 0;
   for (size_t i = 0; i < key.Fields.size(); ++i) {
+    // A whole number searched whole compares as a number: only a cell holding the same number has
+    // its digits for text (the other cells of an integer column are null).
+    if (const TVariant* wanted = key.PartialKey ? nullptr : TLocateIndex::WholeNumberOf(*store_, *key.Fields[i], key.Scratch)) {
+      const TVariant* number = TLocateIndex::WholeNumberOf(*store_, *key.Fields[i], record);
+      if (!number || number->AsInt64Raw() != wanted->AsInt64Raw()) return false;
+      continue;
+    }
     std::string& text = key.RecordText;
     TLocateIndex::FieldText(*store_, *key.Fields[i], record, key.CaseInsensitive, text);
     const std::string& wanted = key.Texts[i];

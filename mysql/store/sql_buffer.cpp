@@ -415,14 +415,16 @@ std::string TSqlBuffer::GetFieldSqlText(const TSqlField& desc, const TZRecord& r
 }
 
 void TSqlBuffer::SetFieldText(const TSqlField& desc, std::string_view text, TZRecord& record) const {
-  if (desc.FieldType == ftBCD) {
-    std::string_view stored;
-    if (StoredFormOfServerDecimal(text, stored)) {
-      TZColumnData& cell = Cell(desc, record);
-      cell.Value = TVariant::Decimal(std::string(stored));
-      cell.IsNull = false;
-      return;
-    }
+  // A text, and a decimal as the server writes it, go into the cell's own room as they are.
+  std::string_view decimal;
+  if (desc.FieldType == ftString || (desc.FieldType == ftBCD && StoredFormOfServerDecimal(text, decimal))) {
+    TZColumnData& cell = Cell(desc, record);
+    if (desc.FieldType == ftString)
+      cell.Value.AssignString(text);
+    else
+      cell.Value.AssignDecimal(decimal);
+    cell.IsNull = false;
+    return;
   }
   TVariant value = SqlTextToValue(text, desc.FieldType, OwnerDatabaseType());
   // A value read from its text is mostly in the column's form already (every fetched number is):

@@ -346,6 +346,8 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
     std::vector<TNewRecordDefault> Defaults;  // in field order
   };
   const TNewRecordPlan& NewRecordPlan();
+  // Works the plan out again; apart from the check above, which every new record makes.
+  [[gnu::noinline]] const TNewRecordPlan& MakeNewRecordPlan(char separator);
   // The value a default's text gives the field's column, as the store converts it.
   TVariant DefaultFromText(const TSqlField& desc, const std::string& text);
   void ParamSourceEvent(TDataEvent event, const TField* field);

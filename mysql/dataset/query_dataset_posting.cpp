@@ -49,7 +49,11 @@ class TApplyingScope {
 const TZDataset::TNewRecordPlan& TZDataset::NewRecordPlan() {
   const char separator = FormatSettings().DecimalSeparator;
   if (newRecordPlan_ && newRecordPlan_->Options == options_ && newRecordPlan_->DecimalSeparator == separator)
-    return *newRecordPlan_;
+    [[likely]] return *newRecordPlan_;
+  return MakeNewRecordPlan(separator);
+}
+
+const TZDataset::TNewRecordPlan& TZDataset::MakeNewRecordPlan(char separator) {
   newRecordPlan_ = TNewRecordPlan();
   TNewRecordPlan& plan = *newRecordPlan_;
   plan.Options = options_;

@@ -196,8 +196,10 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
     std::vector<std::string> QuotedWritten;
     std::vector<TLiteralKind> WrittenKinds;
     std::string InsertHead;                 // "INSERT INTO `t` (every written column) VALUES ("
+    std::string UpdateHead;                 // "UPDATE `t` SET "
+    std::vector<std::string> SetItems;      // per written column: "`c`= "
     std::vector<const TSqlField*> Keys;     // the best unique key's columns, else every written one
-    std::vector<std::string> QuotedKeys;
+    std::vector<std::string> KeyConditions;  // per key column: " WHERE `k`", then " AND `k`"
     std::vector<TLiteralKind> KeyKinds;
     bool HasUniqueKey = false;
     const TSqlField* AutoIncrement = nullptr;  // the table's first auto-increment column
@@ -289,16 +291,27 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // The statement for the cache entry, appended to statement; false when there is none to send.
   bool ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement);
   std::string BuildWhereClause(const TZRecord& record);
-  void AppendWhereClause(std::string& out, const TZRecord& record);
+  // separator: as for AppendFieldSqlLiteral.
+  void AppendWhereClause(std::string& out, const TZRecord& record, char separator);
   bool SameStoredValue(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const;
-  // Whether the field's SQL text (or its null flag) differs between the records.
-  bool SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record, const TZRecord& other) const;
+  // Whether the field's SQL text (or its null flag) differs between the records; separator: as for
+  // AppendFieldSqlLiteral.
+  bool SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record, const TZRecord& other,
+                      char separator) const;
   // The columns of the table's best unique index (primary before unique) that are fields; empty
   // when the table has none.
   std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;
   std::string FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc);
-  void AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, TLiteralKind kind);
-  bool AppendPlainSqlLiteral(std::string& out, const TVariant& value, TLiteralKind kind);
+  // The field's literal; separator: the process's decimal separator, read once per statement.
+  void AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, TLiteralKind kind,
+                             char separator);
+  // A text value's literal, converted to the server's encoding.
+  void AppendConvertedText(std::string& out, const std::string& text);
+  // The literals of an INSERT naming every written column and the closing ")", when each has a plain
+  // one; false, with the statement as it was, for a row with another.
+  bool AppendPlainValueList(std::string& statement, const TZRecord& record, char separator);
+  // The literal made from the field's SQL text ("NULL" for a null field); stored: the field has a value.
+  void AppendSqlTextLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, bool stored);
   // The text escaped by the driver query, in single quotes.
   void AppendQuotedText(std::string& out, std::string_view text);
   bool HasExpressionDefault(const TSqlField& desc) const;

@@ -40,6 +40,21 @@ TEST_F(DatasetTest, AppendedRecordBecomesOneInsertWithEscapedValues) {
   EXPECT_EQ(query.RecordCount(), 1);
 }
 
+// Only the changed columns are set, a cleared one to NULL.
+TEST_F(DatasetTest, EditSetsTheChangedColumnsAClearedOneToNull) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(10), note VARCHAR(10), code INT)");
+  Admin("INSERT INTO t VALUES (1, 'a', 'x', 5)");
+  Open("select * from t");
+  Sent();
+  query.Edit();
+  query.FieldByName("name").Clear();
+  query.FieldByName("note").SetAsString("y");
+  query.FieldByName("code").SetAsInteger(5);
+  query.Post();
+  EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `name`= NULL, `note`= 'y' WHERE `id`=1"});
+  EXPECT_EQ(Rows("t"), "1|NULL|y|5");
+}
+
 TEST_F(DatasetTest, EditAndDeleteUseTheBestKeyWithValuesFromBeforeTheEdit) {
   struct Case {
     const char* table;

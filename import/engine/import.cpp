@@ -380,7 +380,8 @@ bool TQImport::LocateKey() {
     keyValues_.assign(keyCols_.size(), TVariant());
     keySearchPlanned_ = true;
   }
-  for (size_t i = 0; i < keyCols_.size(); ++i) keyValues_[i] = TVariant::String(keyCols_[i]->Value);
+  // Each key text into the room of the last row's.
+  for (size_t i = 0; i < keyCols_.size(); ++i) keyValues_[i].AssignString(keyCols_[i]->Value);
   TLocateOptions options;
   options.CaseInsensitive = true;
   return dataSet.Locate(keyFieldNames_, keyValues_, options);

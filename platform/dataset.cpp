@@ -42,12 +42,26 @@ void TDataSet::TellDataSources(TDataEvent event, const TField* field) {
   for (TDataSource* source : sources) source->NotifyLinks(event, field);
 }
 
+namespace {
+
+// Out of the way of the checks that raise them, which every record operation makes.
+[[noreturn]] [[gnu::cold]] [[gnu::noinline]] void RaiseClosedDataSet() {
+  throw EDatabaseError("Cannot perform this operation on a closed dataset");
+}
+[[noreturn]] [[gnu::cold]] [[gnu::noinline]] void RaiseReadOnlyDataSet() {
+  throw EDatabaseError("Cannot modify a read-only dataset");
+}
+
+}  // namespace
+
 void TDataSet::CheckActive() const {
-  if (state_ == dsInactive) throw EDatabaseError("Cannot perform this operation on a closed dataset");
+  if (state_ == dsInactive) [[unlikely]]
+    RaiseClosedDataSet();
 }
 
 void TDataSet::CheckCanModify() const {
-  if (!IsModifiable()) throw EDatabaseError("Cannot modify a read-only dataset");
+  if (!IsModifiable()) [[unlikely]]
+    RaiseReadOnlyDataSet();
 }
 
 void TDataSet::Open() {

@@ -1,19 +1,11 @@
 #include "mysql/components/interaction_hooks.h"
 
-TInteractionHooks& InteractionHooks() {
-  static TInteractionHooks hooks;
-  return hooks;
-}
-
-TWaitCursor::TWaitCursor(bool show) {
-  TInteractionHooks& hooks = InteractionHooks();
-  if (!show || !hooks.ShowWaitCursor) return;
-  hooks.ShowWaitCursor();
+void TWaitCursor::Show() {
+  InteractionHooks().ShowWaitCursor();
   shown_ = true;
 }
 
-TWaitCursor::~TWaitCursor() {
-  if (!shown_) return;
+void TWaitCursor::Restore() {
   TInteractionHooks& hooks = InteractionHooks();
   if (hooks.RestoreCursor) hooks.RestoreCursor();
 }

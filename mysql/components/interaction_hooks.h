@@ -13,16 +13,27 @@ struct TInteractionHooks {
   std::function<bool(const std::string& database, std::string& login, std::string& password)> LoginDialog;
 };
 
-TInteractionHooks& InteractionHooks();
+// Inline: every statement asks it for the busy cursor.
+inline TInteractionHooks& InteractionHooks() {
+  static TInteractionHooks hooks;
+  return hooks;
+}
 
 // Shows the busy cursor (when asked to and a program lent one) for as long as it lives.
 class TWaitCursor {
  public:
-  explicit TWaitCursor(bool show);
-  ~TWaitCursor();
+  explicit TWaitCursor(bool show) {
+    if (show && InteractionHooks().ShowWaitCursor) Show();
+  }
+  ~TWaitCursor() {
+    if (shown_) Restore();
+  }
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 
  private:
+  void Show();
+  void Restore();
+
   bool shown_ = false;
 };

@@ -131,7 +131,7 @@ int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVar
 
 // The warnings are read before a commit, which would clear them.
 void TZTransact::KeepStatementNotes() {
-  lastInfo_ = query_->Info;
+  if (!query_->Info.empty()) lastInfo_ = query_->Info;  // Execute has emptied it
   lastWarningCount_ = query_->WarningCount;
   if (lastWarningCount_ == 0) return;
   query_->Sql = "SHOW WARNINGS LIMIT 10";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mysql/components/interaction_hooks.h"
 #include "mysql/driver/dir_sql.h"
 #include "mysql/sql/sql_dialect.h"
 #include "platform/component.h"
@@ -97,7 +98,8 @@ class TZTransact : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
-  bool ShowsWaitCursor() const { return Options.count(toHourGlass) != 0; }
+  // Asked for every statement: the options are looked at only when the program lent a busy cursor.
+  bool ShowsWaitCursor() const { return InteractionHooks().ShowWaitCursor && Options.count(toHourGlass) != 0; }
   void Fire(const TNotifyEvent& event);
   void FireAfterBatchExec(int64_t& result);
   void CheckConnected() const;

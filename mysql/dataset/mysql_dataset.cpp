@@ -229,4 +229,5 @@ void TZCustomMySqlDataset::UpdateAutoIncrement(const TZRecord& entry, TZRecord& 
   const TSqlField* desc = WritePlan().AutoIncrement;
   if (entry.RecordType != ztInserted || !desc || !Store().IsFieldNull(*desc, &record)) return;
   Store().SetFieldText(*desc, EvaluateSqlExpression("LAST_INSERT_ID()"), record);
+  StoredValuesRewritten();
 }

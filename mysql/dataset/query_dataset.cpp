@@ -415,7 +415,10 @@ bool TZDataset::RereadRecord(TZRecord& record) {
     }
   }
   query.Close();
-  if (changed) locateIndex_.Update(record);
+  if (changed) {
+    locateIndex_.Update(record);
+    StoredValuesRewritten();
+  }
   return changed;
 }
 

@@ -156,6 +156,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   std::string FromServerEncoding(const std::string& text) const;
 
  protected:
+  // A stored record's values were written again after its post (read back from the server), so a
+  // read of it copies them into the buffer.
+  void StoredValuesRewritten() { ++storedWrites_; }
   TZDataset();
 
   // ---- Hooks of the concrete class ----
@@ -193,8 +196,10 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
     std::vector<std::string> QuotedWritten;
     std::vector<TLiteralKind> WrittenKinds;
     std::string InsertHead;                 // "INSERT INTO `t` (every written column) VALUES ("
+    std::string UpdateHead;                 // "UPDATE `t` SET "
+    std::vector<std::string> SetItems;      // per written column: "`c`= "
     std::vector<const TSqlField*> Keys;     // the best unique key's columns, else every written one
-    std::vector<std::string> QuotedKeys;
+    std::vector<std::string> KeyConditions;  // per key column: " WHERE `k`", then " AND `k`"
     std::vector<TLiteralKind> KeyKinds;
     bool HasUniqueKey = false;
     const TSqlField* AutoIncrement = nullptr;  // the table's first auto-increment column
@@ -245,7 +250,25 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void FetchAll(bool force);
   bool HasUnreadRows();
   void CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer);
-  void CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record);
+  // Answers whether every value went in as it stands and a read gives it back unchanged.
+  bool CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record);
+  // The active buffer whose values a post just stored as they stand, so that reading the record
+  // again (Resync) finds them in place: the record, where the values live, and the write counts
+  // then. Taken by the next ReadRecord, whatever it reads; good only while nothing was written into
+  // a buffer or rewritten in a stored record since.
+  struct TPostedBuffer {
+    int Identifier = -1;
+    const TVariant* Values = nullptr;
+    uint64_t BufferWrites = 0;
+    uint64_t StoredWrites = 0;
+  };
+  TPostedBuffer PostedBufferOf(const TZRecord& record) {
+    return {record.Identifier, ActiveBuffer().Values.data(), bufferWrites_, storedWrites_};
+  }
+  bool HoldsPostedValues(const TPostedBuffer& posted, const TZRecord& record, const TRecordBuffer& buffer) const {
+    return posted.Identifier == record.Identifier && posted.Values == buffer.Values.data() &&
+           posted.BufferWrites == bufferWrites_ && posted.StoredWrites == storedWrites_;
+  }
   int ClampIndex(int index) const;
   // The visible index of the stored record with the identifier, or -1 (hidden or gone).
   int VisibleIndexOf(int identifier);
@@ -268,16 +291,27 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // The statement for the cache entry, appended to statement; false when there is none to send.
   bool ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement);
   std::string BuildWhereClause(const TZRecord& record);
-  void AppendWhereClause(std::string& out, const TZRecord& record);
+  // separator: as for AppendFieldSqlLiteral.
+  void AppendWhereClause(std::string& out, const TZRecord& record, char separator);
   bool SameStoredValue(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const;
-  // Whether the field's SQL text (or its null flag) differs between the records.
-  bool SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record, const TZRecord& other) const;
+  // Whether the field's SQL text (or its null flag) differs between the records; separator: as for
+  // AppendFieldSqlLiteral.
+  bool SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record, const TZRecord& other,
+                      char separator) const;
   // The columns of the table's best unique index (primary before unique) that are fields; empty
   // when the table has none.
   std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;
   std::string FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc);
-  void AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, TLiteralKind kind);
-  bool AppendPlainSqlLiteral(std::string& out, const TVariant& value, TLiteralKind kind);
+  // The field's literal; separator: the process's decimal separator, read once per statement.
+  void AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, TLiteralKind kind,
+                             char separator);
+  // A text value's literal, converted to the server's encoding.
+  void AppendConvertedText(std::string& out, const std::string& text);
+  // The literals of an INSERT naming every written column and the closing ")", when each has a plain
+  // one; false, with the statement as it was, for a row with another.
+  bool AppendPlainValueList(std::string& statement, const TZRecord& record, char separator);
+  // The literal made from the field's SQL text ("NULL" for a null field); stored: the field has a value.
+  void AppendSqlTextLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, bool stored);
   // The text escaped by the driver query, in single quotes.
   void AppendQuotedText(std::string& out, std::string_view text);
   bool HasExpressionDefault(const TSqlField& desc) const;
@@ -333,6 +367,8 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
     std::vector<TNewRecordDefault> Defaults;  // in field order
   };
   const TNewRecordPlan& NewRecordPlan();
+  // Works the plan out again; apart from the check above, which every new record makes.
+  [[gnu::noinline]] const TNewRecordPlan& MakeNewRecordPlan(char separator);
   // The value a default's text gives the field's column, as the store converts it.
   TVariant DefaultFromText(const TSqlField& desc, const std::string& text);
   void ParamSourceEvent(TDataEvent event, const TField* field);
@@ -350,6 +386,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TRecordPositions positions_;
   TZRecord newRecordScratch_;  // where the defaults are converted, kept for its room
   TZRecord editBackup_;        // the stored record before the last edit, kept for its room
+  TPostedBuffer postedBuffer_;
+  uint64_t bufferWrites_ = 0;  // field writes and record reads into any buffer
+  uint64_t storedWrites_ = 0;  // stored values rewritten after a post (read back from the server)
   std::optional<TNewRecordPlan> newRecordPlan_;
   std::vector<const TSqlField*> descriptors_;  // of the fields by index, bound at open
 

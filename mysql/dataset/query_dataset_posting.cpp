@@ -49,7 +49,11 @@ class TApplyingScope {
 const TZDataset::TNewRecordPlan& TZDataset::NewRecordPlan() {
   const char separator = FormatSettings().DecimalSeparator;
   if (newRecordPlan_ && newRecordPlan_->Options == options_ && newRecordPlan_->DecimalSeparator == separator)
-    return *newRecordPlan_;
+    [[likely]] return *newRecordPlan_;
+  return MakeNewRecordPlan(separator);
+}
+
+const TZDataset::TNewRecordPlan& TZDataset::MakeNewRecordPlan(char separator) {
   newRecordPlan_ = TNewRecordPlan();
   TNewRecordPlan& plan = *newRecordPlan_;
   plan.Options = options_;
@@ -122,7 +126,7 @@ void TZDataset::InternalAddRecord() {
     positions_.Inserted(curIndex_);
   }
   positions_.Placed(record->Identifier, curIndex_);
-  CopyFromBuffer(ActiveBuffer(), *record);
+  const TPostedBuffer posted = CopyFromBuffer(ActiveBuffer(), *record) ? PostedBufferOf(*record) : TPostedBuffer();
   record->RecordType = ztInserted;
   // Written at once, the entry lives for this post only, and nothing changes the stored record
   // before the write is done: the entry takes the record's values only when asked for them
@@ -145,6 +149,7 @@ void TZDataset::InternalAddRecord() {
     throw;
   }
   FollowSortOrder(identifier);
+  postedBuffer_ = posted;
 }
 
 // ---- Edits and deletes ----
@@ -167,7 +172,7 @@ void TZDataset::StoreEditedRecord() {
     store_->CopyRecord(*record, backup, true);
     backup.RecordType = oldType;
   }
-  CopyFromBuffer(ActiveBuffer(), *record);
+  const TPostedBuffer posted = CopyFromBuffer(ActiveBuffer(), *record) ? PostedBufferOf(*record) : TPostedBuffer();
   locateIndex_.Update(*record);
   const int identifier = record->Identifier;
   try {
@@ -188,6 +193,7 @@ void TZDataset::StoreEditedRecord() {
   }
   if (!entryIsBackup) editBackup_ = std::move(backup);
   FollowSortOrder(identifier);
+  postedBuffer_ = posted;
 }
 
 void TZDataset::DeleteCurrentRecord() {

@@ -1,6 +1,7 @@
 // The query dataset's record side: fetching rows into the record store, navigation, record numbers,
 // bookmarks and field data.
 #include <algorithm>
+#include <utility>
 
 #include "mysql/components/interaction_hooks.h"
 #include "mysql/dataset/memo_stream.h"
@@ -79,6 +80,7 @@ void TZDataset::RecheckRecordFilter(int index) {
 }
 
 TGetResult TZDataset::ReadRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck) {
+  const TPostedBuffer posted = std::exchange(postedBuffer_, TPostedBuffer());
   int index = curIndex_;
   TGetResult result = grOK;
   // Moves index on to a stored record, fetching as needed; false when the rows end first.
@@ -120,7 +122,11 @@ TGetResult TZDataset::ReadRecord(TRecordBuffer& buffer, TGetMode mode, bool doCh
   }
   if (result == grOK) {
     curIndex_ = index;
-    CopyToBuffer(*store_->RecordAt(index), buffer);
+    const TZRecord& record = *store_->RecordAt(index);
+    if (mode == gmCurrent && HoldsPostedValues(posted, record, buffer))
+      buffer.Bookmark = static_cast<TBookmark>(record.Identifier);  // the values are there already
+    else
+      CopyToBuffer(record, buffer);
     buffer.BookmarkFlag = bfCurrent;
   } else if (result == grError && doCheck) {
     throw EDatabaseError("No more records");
@@ -129,6 +135,7 @@ TGetResult TZDataset::ReadRecord(TRecordBuffer& buffer, TGetMode mode, bool doCh
 }
 
 void TZDataset::CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer) {
+  ++bufferWrites_;
   const int count = FieldCount();
   buffer.Values.resize(static_cast<size_t>(count));
   buffer.Bookmark = static_cast<TBookmark>(record.Identifier);
@@ -145,9 +152,20 @@ void TZDataset::CopyToBuffer(const TZRecord& record, TRecordBuffer& buffer) {
   }
 }
 
-void TZDataset::CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record) {
+bool TZDataset::CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record) {
   const size_t count = std::min(descriptors_.size(), buffer.Values.size());
-  for (size_t i = 0; i < count; ++i) store_->SetFieldValue(*descriptors_[i], buffer.Values[i], record);
+  bool asTheyStand = count == buffer.Values.size() && static_cast<int>(count) == FieldCount();
+  const bool cutBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
+  for (size_t i = 0; i < count; ++i) {
+    const TSqlField& desc = *descriptors_[i];
+    const TVariant& value = buffer.Values[i];
+    // A value the store keeps as it stands reads back the same, unless a read cuts its trailing blanks.
+    if (!store_->SetFieldValue(desc, value, record) ||
+        (cutBlanks && value.Type() == varString &&
+         static_cast<int>(value.AsStringRaw().size()) >= Fields(static_cast<int>(i))->Size()))
+      asTheyStand = false;
+  }
+  return asTheyStand;
 }
 
 void TZDataset::MovePastLast() {
@@ -232,6 +250,7 @@ const TVariant* TZDataset::ReadFieldData(const TField& field, TVariant& scratch)
 
 TVariant& TZDataset::WriteFieldData(const TField& field) {
   if (!DescriptorOf(field)) throw EDatabaseError("Fatal internal error");
+  ++bufferWrites_;
   return TDataSet::WriteFieldData(field);
 }
 

@@ -2,12 +2,14 @@
 // WHERE part of a record's key, and value literals.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 
 #include "mysql/components/database.h"
 #include "mysql/components/transact.h"
 #include "mysql/dataset/query_dataset.h"
 #include "mysql/sql/sql_dates.h"
+#include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_numbers.h"
 #include "mysql/sql/sql_values.h"
 #include "platform/format_settings.h"
@@ -55,7 +57,7 @@ std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlFi
 
 std::string TZDataset::FieldSqlLiteral(const TSqlField& desc, const TZRecord& record) {
   std::string literal;
-  AppendFieldSqlLiteral(literal, desc, record, LiteralKindOf(desc.FieldType));
+  AppendFieldSqlLiteral(literal, desc, record, LiteralKindOf(desc.FieldType), FormatSettings().DecimalSeparator);
   return literal;
 }
 
@@ -76,60 +78,146 @@ TZDataset::TLiteralKind TZDataset::LiteralKindOf(TFieldType type) {
   }
 }
 
+namespace {
+
+// The literals of the plain kinds, straight from the stored value: what FormatSqlLiteral makes of the
+// value's SQL text, without the round through that text and the process's decimal separator. False,
+// with nothing appended, for a value of another type (FormatSqlLiteral then writes it).
+
+bool HasWholeNumberLiteral(const TVariant& value, char separator) {
+  const TVarType type = value.Type();
+  if (type != varInteger && type != varInt64 && type != varUInt64) return false;
+  // The SQL text of a number has the separator where the number has its point, and the literal has
+  // the point where the SQL text has its first separator: the same text unless the number holds the
+  // separator, which only an odd separator (a digit or a sign) can be in a whole number.
+  return !((separator >= '0' && separator <= '9') || separator == '-');
+}
+
+constexpr size_t kWholeNumberDigits = 20;  // the most a 64-bit number takes, its sign included
+
+// The digits of a value that HasWholeNumberLiteral accepts; answers their end.
+char* WriteWholeNumber(char* out, const TVariant& value) {
+  char* const limit = out + kWholeNumberDigits;
+  return value.Type() == varUInt64 ? std::to_chars(out, limit, value.AsUInt64Raw()).ptr
+                                   : std::to_chars(out, limit, value.AsInt64Raw()).ptr;
+}
+
+bool AppendWholeNumber(std::string& out, const TVariant& value, char separator) {
+  if (!HasWholeNumberLiteral(value, separator)) return false;
+  char digits[kWholeNumberDigits];
+  out.append(digits, static_cast<size_t>(WriteWholeNumber(digits, value) - digits));
+  return true;
+}
+
+bool HasDecimalLiteral(const TVariant& value, char separator) {
+  if (value.Type() != varDecimal) return false;
+  const std::string& text = value.AsStringRaw();
+  // A number text holds no separator but its point, unless the separator is an odd one.
+  return IsSqlNumberText(text) && (separator == '.' || text.find(separator) == std::string::npos);
+}
+
+bool AppendDecimalNumber(std::string& out, const TVariant& value, char separator) {
+  if (!HasDecimalLiteral(value, separator)) return false;
+  out.append(value.AsStringRaw());
+  return true;
+}
+
+char* WriteBytes(char* out, const std::string& bytes) {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+
+}  // namespace
+
 void TZDataset::AppendFieldSqlLiteral(std::string& out, const TSqlField& desc, const TZRecord& record,
-                                      TLiteralKind kind) {
+                                      TLiteralKind kind, char separator) {
   // A stored value is never null: only a field without one needs asking.
   const TVariant* value = kind == TLiteralKind::Other ? nullptr : store_->StoredValue(desc, record);
-  if (value && AppendPlainSqlLiteral(out, *value, kind)) return;
-  if (!value && store_->IsFieldNull(desc, &record)) {
+  if (value) {
+    switch (kind) {
+      case TLiteralKind::Integer:
+        if (AppendWholeNumber(out, *value, separator)) return;
+        break;
+      case TLiteralKind::Decimal:
+        if (AppendDecimalNumber(out, *value, separator)) return;
+        break;
+      case TLiteralKind::Text:
+        if (value->Type() != varString) break;
+        // Text in the process's own encoding goes as it is; any other is converted first.
+        if (database_ && database_->Encoding != etNone) AppendConvertedText(out, value->AsStringRaw());
+        else AppendQuotedText(out, value->AsStringRaw());
+        return;
+      case TLiteralKind::Other:
+        break;
+    }
+  }
+  AppendSqlTextLiteral(out, desc, record, value != nullptr);
+}
+
+void TZDataset::AppendConvertedText(std::string& out, const std::string& text) {
+  AppendQuotedText(out, ToServerEncoding(text));
+}
+
+// Most rows of an import are such that each value has a plain literal which needs nothing of the
+// driver: a whole number, a decimal, a text in the process's own encoding that no escaping changes,
+// or null. Their literals are written in one go into room made once; for any other row this answers
+// false and leaves the statement as it was.
+bool TZDataset::AppendPlainValueList(std::string& statement, const TZRecord& record, char separator) {
+  const TWritePlan& plan = WritePlan();
+  const bool textAsIs = !database_ || database_->Encoding == etNone;
+  size_t room = 2 * plan.Written.size() + 1;  // the ", " between the literals and the ")"
+  for (size_t i = 0; i < plan.Written.size(); ++i) {
+    const TLiteralKind kind = plan.WrittenKinds[i];
+    if (kind == TLiteralKind::Other) return false;
+    // A value of a plain kind is stored unless it is null.
+    const TVariant* value = store_->StoredValue(*plan.Written[i], record);
+    if (!value) {
+      room += 4;  // "NULL"
+    } else if (kind == TLiteralKind::Integer) {
+      if (!HasWholeNumberLiteral(*value, separator)) return false;
+      room += kWholeNumberDigits;
+    } else if (kind == TLiteralKind::Decimal) {
+      if (!HasDecimalLiteral(*value, separator)) return false;
+      room += value->AsStringRaw().size();
+    } else {
+      if (value->Type() != varString || !textAsIs || MayNeedEscape(value->AsStringRaw())) return false;
+      room += value->AsStringRaw().size() + 2;
+    }
+  }
+  const size_t start = statement.size();
+  statement.resize(start + room);
+  char* out = statement.data() + start;
+  for (size_t i = 0; i < plan.Written.size(); ++i) {
+    if (i > 0) {
+      *out++ = ',';
+      *out++ = ' ';
+    }
+    const TVariant* value = store_->StoredValue(*plan.Written[i], record);
+    if (!value) {
+      std::memcpy(out, "NULL", 4);
+      out += 4;
+    } else if (plan.WrittenKinds[i] == TLiteralKind::Integer) {
+      out = WriteWholeNumber(out, *value);
+    } else if (plan.WrittenKinds[i] == TLiteralKind::Decimal) {
+      out = WriteBytes(out, value->AsStringRaw());
+    } else {
+      *out++ = '\'';
+      out = WriteBytes(out, value->AsStringRaw());
+      *out++ = '\'';
+    }
+  }
+  *out++ = ')';
+  statement.resize(static_cast<size_t>(out - statement.data()));
+  return true;
+}
+
+// Apart from the plain literals, so that their path keeps no room for the temporary texts of this one.
+void TZDataset::AppendSqlTextLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, bool stored) {
+  if (!stored && store_->IsFieldNull(desc, &record)) {
     out += "NULL";
     return;
   }
   out += FormatSqlLiteral(store_->GetFieldSqlText(desc, record), desc);
-}
-
-// What FormatSqlLiteral makes of the value's SQL text, for the values of the column's kind, without
-// the round through the SQL text and the process's decimal separator; false, with nothing appended,
-// for a value of another type (FormatSqlLiteral then writes it).
-bool TZDataset::AppendPlainSqlLiteral(std::string& out, const TVariant& value, TLiteralKind kind) {
-  // The SQL text of a number has the separator where the number has its point, and the literal has
-  // the point where the SQL text has its first separator: the same text unless the number holds the
-  // separator, which only an odd separator (a digit or a sign) can be in a whole number.
-  const TVarType type = value.Type();
-  switch (kind) {
-    case TLiteralKind::Integer: {
-      const char separator = FormatSettings().DecimalSeparator;
-      if ((separator >= '0' && separator <= '9') || separator == '-') return false;
-      char digits[24];
-      std::to_chars_result written;
-      if (type == varInteger || type == varInt64)
-        written = std::to_chars(std::begin(digits), std::end(digits), value.AsInt64Raw());
-      else if (type == varUInt64)
-        written = std::to_chars(std::begin(digits), std::end(digits), value.AsUInt64Raw());
-      else
-        return false;
-      out.append(digits, static_cast<size_t>(written.ptr - digits));
-      return true;
-    }
-    case TLiteralKind::Decimal: {
-      if (type != varDecimal) return false;
-      const std::string& text = value.AsStringRaw();
-      const char separator = FormatSettings().DecimalSeparator;
-      if (separator != '.' && text.find(separator) != std::string::npos) return false;
-      if (!IsSqlNumberText(text)) return false;
-      out.append(text.data(), text.size());
-      return true;
-    }
-    case TLiteralKind::Text:
-      if (type != varString) return false;
-      // Text in the process's own encoding goes as it is; any other is converted first.
-      if (database_ && database_->Encoding != etNone) AppendQuotedText(out, ToServerEncoding(value.AsStringRaw()));
-      else AppendQuotedText(out, value.AsStringRaw());
-      return true;
-    case TLiteralKind::Other:
-      break;
-  }
-  return false;
 }
 
 std::string TZDataset::ValueToSqlLiteral(const TVariant& value) {
@@ -186,16 +274,18 @@ const TZDataset::TWritePlan& TZDataset::MakeWritePlan() {
     if (desc->ReadOnly) continue;
     plan.Written.push_back(desc);
     plan.QuotedWritten.push_back(QuoteFieldName(desc->ColumnName));
+    plan.SetItems.push_back(plan.QuotedWritten.back() + "= ");
     plan.WrittenKinds.push_back(LiteralKindOf(desc->FieldType));
   }
   plan.InsertHead = "INSERT INTO " + plan.QuotedTable + " (";
   for (size_t i = 0; i < plan.QuotedWritten.size(); ++i) plan.InsertHead += (i ? ", " : "") + plan.QuotedWritten[i];
   plan.InsertHead += ") VALUES (";
+  plan.UpdateHead = "UPDATE " + plan.QuotedTable + " SET ";
   plan.Keys = SelectKeyFields(plan.Table);
   plan.HasUniqueKey = !plan.Keys.empty();
   if (!plan.HasUniqueKey) plan.Keys = plan.Written;
   for (const TSqlField* desc : plan.Keys) {
-    plan.QuotedKeys.push_back(QuoteFieldName(desc->ColumnName));
+    plan.KeyConditions.push_back((plan.KeyConditions.empty() ? " WHERE " : " AND ") + QuoteFieldName(desc->ColumnName));
     plan.KeyKinds.push_back(LiteralKindOf(desc->FieldType));
   }
   return plan;
@@ -231,7 +321,7 @@ bool TZDataset::SameStoredValue(const TSqlField& desc, const TZRecord& record, c
 
 // MySQL (and MS SQL) compare the texts without their trailing blanks: a change in them alone is none.
 bool TZDataset::SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record,
-                               const TZRecord& other) const {
+                               const TZRecord& other, char separator) const {
   const bool trimBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
   auto compared = [trimBlanks](std::string_view text) { return trimBlanks ? TrimRight(text) : text; };
   // A text's SQL text is the text itself, and a decimal's is its digits with the first point turned
@@ -244,7 +334,6 @@ bool TZDataset::SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const T
     if (now && before && now->Type() == inPlace && before->Type() == inPlace) {
       const std::string& nowText = now->AsStringRaw();
       const std::string& beforeText = before->AsStringRaw();
-      const char separator = FormatSettings().DecimalSeparator;
       if (kind == TLiteralKind::Text || separator == '.' ||
           (nowText.find(separator) == std::string::npos && beforeText.find(separator) == std::string::npos))
         return compared(nowText) != compared(beforeText);
@@ -256,20 +345,19 @@ bool TZDataset::SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const T
 
 std::string TZDataset::BuildWhereClause(const TZRecord& record) {
   std::string where;
-  AppendWhereClause(where, record);
+  AppendWhereClause(where, record, FormatSettings().DecimalSeparator);
   return where;
 }
 
-void TZDataset::AppendWhereClause(std::string& out, const TZRecord& record) {
+void TZDataset::AppendWhereClause(std::string& out, const TZRecord& record, char separator) {
   const TWritePlan& plan = WritePlan();
   for (size_t i = 0; i < plan.Keys.size(); ++i) {
-    out += i == 0 ? " WHERE " : " AND ";
-    out += plan.QuotedKeys[i];
+    out += plan.KeyConditions[i];
     if (store_->IsFieldNull(*plan.Keys[i], &record)) {
       out += " IS NULL";
     } else {
       out += '=';
-      AppendFieldSqlLiteral(out, *plan.Keys[i], record, plan.KeyKinds[i]);
+      AppendFieldSqlLiteral(out, *plan.Keys[i], record, plan.KeyKinds[i], separator);
     }
   }
 }
@@ -295,33 +383,41 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
   if (entry.RecordType == ztModified && rows == 0) throw EDatabaseError("Error while posting updates");
 }
 
+namespace {
+
+// ", " between the items of a list: two characters put in place, without a call.
+void AppendListSeparator(std::string& statement) {
+  statement += ',';
+  statement += ' ';
+}
+
+}  // namespace
+
 bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement) {
   const TWritePlan& plan = WritePlan();
   // Without a unique key the WHERE part may fit several equal rows: change one of them only.
-  const char* limit = plan.HasUniqueKey ? "" : " LIMIT 1";
+  auto appendLimit = [&] {
+    if (!plan.HasUniqueKey) statement += " LIMIT 1";
+  };
+  const char separator = FormatSettings().DecimalSeparator;
   switch (entry.RecordType) {
     case ztModified: {
       if (plan.Keys.empty()) return false;  // no WHERE part
-      statement += "UPDATE ";
-      statement += plan.QuotedTable;
-      statement += " SET ";
+      statement += plan.UpdateHead;
       const size_t itemsStart = statement.size();
       for (size_t i = 0; i < plan.Written.size(); ++i) {
         const TSqlField& desc = *plan.Written[i];
-        if (SameStoredValue(desc, record, entry) || !SqlTextChanged(desc, plan.WrittenKinds[i], record, entry))
+        if (SameStoredValue(desc, record, entry) ||
+            !SqlTextChanged(desc, plan.WrittenKinds[i], record, entry, separator))
           continue;
-        if (statement.size() > itemsStart) statement += ", ";
-        statement += plan.QuotedWritten[i];
-        if (store_->IsFieldNull(desc, &record)) {
-          statement += "= NULL";
-        } else {
-          statement += "= ";
-          AppendFieldSqlLiteral(statement, desc, record, plan.WrittenKinds[i]);
-        }
+        if (statement.size() > itemsStart) AppendListSeparator(statement);
+        statement += plan.SetItems[i];
+        if (store_->IsFieldNull(desc, &record)) statement += "NULL";
+        else AppendFieldSqlLiteral(statement, desc, record, plan.WrittenKinds[i], separator);
       }
       if (statement.size() == itemsStart) return false;
-      AppendWhereClause(statement, entry);
-      statement += limit;
+      AppendWhereClause(statement, entry, separator);
+      appendLimit();
       return true;
     }
     case ztInserted: {
@@ -335,6 +431,7 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       const bool everyNamed = std::all_of(plan.Written.begin(), plan.Written.end(), named);
       if (everyNamed) {
         statement += plan.InsertHead;
+        if (AppendPlainValueList(statement, record, separator)) return true;
       } else {
         statement += "INSERT INTO ";
         statement += plan.QuotedTable;
@@ -351,9 +448,9 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       bool first = true;
       for (size_t i = 0; i < plan.Written.size(); ++i) {
         if (!everyNamed && !named(plan.Written[i])) continue;
-        if (!first) statement += ", ";
+        if (!first) AppendListSeparator(statement);
         first = false;
-        AppendFieldSqlLiteral(statement, *plan.Written[i], record, plan.WrittenKinds[i]);
+        AppendFieldSqlLiteral(statement, *plan.Written[i], record, plan.WrittenKinds[i], separator);
       }
       statement += ')';
       return true;
@@ -362,8 +459,8 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       if (plan.Keys.empty()) return false;  // no WHERE part
       statement += "DELETE FROM ";
       statement += plan.QuotedTable;
-      AppendWhereClause(statement, entry);
-      statement += limit;
+      AppendWhereClause(statement, entry, separator);
+      appendLimit();
       return true;
     default:
       return false;

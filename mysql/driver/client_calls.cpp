@@ -136,7 +136,7 @@ uint64_t CliAffectedRows(MYSQL* handle) {
   return Api().mysql_affected_rows ? Api().mysql_affected_rows(handle) : 0;
 }
 
-std::string CliInfo(MYSQL* handle) {
+const char* CliInfo(MYSQL* handle) {
   if (TunnelConnectionOf(handle) || !Api().mysql_info) return "";
   const char* info = Api().mysql_info(handle);
   return info ? info : "";

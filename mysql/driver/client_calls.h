@@ -37,7 +37,7 @@ MYSQL_RES* CliUseResult(MYSQL* handle);
 uint64_t CliAffectedRows(MYSQL* handle);
 // The server's counts of the last statement (LOAD DATA: "Records: 3  Deleted: 0  Skipped: 1
 // Warnings: 2"); empty when it gave none, and through the tunnel.
-std::string CliInfo(MYSQL* handle);
+const char* CliInfo(MYSQL* handle);
 // The warnings the last statement left; 0 through the tunnel.
 unsigned int CliWarningCount(MYSQL* handle);
 void CliSetTunnelBatching(MYSQL* handle, bool batching);

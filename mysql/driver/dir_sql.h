@@ -108,7 +108,8 @@ class TDirQuery {
   virtual std::string FieldValueText(int column) { return ""; }
   virtual const char* FieldValuePointer(int column) { return nullptr; }  // null for a SQL NULL
   virtual std::string EscapeString(const std::string& value);  // single quotes doubled
-  // EscapeString's text appended to out, for statements built in one buffer.
+  // EscapeString's text appended to out, for statements built in one buffer. Only control characters,
+  // quotes and the backslash are ever changed: a text without any goes as it is (MayNeedEscape).
   virtual void AppendEscaped(std::string& out, std::string_view value) { out += EscapeString(std::string(value)); }
 
   TDirConnect* Connection;   // not owned

@@ -19,8 +19,9 @@ class TLocalInfileGuard {
  public:
   // Takes over the handle's local-file requests; the handle must not outlive the guard.
   void Install(MYSQL* handle);
-  // The statement about to run (empty once it is done): the only one whose file may be sent.
+  // The statement about to run: the only one whose file may be sent; once it is done, none.
   void Expect(std::string_view statement) { allowedFile_ = LocalInfileName(statement); }
+  void StatementDone() { allowedFile_.reset(); }
   bool Allows(const std::string& requestedFile) const { return allowedFile_ && *allowedFile_ == requestedFile; }
   // The file that the expected statement names, when it is still being written.
   std::shared_ptr<TGrowingFile> ExpectedGrowingFile() const;

@@ -44,12 +44,20 @@ TDirMySqlQuery::~TDirMySqlQuery() {
   if (result_) Close();
 }
 
-TDirMySqlTransact* TDirMySqlQuery::MySqlTransaction() const { return dynamic_cast<TDirMySqlTransact*>(Transaction); }
+// Every statement asks: the cast is made again only when Transaction has been changed.
+TDirMySqlTransact* TDirMySqlQuery::MySqlTransaction() const {
+  if (Transaction != castTransaction_) {
+    castTransaction_ = Transaction;
+    mySqlTransaction_ = dynamic_cast<TDirMySqlTransact*>(Transaction);
+  }
+  return mySqlTransaction_;
+}
 
 bool TDirMySqlQuery::IsEof() { return StoreResult ? Eof : CurrentRow == nullptr; }
 
 bool TDirMySqlQuery::ReadStatementResults(MYSQL* handle) {
-  Info = CliInfo(handle);
+  // ExecSql has emptied Info: only the counts of a statement that gave some are copied in.
+  if (const char* info = CliInfo(handle); *info != '\0') Info.assign(info);
   WarningCount = CliWarningCount(handle);
   if (CliFieldCount(handle) > 0) {
     MYSQL_RES* result = CliStoreResult(handle);

@@ -60,4 +60,7 @@ class TDirMySqlQuery : public TDirQuery {
   bool ReadStatementResults(MYSQL* handle);
 
   MYSQL_RES* result_ = nullptr;
+  // Transaction as MySqlTransaction last found it, and what it was then.
+  mutable TDirTransact* castTransaction_ = nullptr;
+  mutable TDirMySqlTransact* mySqlTransaction_ = nullptr;
 };

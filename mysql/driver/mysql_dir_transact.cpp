@@ -131,6 +131,6 @@ int TDirMySqlTransact::SendStatement(std::string_view statement) {
   auto send = [&] { return CliRealQuery(&handle_, statement.data(), static_cast<unsigned long>(statement.size())); };
   const std::shared_ptr<TGrowingFile> growing = infileGuard_.ExpectedGrowingFile();
   const int answer = growing ? growing->SendWhileWriting(send) : send();
-  infileGuard_.Expect("");
+  infileGuard_.StatementDone();
   return answer;
 }

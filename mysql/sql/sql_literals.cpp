@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/byte_words.h"
+
 namespace {
 
 // The character after the backslash for each byte that MySqlEscape escapes, else 0.
@@ -19,6 +21,20 @@ constexpr std::array<char, 256> kMySqlEscapes = [] {
 
 }  // namespace
 
+// Eight bytes at a time; a true answer for another control character leaves the byte by byte way
+// to copy it as it is.
+bool MayNeedEscape(std::string_view text) {
+  auto special = [](uint64_t word) {
+    return HasByteBelow(word, ' ') | HasByte(word, '\'') | HasByte(word, '"') | HasByte(word, '\\');
+  };
+  const char* const p = text.data();
+  const size_t size = text.size();
+  if (size <= 8) return size > 0 && special(LoadShortText(p, size, 'a'));
+  for (size_t at = 0; at + 8 <= size; at += 8)
+    if (special(LoadWord(p + at))) return true;
+  return special(LoadWord(p + size - 8));  // the last bytes, overlapping those looked at
+}
+
 std::string MySqlEscape(const std::string& text) {
   std::string result;
   result.reserve(text.size() + text.size() / 8 + 1);
@@ -27,6 +43,11 @@ std::string MySqlEscape(const std::string& text) {
 }
 
 void AppendMySqlEscaped(std::string& out, std::string_view text) {
+  // Most texts have nothing to escape: they go in at once.
+  if (!MayNeedEscape(text)) {
+    out.append(text.data(), text.size());
+    return;
+  }
   // Runs of plain bytes go in whole; only the escaped ones one by one.
   const char* plain = text.data();
   const char* const end = plain + text.size();

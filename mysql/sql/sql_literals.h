@@ -9,6 +9,9 @@
 // "\0", "\n", "\r", "\Z"; both quotes and the backslash get a backslash before them, so no value can
 // end its literal early on a single-byte connection character set such as latin1.
 std::string MySqlEscape(const std::string& text);
+// Whether escaping for a string literal may change the text: false (exactly) when it holds no control
+// character, quote or backslash; true for any of them.
+bool MayNeedEscape(std::string_view text);
 // MySqlEscape's text appended to out, for statements built in one buffer.
 void AppendMySqlEscaped(std::string& out, std::string_view text);
 // "0x" and two upper-case hex digits per byte; "NULL" for an empty value.

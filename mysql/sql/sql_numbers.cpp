@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/byte_words.h"
 #include "platform/format_settings.h"
 #include "platform/number_text.h"
 
@@ -17,6 +18,44 @@ bool WithPointSeparator(std::string_view text, std::string_view separators, std:
     else if (c == '.') return false;
   }
   return true;
+}
+
+// 0x80 in each byte of the word that is zero, and nowhere else.
+uint64_t ZeroByteMarks(uint64_t word) {
+  constexpr uint64_t kLow7 = kByteOnes * 0x7F;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// Digits with at most one point among them, 4 to 16 bytes after an optional sign: the usual decimal,
+// looked at eight bytes at a time. False also for the other numbers, which the byte by byte way judges.
+bool IsPlainDecimal(std::string_view text) {
+  const char* p = text.data();
+  size_t size = text.size();
+  if (size > 0 && (*p == '-' || *p == '+')) {
+    ++p;
+    --size;
+  }
+  if (size < 4 || size > 16) return false;
+  // Each byte once, the bytes after the text's end '0' (no byte is looked at twice: a point must
+  // count once).
+  constexpr uint64_t kZeroDigits = kByteOnes * '0';
+  uint64_t first, second = kZeroDigits;
+  if (size < 8) {
+    uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + size - 4, 4);  // the bytes from 4 on, after those already in low
+    first = low | uint64_t{high} >> (8 * (8 - size)) << 32 | kZeroDigits << (8 * size);
+  } else {
+    first = LoadWord(p);
+    if (size > 8)
+      second = LoadWord(p + size - 8) >> (8 * (16 - size)) | (size < 16 ? kZeroDigits << (8 * (size - 8)) : 0);
+  }
+  const uint64_t firstPoints = ZeroByteMarks(first ^ (kByteOnes * '.'));
+  const uint64_t secondPoints = ZeroByteMarks(second ^ (kByteOnes * '.'));
+  constexpr uint64_t kPointToZero = '.' ^ '0';
+  return (firstPoints & (firstPoints - 1)) == 0 && (secondPoints & (secondPoints - 1)) == 0 &&
+         (firstPoints == 0 || secondPoints == 0) && AllDigits(first ^ (firstPoints >> 7) * kPointToZero) &&
+         AllDigits(second ^ (secondPoints >> 7) * kPointToZero);
 }
 
 }  // namespace
@@ -80,6 +119,7 @@ std::string FloatToMoneyText(double value) {
 }
 
 bool IsSqlNumberText(std::string_view text) {
+  if (IsPlainDecimal(text)) return true;
   const char* c = text.data();
   const char* const end = c + text.size();
   auto digits = [&] {

@@ -362,25 +362,26 @@ TVariant TSqlBuffer::GetFieldValue(const TSqlField& desc, const TZRecord& record
   }
 }
 
-void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
+bool TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
                                TZRecord& record) const {
   TZColumnData& cell = Cell(desc, record);
   if (value.IsNull()) {
     cell.IsNull = true;
-    return;
+    return true;
   }
   // The usual cases, a value already in the column's form or a text into a blob column, which is its
   // own bytes: taken as it stands, nothing converted, nothing made between.
-  if (IsInFieldForm(value, desc.FieldType) || (value.Type() == varString && IsBlobColumn(desc))) {
+  const bool inFieldForm = IsInFieldForm(value, desc.FieldType);
+  if (inFieldForm || (value.Type() == varString && IsBlobColumn(desc))) {
     cell.Value = value;
     cell.IsNull = false;
-    return;
+    return inFieldForm;
   }
   // A decimal with trailing fraction zeros ("12.50") into a decimal column: cut in place.
   if (value.Type() == varDecimal && desc.FieldType == ftBCD) {
     cell.Value.AssignDecimal(DecimalFieldForm(value.AsStringRaw()));
     cell.IsNull = false;
-    return;
+    return false;
   }
   if (IsBlobColumn(desc)) {
     std::string bytes;
@@ -390,13 +391,13 @@ void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
     } else {
       cell.IsNull = true;
     }
-    return;
+    return false;
   }
-  if (!HasFieldForm(desc.FieldType)) return;
+  if (!HasFieldForm(desc.FieldType)) return false;
   TVariant converted;
   if (!ToFieldForm(value, desc.FieldType, converted)) {
     cell.IsNull = true;
-    return;
+    return false;
   }
   // A zero date (30 December 1899, 00:00) is written but does not make a null column present.
   TDateTime dateTime;
@@ -404,6 +405,7 @@ void TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
                         TryVarToDateTime(value, dateTime) && dateTime == 0;
   if (!zeroDate) cell.IsNull = false;
   cell.Value = std::move(converted);
+  return false;
 }
 
 std::string TSqlBuffer::GetFieldSqlText(const TSqlField& desc, const TZRecord& record) const {

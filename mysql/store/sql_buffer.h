@@ -86,7 +86,9 @@ class TSqlBuffer : public TZItemList<TZRecord> {
     return desc.FieldType == ftMemo || HasFieldForm(desc.FieldType) ? &cell.Value : nullptr;
   }
   // Converts the value to the column's type; a value that does not convert makes the column null.
-  void SetFieldValue(const TSqlField& desc, const TVariant& value, TZRecord& record) const;
+  // Answers whether the cell took it as it stands (a null, or a value already in the column's form),
+  // so that GetFieldValue gives it back unchanged.
+  bool SetFieldValue(const TSqlField& desc, const TVariant& value, TZRecord& record) const;
   std::string GetFieldSqlText(const TSqlField& desc, const TZRecord& record) const;
   void SetFieldText(const TSqlField& desc, std::string_view text, TZRecord& record) const;
   bool IsFieldNull(const TSqlField& desc, const TZRecord* record) const { return !record || Cell(desc, *record).IsNull; }

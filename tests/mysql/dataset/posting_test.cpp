@@ -40,6 +40,21 @@ TEST_F(DatasetTest, AppendedRecordBecomesOneInsertWithEscapedValues) {
   EXPECT_EQ(query.RecordCount(), 1);
 }
 
+// Only the changed columns are set, a cleared one to NULL.
+TEST_F(DatasetTest, EditSetsTheChangedColumnsAClearedOneToNull) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(10), note VARCHAR(10), code INT)");
+  Admin("INSERT INTO t VALUES (1, 'a', 'x', 5)");
+  Open("select * from t");
+  Sent();
+  query.Edit();
+  query.FieldByName("name").Clear();
+  query.FieldByName("note").SetAsString("y");
+  query.FieldByName("code").SetAsInteger(5);
+  query.Post();
+  EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `name`= NULL, `note`= 'y' WHERE `id`=1"});
+  EXPECT_EQ(Rows("t"), "1|NULL|y|5");
+}
+
 TEST_F(DatasetTest, EditAndDeleteUseTheBestKeyWithValuesFromBeforeTheEdit) {
   struct Case {
     const char* table;
@@ -460,4 +475,48 @@ TEST_F(DatasetTest, ReadOnlyQueriesRefuseChanges) {
   Open("select * from t");
   EXPECT_EQ(ErrorOf([&] { query.Delete(); }), "Cannot modify a read-only dataset");
   EXPECT_EQ(ErrorOf([&] { query.Append(); }), "Cannot modify a read-only dataset");
+}
+
+// After a post, inserted or edited, the fields show the record as the store keeps it, just as a
+// later read of it does: a value the store converted, a text whose trailing blanks a read cuts, a
+// field that a handler wrote while the record was being written.
+TEST_F(DatasetTest, APostedRecordShowsWhatAReadOfItShows) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(5), d DECIMAL(6,2))");
+  Open("select * from t order by id");
+  struct Case {
+    const char* name;
+    const char* s;
+    const char* d;
+    bool handlerWrites;
+  };
+  const Case cases[] = {{"as they stand", "ab", "1.5", false},
+                        {"blanks up to the field size", "ab   ", "2", false},
+                        {"a decimal with zeros after the point", "c", "1.50", false},
+                        {"a handler writing a field", "e", "3", true}};
+  int id = 0;
+  for (const bool insert : {true, false}) {
+    for (const Case& c : cases) {
+      query.OnUpdateRecord = nullptr;
+      if (c.handlerWrites)
+        query.OnUpdateRecord = [](TDataSet* dataSet, TUpdateKind, TUpdateAction&) {
+          dataSet->FieldByName("s").SetAsString("hand");
+        };
+      if (insert) {
+        query.Append();
+        query.FieldByName("id").SetAsInteger(++id);
+      } else {
+        query.Edit();
+      }
+      query.FieldByName("s").SetAsString(c.s);
+      query.FieldByName("d").SetAsString(c.d);
+      query.Post();
+      query.OnUpdateRecord = nullptr;
+      const TVariant s = query.FieldByName("s").AsVariant(), d = query.FieldByName("d").AsVariant();
+      const TBookmark bookmark = *query.GetBookmark();
+      query.First();
+      query.GotoBookmark(bookmark);
+      EXPECT_EQ(s, query.FieldByName("s").AsVariant()) << c.name << (insert ? " (insert)" : " (edit)");
+      EXPECT_EQ(d, query.FieldByName("d").AsVariant()) << c.name << (insert ? " (insert)" : " (edit)");
+    }
+  }
 }

@@ -25,6 +25,24 @@ TEST(SqlLiterals, MySqlEscapeEscapesEverySpecialCharacter) {
   for (auto& c : cases) EXPECT_EQ(MySqlEscape(c.text), c.escaped) << c.escaped;
 }
 
+// Texts are looked at eight bytes at a time: a special byte is found wherever it stands, in the
+// first, a middle or the last (overlapping) word, and next to bytes above 127.
+TEST(SqlLiterals, MySqlEscapeFindsASpecialByteAtEveryPlace) {
+  for (size_t size = 1; size <= 20; ++size) {
+    const std::string plain(size, '\xe9');
+    EXPECT_EQ(MySqlEscape(plain), plain) << size;
+    for (size_t at = 0; at < size; ++at) {
+      for (char special : {'\0', '\n', '\'', '\\'}) {
+        std::string text = plain;
+        text[at] = special;
+        const std::string escaped = MySqlEscape(text);
+        EXPECT_EQ(escaped.size(), size + 1) << size << " " << at;
+        EXPECT_EQ(escaped[at], '\\') << size << " " << at;
+      }
+    }
+  }
+}
+
 // Reading the escaped text back as the server reads a literal must give the value, and no quote may
 // stand unescaped in it.
 TEST(SqlLiterals, EscapedTextNeverEndsItsLiteral) {

@@ -88,10 +88,12 @@ TEST(SqlNumbers, ExactTexts) {
 // Which texts go into a statement bare as numbers; anything else would be quoted.
 TEST(SqlNumbers, SqlNumberTexts) {
   for (const char* number : {"0", "-12", "+7", "12.50", ".5", "5.", "-0.07", "1e10", "1E-3", "2.5e+7",
-                             "18446744073709551615"})
+                             "18446744073709551615", "1234", ".123", "123.", "12345.67", "-1234567.8",
+                             "+12345678.1234567", "1234567890123456", "12345678901234567.5"})
     EXPECT_TRUE(IsSqlNumberText(number)) << number;
   for (const char* other : {"", "-", "+", ".", "-.", "e5", "1e", "1e+", "1.2.3", "1,5", " 1", "1 ", "0x1F", "NaN",
-                            "inf", "1-2", "12a"})
+                            "inf", "1-2", "12a", "12.3.", "....", "1234.567.8", "12345678.1234.56", "1234 5678",
+                            "123456789012345a", "1234-5678", "--1234", "12/4", "12:45"})
     EXPECT_FALSE(IsSqlNumberText(other)) << other;
   // A part of a longer text is judged by itself alone.
   EXPECT_TRUE(IsSqlNumberText(std::string_view("12.5;").substr(0, 4)));

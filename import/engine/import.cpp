@@ -380,7 +380,7 @@ bool TQImport::LocateKey() {
     keyValues_.assign(keyCols_.size(), TVariant());
     keySearchPlanned_ = true;
   }
-  // Into the texts the last row left: no temporary values, and a key that fits the room allocates nothing.
+  // Each key text into the room of the last row's.
   for (size_t i = 0; i < keyCols_.size(); ++i) keyValues_[i].AssignString(keyCols_[i]->Value);
   TLocateOptions options;
   options.CaseInsensitive = true;

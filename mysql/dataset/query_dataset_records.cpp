@@ -31,6 +31,10 @@ void TZDataset::ReportProgress(TZProgressStage stage, TZProgressProc process, in
 }
 
 void TZDataset::FetchNextRow() {
+  if (!OnProgress) {  // nothing to report: the counts are not worked out
+    ReadResultRow();
+    return;
+  }
   auto maximum = [this] {
     return std::max(static_cast<int>(query_->Active ? query_->RecordCount() : 0), store_->Count());
   };

@@ -14,8 +14,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "import/engine/import_ascii.h"
@@ -292,10 +290,9 @@ class WizardScreenshots : public QObject {
     if (qEnvironmentVariable("KV_TEST_SOCKET").isEmpty()) QSKIP("KV_TEST_* not set: no test server");
     const std::string database = "kv_wizard_shots";
     // The first file has a failing row (red lines), the second none (a green line).
-    const std::string failing = QDir::tempPath().toStdString() + "/kv_wizard_shots_1.csv";
-    const std::string clean = QDir::tempPath().toStdString() + "/kv_wizard_shots_2.csv";
-    std::ofstream(failing) << "1,one\n1,again\n2,two\n";
-    std::ofstream(clean) << "3,three\n";
+    const TempTextFile failingFile("1,one\n1,again\n2,two\n", ".csv"), cleanFile("3,three\n", ".csv");
+    const std::string& failing = failingFile.Path();
+    const std::string& clean = cleanFile.Path();
     TfmImportWizard form;
     form.Prefs().ConfirmQuit = false;
     form.Prefs().ViewLog = true;
@@ -340,7 +337,6 @@ class WizardScreenshots : public QObject {
     form.RunImport();
     QVERIFY(shot);
     ExecuteCommand("mysql", "DROP DATABASE " + database);
-    for (const std::string& source : {failing, clean}) std::filesystem::remove(source);
   }
 
   // Step 2 with files of three types (their icons, shortened paths), the last one selected with its

@@ -7,6 +7,26 @@ namespace {
 
 TVariant Text(const char* text) { return TVariant::String(text); }
 
+// A search from the first record and the record it must find.
+struct LocateCase {
+  const char* fields;
+  std::vector<TVariant> values;
+  TLocateOptions options;
+  int found;  // the value of column n, 0 for none
+};
+
+template <size_t N>
+void ExpectLocates(TZMySqlQuery& query, const LocateCase (&cases)[N]) {
+  for (const LocateCase& c : cases) {
+    query.First();
+    const bool found = query.Locate(c.fields, c.values, c.options);
+    EXPECT_EQ(found, c.found != 0) << c.fields << " #" << (&c - cases);
+    if (found) {
+      EXPECT_EQ(query.FieldByName("n").AsInteger(), c.found) << c.fields << " #" << (&c - cases);
+    }
+  }
+}
+
 }  // namespace
 
 TEST_F(DatasetTest, LocateReadsRowsOnlyUntilItFindsTheKey) {
@@ -27,13 +47,7 @@ TEST_F(DatasetTest, LocateCompares) {
       "INSERT INTO t VALUES (1, 'ABC', 'x', '2024-01-02'), (7, 'abc', 'y', NULL), (8, NULL, 'y', NULL),"
       " (9, 'abd', NULL, '2024-01-02')");
   Open("select * from t");
-  struct Case {
-    const char* fields;
-    std::vector<TVariant> values;
-    TLocateOptions options;
-    int found;  // the value of n, 0 for none
-  };
-  const Case cases[] = {
+  const LocateCase cases[] = {
       {"n", {Text("007")}, {true, false}, 7},                     // canonical text of the value
       {"a", {Text("abc")}, {true, false}, 1},                     // case-insensitive: the first wins
       {"a", {Text("abc")}, {false, false}, 7},
@@ -46,14 +60,7 @@ TEST_F(DatasetTest, LocateCompares) {
       {"d;a", {Text("2024-01-02"), Text("abd")}, {true, false}, 9},
       {"n", {TVariant::Integer(8)}, {false, false}, 8},           // typed comparison without options
   };
-  for (const Case& c : cases) {
-    query.First();
-    const bool found = query.Locate(c.fields, c.values, c.options);
-    EXPECT_EQ(found, c.found != 0) << c.fields << " #" << (&c - cases);
-    if (found) {
-      EXPECT_EQ(query.FieldByName("n").AsInteger(), c.found) << c.fields << " #" << (&c - cases);
-    }
-  }
+  ExpectLocates(query, cases);
   EXPECT_EQ(ErrorOf([&] { query.Locate("a;b", {Text("1"), Text("2"), Text("3")}, {}); }), "Incorrect arguments number");
   EXPECT_EQ(ErrorOf([&] { query.Locate("nope", {Text("1")}, {}); }), "Unknown field NOPE");
 }
@@ -69,13 +76,7 @@ TEST_F(DatasetTest, LocateByKeysOfEachType) {
       " '1999-12-31 23:59:59', '23:59:59', NULL), (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'y')");
   Open("select * from t");
   const TLocateOptions exact{false, false}, anyCase{true, false};
-  struct Case {
-    const char* fields;
-    std::vector<TVariant> values;
-    TLocateOptions options;
-    int found;  // the value of n, 0 for none
-  };
-  const Case cases[] = {
+  const LocateCase cases[] = {
       {"s", {Text("-5")}, anyCase, 2},
       {"s", {Text("5")}, exact, 1},
       {"b", {Text("9000000000")}, anyCase, 1},
@@ -97,14 +98,7 @@ TEST_F(DatasetTest, LocateByKeysOfEachType) {
       {"m;n", {Text("-0.05"), Text("2")}, anyCase, 2},
       {"m;n", {Text("-0.05"), Text("1")}, anyCase, 0},
   };
-  for (const Case& c : cases) {
-    query.First();
-    const bool found = query.Locate(c.fields, c.values, c.options);
-    EXPECT_EQ(found, c.found != 0) << c.fields << " #" << (&c - cases);
-    if (found) {
-      EXPECT_EQ(query.FieldByName("n").AsInteger(), c.found) << c.fields << " #" << (&c - cases);
-    }
-  }
+  ExpectLocates(query, cases);
 }
 
 // The fields of a search are those of the dataset as it is open now.

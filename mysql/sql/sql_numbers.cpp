@@ -28,7 +28,7 @@ uint64_t ZeroByteMarks(uint64_t word) {
 
 // Digits with at most one point among them, 4 to 16 bytes after an optional sign: the usual decimal,
 // looked at eight bytes at a time. False also for the other numbers, which the byte by byte way judges.
-bool IsPlainDecimal(std::string_view text) {
+bool IsUsualDecimal(std::string_view text) {
   const char* p = text.data();
   size_t size = text.size();
   if (size > 0 && (*p == '-' || *p == '+')) {
@@ -119,7 +119,7 @@ std::string FloatToMoneyText(double value) {
 }
 
 bool IsSqlNumberText(std::string_view text) {
-  if (IsPlainDecimal(text)) return true;
+  if (IsUsualDecimal(text)) return true;
   const char* c = text.data();
   const char* const end = c + text.size();
   auto digits = [&] {

@@ -229,7 +229,7 @@ TEST(TextFileReader, ReadLineViewAnswersWhatReadLineDoes) {
       "one\r\ntwo\r\nthree\r\n",
       "x\ry\rz\r",
       "caf\u00e9\nx\nabcdefg\nna\xEFve\nok\n\u00e9t\u00e9\r\n",  // UTF-8 by its first 16 bytes, then a line not valid
-      "a\xE9b\r\nc\n",                            // Windows-1252
+      "a\xE9" "b\r\nc\n",                         // Windows-1252
       std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 8),  // UTF-16
       "short\nmuch too long for the limit\nx\n",
   };

@@ -2,10 +2,12 @@
 //
 //   kelvadoc_rows_bench [rows] [pairs]   (default 100000 rows, 5 pairs)
 //     A template with an insert-all import of the rows runs through kelvadoc (delimited file ->
-//     dataset -> one INSERT per row, a commit every 100 rows) beside a plain client loop that sends
-//     the same INSERT statements over one connection with the same commits. The two run in
+//     dataset -> one INSERT per row, one commit at the end) beside a plain client loop that sends
+//     the same INSERT statements over one connection and commits once at the end. The two run in
 //     interleaved pairs (the order swapped every pair), each into an emptied table; medians are
-//     printed, and the two tables must end equal.
+//     printed, and the two tables must end equal. The loop runs as a process of its own, started
+//     through the shell like kelvadoc (`kelvadoc_rows_bench loop ROWS`): run inside this program it
+//     came out up to a tenth faster, from scheduling alone, which is no part of either side's work.
 //
 //   kelvadoc_rows_bench keyed [rounds]   (default 5 rounds)
 //     An update by one key column (the primary key) of every row of a table of 10,000, 30,000 and
@@ -32,10 +34,10 @@
 
 namespace {
 
-constexpr int CommitEvery = 100;
+constexpr int KeyedCommitEvery = 100;
 const char* const Columns = "id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2)";
 
-// The plain loop: one INSERT per row, a commit after every CommitEvery rows and at the end.
+// The plain loop: one INSERT per row, one commit at the end.
 void ClientLoop(long rows) {
   TDirMySqlConnect connect;
   connect.Host = Env("KV_TEST_HOST");
@@ -58,7 +60,6 @@ void ClientLoop(long rows) {
       std::fprintf(stderr, "client loop: %s\n", query.GetErrorText().c_str());
       std::exit(1);
     }
-    if ((i + 1) % CommitEvery == 0) transact.Commit();
   }
   transact.Commit();
   transact.Disconnect();
@@ -127,7 +128,7 @@ int InsertAll(long rows, int pairs) {
   CreateBenchTables(Columns);
   std::string templatePath = (dir / "bench.itm").string();
   WriteTemplate(templatePath, source, "id=1\nname=2\namount=3\n",
-                "ImportKind=0\nImportMode=0\nCommitRecCount=" + std::to_string(CommitEvery) + "\n");
+                "ImportKind=0\nImportMode=0\nCommitRecCount=0\nCommitAfterDone=1\n");
 
   std::vector<double> kelvadoc, loop, ratios;
   std::vector<CpuUse> kelvadocCpu, loopCpu;
@@ -138,7 +139,11 @@ int InsertAll(long rows, int pairs) {
       kelvadoc.push_back(
           TimedWithCpu(RUSAGE_CHILDREN, kelvadocCpu, [&] { RunKelvadoc((dir / "home").string(), templatePath); }));
     };
-    auto runLoop = [&] { loop.push_back(TimedWithCpu(RUSAGE_SELF, loopCpu, [&] { ClientLoop(rows); })); };
+    auto runLoop = [&] {
+      loop.push_back(TimedWithCpu(RUSAGE_CHILDREN, loopCpu, [&] {
+        Shell(std::filesystem::read_symlink("/proc/self/exe").string() + " loop " + std::to_string(rows));
+      }));
+    };
     if (pair % 2 == 0) {
       runKelvadoc();
       runLoop();
@@ -184,7 +189,7 @@ int Keyed(int rounds) {
     WriteSource(source, rows);
     templates.push_back((dir / ("keyed" + std::to_string(rows) + ".itm")).string());
     WriteTemplate(templates.back(), source, "id=1\nname=2\namount=3\n",
-                  "ImportKind=0\nImportMode=2\nCommitRecCount=" + std::to_string(CommitEvery) +
+                  "ImportKind=0\nImportMode=2\nCommitRecCount=" + std::to_string(KeyedCommitEvery) +
                       "\n[FILE_00_KEY_COLUMNS]\nItem_0=id\n");
   }
   std::vector<double> times[3];
@@ -209,6 +214,10 @@ int Keyed(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "loop") == 0) {
+    ClientLoop(std::atol(argv[2]));
+    return 0;
+  }
   if (argc > 1 && std::strcmp(argv[1], "keyed") == 0) return Keyed(argc > 2 ? std::atoi(argv[2]) : 5);
   return InsertAll(argc > 1 ? std::atol(argv[1]) : 100000, argc > 2 ? std::atoi(argv[2]) : 5);
 }

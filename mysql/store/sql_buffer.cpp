@@ -211,7 +211,7 @@ void TSqlBuffer::InitRecord(TZRecord* record) {
     cell.IsNull = true;
     cell.BlobKind = 0;
     cell.BlobHandle = 0;
-    if (!cell.Value.IsNull()) cell.Value = TVariant();
+    cell.Value.Clear();  // in place: a text's room stays for the record's next text
   }
   record->Identifier = next_identifier_++;
   record->BookmarkFlag = 0;
@@ -369,13 +369,22 @@ bool TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
     cell.IsNull = true;
     return true;
   }
-  // The usual cases, a value already in the column's form or a text into a blob column, which is its
-  // own bytes: taken as it stands, nothing converted, nothing made between.
-  const bool inFieldForm = IsInFieldForm(value, desc.FieldType);
-  if (inFieldForm || (value.Type() == varString && IsBlobColumn(desc))) {
+  // The usual case, a value already in the column's form: taken as it stands, nothing converted,
+  // nothing made between. The others are kept apart, so that this one is lean.
+  if (IsInFieldForm(value, desc.FieldType)) [[likely]] {
     cell.Value = value;
     cell.IsNull = false;
-    return inFieldForm;
+    return true;
+  }
+  return SetOtherFieldValue(desc, value, cell);
+}
+
+bool TSqlBuffer::SetOtherFieldValue(const TSqlField& desc, const TVariant& value, TZColumnData& cell) const {
+  // A text into a blob column is its own bytes: taken as it stands.
+  if (value.Type() == varString && IsBlobColumn(desc)) {
+    cell.Value = value;
+    cell.IsNull = false;
+    return false;
   }
   // A decimal with trailing fraction zeros ("12.50") into a decimal column: cut in place.
   if (value.Type() == varDecimal && desc.FieldType == ftBCD) {

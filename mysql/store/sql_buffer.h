@@ -126,6 +126,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
     return static_cast<size_t>(desc.Offset);
   }
   [[noreturn]] static void CellOutsideLayout();
+  // SetFieldValue of a value not in the column's form: converted, or a blob column's bytes.
+  [[gnu::noinline]] bool SetOtherFieldValue(const TSqlField& desc, const TVariant& value, TZColumnData& cell) const;
   TZColumnData& Cell(const TSqlField& desc, TZRecord& record) const { return record.Columns[CellIndex(desc, record)]; }
   const TZColumnData& Cell(const TSqlField& desc, const TZRecord& record) const {
     return record.Columns[CellIndex(desc, record)];

@@ -1,8 +1,11 @@
 // Bulk import end to end: a template runs through kelvadoc (delimited file -> bulk file -> LOAD DATA
 // LOCAL INFILE -> table) beside mariadb-import --local loading the same rows, already in the bulk
-// format, into an identical table on the same server. Both are timed as whole processes, in
-// interleaved pairs (the order swapped every pair), each into an emptied table; medians are printed,
-// and the two tables must end equal.
+// format, into an identical table on the same server, over TCP as kelvadoc's template connects (not
+// the socket the client options name), and with --ignore: duplicate keys are kept out the same way
+// as kelvadoc's default "IGNORE". What still differs is the character set: kelvadoc's statement
+// names utf8mb4, so the server checks every text, where mariadb-import loads the bytes as binary.
+// Both are timed as whole processes, in interleaved pairs (the order swapped every pair), each into
+// an emptied table; medians are printed, and the two tables must end equal.
 //
 //   kelvadoc_bulk_bench [rows] [pairs]   (default 1000000 rows, 5 pairs; the server from the KV_TEST_*
 //                                         variables, as scripts/test-server.sh env prints them)
@@ -99,8 +102,8 @@ int main(int argc, char** argv) {
     };
     auto runPeer = [&] {
       mariadbImport.push_back(Timed([&] {
-        Shell("mariadb-import --defaults-file=" + cnf +
-              " --local --fields-terminated-by='|' --fields-optionally-enclosed-by='\"'"
+        Shell("mariadb-import --defaults-file=" + cnf + " --protocol=tcp --host=" + Env("KV_TEST_HOST") +
+              " --local --ignore --fields-terminated-by='|' --fields-optionally-enclosed-by='\"'"
               " --lines-terminated-by='\\n' kv_bench " + peer + " > /dev/null");
       }));
     };

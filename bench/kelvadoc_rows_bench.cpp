@@ -5,9 +5,10 @@
 //     dataset -> one INSERT per row, one commit at the end) beside a plain client loop that sends
 //     the same INSERT statements over one connection and commits once at the end. The two run in
 //     interleaved pairs (the order swapped every pair), each into an emptied table; medians are
-//     printed, and the two tables must end equal. The loop runs as a process of its own, started
-//     through the shell like kelvadoc (`kelvadoc_rows_bench loop ROWS`): run inside this program it
-//     came out up to a tenth faster, from scheduling alone, which is no part of either side's work.
+//     printed, and the two tables must end equal. The loop runs as a program of its own, started
+//     through the shell like kelvadoc (`kelvadoc_rows_bench loop ROWS`). Run inside this program, the
+//     same loop took less time in most pairs (a median of 0.76 of its time as a program, in 7 pairs of
+//     20,000 rows), which comes from where the system runs it, not from its work per row.
 //
 //   kelvadoc_rows_bench keyed [rounds]   (default 5 rounds)
 //     An update by one key column (the primary key) of every row of a table of 10,000, 30,000 and

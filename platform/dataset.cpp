@@ -252,9 +252,9 @@ void TDataSet::Edit() {
   Fire(AfterEdit);
 }
 
-void TDataSet::CheckRequiredFields() const {
+void TDataSet::CheckRequiredFields() {
   for (const auto& field : fields_)
-    if (field->Required && !field->ReadOnly && field->IsNull())
+    if (field->Required && !field->ReadOnly && IsFieldNull(*field))
       throw EDatabaseError(Format("Field %s requires a value", field->FieldName().c_str()));
 }
 

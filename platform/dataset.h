@@ -197,7 +197,7 @@ class TDataSet : public TComponent {
   void TellDataSources(TDataEvent event, const TField* field);
   void CheckActive() const;
   void CheckCanModify() const;
-  void CheckRequiredFields() const;
+  void CheckRequiredFields();
   void CreateFields();
   void BeginNewRecord(bool append);
   // The new record made in the spare buffer becomes the active one, and the active one the spare.

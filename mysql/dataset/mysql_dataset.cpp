@@ -221,13 +221,14 @@ std::string TZCustomMySqlDataset::ConvertFieldText(const std::string& text, TDir
 // ---- After a write ----
 
 void TZCustomMySqlDataset::AfterRecordWritten(const TZRecord& entry, TZRecord& record) {
-  UpdateAutoIncrement(entry, record);
+  // Only an insert into a table with an auto-increment column has a value to read back.
+  if (entry.RecordType == ztInserted && WritePlan().AutoIncrement) UpdateAutoIncrement(record);
   TZDataset::AfterRecordWritten(entry, record);
 }
 
-void TZCustomMySqlDataset::UpdateAutoIncrement(const TZRecord& entry, TZRecord& record) {
-  const TSqlField* desc = WritePlan().AutoIncrement;
-  if (entry.RecordType != ztInserted || !desc || !Store().IsFieldNull(*desc, &record)) return;
-  Store().SetFieldText(*desc, EvaluateSqlExpression("LAST_INSERT_ID()"), record);
+void TZCustomMySqlDataset::UpdateAutoIncrement(TZRecord& record) {
+  const TSqlField& desc = *WritePlan().AutoIncrement;
+  if (!Store().IsFieldNull(desc, &record)) return;
+  Store().SetFieldText(desc, EvaluateSqlExpression("LAST_INSERT_ID()"), record);
   StoredValuesRewritten();
 }

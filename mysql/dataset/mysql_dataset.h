@@ -40,7 +40,8 @@ class TZCustomMySqlDataset : public TZDataset {
  private:
   TDirMySqlQuery& MySqlQuery() const { return static_cast<TDirMySqlQuery&>(*DriverQuery()); }
   void ReadColumns(TZRecord& record);
-  void UpdateAutoIncrement(const TZRecord& entry, TZRecord& record);
+  // An inserted record whose auto-increment column is null takes the value the server gave it.
+  void UpdateAutoIncrement(TZRecord& record);
 
   std::unique_ptr<TDirMySqlConnect> privateConnect_;
   std::unique_ptr<TDirMySqlTransact> privateTransact_;

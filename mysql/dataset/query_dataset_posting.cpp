@@ -276,9 +276,10 @@ void TZDataset::CheckConstraints() {
     throw EDatabaseError(Format("Record or field constraint failed  : %s", constraint.c_str()));
   };
   TZParser& parser = *constraintParser_;
-  for (int i = 0; i < FieldCount(); ++i) {
+  const int count = FieldCount();
+  for (int i = 0; i < count; ++i) {
     TField& field = *Fields(i);
-    if (field.ReadOnly || field.CustomConstraint.empty()) continue;
+    if (field.CustomConstraint.empty() || field.ReadOnly) continue;  // mostly: no constraint
     const TSqlField* desc = DescriptorOf(field);
     if (!desc || desc->ReadOnly) continue;
     parser.SetEquation(field.CustomConstraint);
@@ -394,8 +395,6 @@ void TZDataset::ClearChangeMarks() {
       record.RecordType = ztUnmodified;
     }
   }
-  // Removed items keep their slots until the list is cleared: clear the cache now and then.
-  while (cache_->Count() > 0) cache_->RemoveRecord(cache_->Count() - 1);
-  if (cache_->UsedSlots() >= TSqlBuffer::BlockSize) cache_->ClearRecords(false);
+  cache_->RemoveAllRecords();
   if (curIndex_ >= store_->Count()) curIndex_ = store_->Count() - 1;
 }

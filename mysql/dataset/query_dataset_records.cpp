@@ -82,6 +82,16 @@ void TZDataset::RecheckRecordFilter(int index) {
 TGetResult TZDataset::ReadRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck) {
   const TPostedBuffer posted = std::exchange(postedBuffer_, TPostedBuffer());
   int index = curIndex_;
+  // The record just posted read again into the buffer it was posted from (Resync after Post): it is
+  // there, it passes (no filter), and the buffer holds its values already.
+  if (mode == gmCurrent && posted.Identifier >= 0 && !Filtered() && index >= 0 && index < store_->Count()) {
+    const TZRecord& record = *store_->RecordAt(index);
+    if (HoldsPostedValues(posted, record, buffer)) {
+      buffer.Bookmark = static_cast<TBookmark>(record.Identifier);
+      buffer.BookmarkFlag = bfCurrent;
+      return grOK;
+    }
+  }
   TGetResult result = grOK;
   // Moves index on to a stored record, fetching as needed; false when the rows end first.
   auto reachStored = [&](int& at) {

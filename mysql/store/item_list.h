@@ -168,6 +168,16 @@ class TZItemList {
     blocks_.clear();
     used_slots_ = capacity_ = 0;
   }
+  // Forgets every item as Clear does, but keeps the first block of slots and hands its slots out again
+  // from the start: a list emptied after every few items allocates nothing. A slot handed out again
+  // still holds its last item; whoever takes it sets the item up.
+  void ClearKeepingFirstBlock() {
+    items_.clear();
+    slots_.clear();
+    if (blocks_.size() > 1) blocks_.resize(1);
+    capacity_ = static_cast<int>(blocks_.size()) * BlockSize;
+    used_slots_ = 0;
+  }
 
   bool Sorted = false;
   bool Filtered = false;

@@ -187,19 +187,30 @@ void TSqlBuffer::CompleteCopy(TZRecord& record, const TZRecord& source) {
 
 void TSqlBuffer::AttachCells(TZRecord& record, int slot) {
   const size_t columns = static_cast<size_t>(ColumnCount());
-  if (columns != cell_block_columns_) {  // a new layout: no record uses the old cells any more
+  if (columns != cell_block_columns_) [[unlikely]] {  // a new layout: no record uses the old cells any more
     cell_blocks_.clear();
     cell_block_columns_ = columns;
   }
-  const size_t block = static_cast<size_t>(slot / BlockSize);
+  const size_t slotIndex = static_cast<size_t>(slot);
+  const size_t block = slotIndex / BlockSize;
   while (cell_blocks_.size() <= block) cell_blocks_.push_back(std::make_unique<TZColumnData[]>(BlockSize * columns));
-  record.Columns.Borrow(&cell_blocks_[block][static_cast<size_t>(slot % BlockSize) * columns], columns);
+  TZColumnData* cells = &cell_blocks_[block][(slotIndex % BlockSize) * columns];
+  // A slot handed out again after the list was emptied mostly holds a record using these very cells.
+  if (record.Columns.begin() != cells || record.Columns.size() != columns) record.Columns.Borrow(cells, columns);
 }
 
 void TSqlBuffer::RemoveRecord(int index) {
   TZRecord* record = RecordAt(index);
   FreeRecordBlobs(*record, false);
   Delete(index);
+}
+
+void TSqlBuffer::RemoveAllRecords() {
+  // A record without cells (a change cache's header-only entry) has no blob bytes to free.
+  for (int i = 0; i < Count(); ++i)
+    if (TZRecord& record = *RecordAt(i); !record.Columns.empty()) FreeRecordBlobs(record, false);
+  ClearKeepingFirstBlock();
+  if (cell_blocks_.size() > 1) cell_blocks_.resize(1);
 }
 
 void TSqlBuffer::InitRecord(TZRecord* record) {
@@ -362,20 +373,16 @@ TVariant TSqlBuffer::GetFieldValue(const TSqlField& desc, const TZRecord& record
   }
 }
 
-bool TSqlBuffer::SetFieldValue(const TSqlField& desc, const TVariant& value,
-                               TZRecord& record) const {
-  TZColumnData& cell = Cell(desc, record);
+bool TSqlBuffer::SetOtherFieldValue(const TSqlField& desc, const TVariant& value, TZColumnData& cell) const {
   if (value.IsNull()) {
     cell.IsNull = true;
     return true;
   }
-  // The usual cases, a value already in the column's form or a text into a blob column, which is its
-  // own bytes: taken as it stands, nothing converted, nothing made between.
-  const bool inFieldForm = IsInFieldForm(value, desc.FieldType);
-  if (inFieldForm || (value.Type() == varString && IsBlobColumn(desc))) {
+  // A text into a blob column, which is its own bytes: taken as it stands, nothing converted.
+  if (value.Type() == varString && IsBlobColumn(desc)) {
     cell.Value = value;
     cell.IsNull = false;
-    return inFieldForm;
+    return false;
   }
   // A decimal with trailing fraction zeros ("12.50") into a decimal column: cut in place.
   if (value.Type() == varDecimal && desc.FieldType == ftBCD) {

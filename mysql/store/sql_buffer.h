@@ -62,6 +62,9 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   // Gives a record that AddHeaderOf made its cells, holding a copy of the source's values.
   void CompleteCopy(TZRecord& record, const TZRecord& source);
   void RemoveRecord(int index);
+  // Removes every record as RemoveRecord does, keeping the room of the first block of records for the
+  // next ones: a change cache is emptied after every write.
+  void RemoveAllRecords();
   void InitRecord(TZRecord* record);
   void CopyRecord(const TZRecord& source, TZRecord& dest, bool withHeader);
   void FreeRecordBlobs(TZRecord& record, bool setNull);
@@ -87,8 +90,17 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   }
   // Converts the value to the column's type; a value that does not convert makes the column null.
   // Answers whether the cell took it as it stands (a null, or a value already in the column's form),
-  // so that GetFieldValue gives it back unchanged.
-  bool SetFieldValue(const TSqlField& desc, const TVariant& value, TZRecord& record) const;
+  // so that GetFieldValue gives it back unchanged. The usual case, a value already in the column's
+  // form, is taken inline: every posted record's values come through here.
+  bool SetFieldValue(const TSqlField& desc, const TVariant& value, TZRecord& record) const {
+    TZColumnData& cell = Cell(desc, record);
+    if (IsInFieldForm(value, desc.FieldType)) [[likely]] {
+      cell.Value = value;
+      cell.IsNull = false;
+      return true;
+    }
+    return SetOtherFieldValue(desc, value, cell);
+  }
   std::string GetFieldSqlText(const TSqlField& desc, const TZRecord& record) const;
   void SetFieldText(const TSqlField& desc, std::string_view text, TZRecord& record) const;
   bool IsFieldNull(const TSqlField& desc, const TZRecord* record) const { return !record || Cell(desc, *record).IsNull; }
@@ -131,6 +143,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
     return record.Columns[CellIndex(desc, record)];
   }
   void ReverseVisible();
+  // SetFieldValue of any value not already in the column's form.
+  bool SetOtherFieldValue(const TSqlField& desc, const TVariant& value, TZColumnData& cell) const;
   // Whether the layout has blob columns (a change cache asks its store).
   bool HasBlobColumns() const;
   // Gives the record just handed out in used slot `slot` its cells in the cell blocks.

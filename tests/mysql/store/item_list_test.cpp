@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -242,6 +243,29 @@ TEST(ItemList, ClearFreesEverything) {
   EXPECT_TRUE(list.Sorted);
   Fill(list, {3});
   EXPECT_EQ(Visible(list), std::vector<int>{3});
+}
+
+// A list emptied again and again (a change cache) keeps its first block of slots and hands them out
+// again from the first; a larger list gives its further blocks back.
+TEST(ItemList, ClearKeepingFirstBlockReusesTheFirstBlock) {
+  TIntList list;
+  Fill(list, {1, 2, 3});
+  const int* first = list.Items(0);
+  list.ClearKeepingFirstBlock();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.UsedSlots(), 0);
+  EXPECT_EQ(list.Capacity(), TIntList::BlockSize);
+  EXPECT_EQ(list.Add(), first);
+  EXPECT_EQ(list.UsedSlots(), 1);
+
+  std::vector<int> many(TIntList::BlockSize * 2 + 5);
+  std::iota(many.begin(), many.end(), 0);
+  Fill(list, many);
+  list.ClearKeepingFirstBlock();
+  EXPECT_EQ(list.Capacity(), TIntList::BlockSize);
+  Fill(list, {7, 8});
+  EXPECT_EQ(Visible(list), (std::vector<int>{7, 8}));
+  EXPECT_EQ(SlotOrder(list), (std::vector<int>{7, 8}));
 }
 
 }  // namespace

@@ -207,6 +207,34 @@ TEST(SqlBuffer, RecordsAfterAClearStartEmptyAndCopiesKeepTheirValues) {
   EXPECT_EQ(store.GetFieldValue(Column(store, 0), *fresh), TVariant::String("new"));
 }
 
+// A change cache is emptied after every write and takes its next entries in the same slots and cells:
+// each entry holds its own record's values, whatever the entry before it held there.
+TEST(SqlBuffer, RemovingAllRecordsLeavesRoomForFreshEntries) {
+  TSqlBuffer store(nullptr);
+  BindColumns(store, {{"s", ftString, 41}, {"memo", ftMemo, 0}});
+  std::unique_ptr<TSqlBuffer> cache = TSqlBuffer::CreateCache(store);
+  cache->SetupFromBuffer(store);
+  TZRecord* full = store.AddRecord();
+  store.SetFieldValue(Column(store, 0), TVariant::String("stored"), *full);
+  store.SetFieldValue(Column(store, 1), TVariant::String("memo bytes"), *full);
+  TZRecord* empty = store.AddRecord();
+  for (int round = 0; round < 3; ++round) {
+    cache->AddCopyOf(*full);
+    cache->AddHeaderOf(*empty);
+    EXPECT_EQ(cache->Count(), 2) << round;
+    cache->RemoveAllRecords();
+    EXPECT_EQ(cache->Count(), 0) << round;
+    TZRecord* fresh = cache->AddRecord();
+    EXPECT_TRUE(cache->IsFieldNull(Column(store, 0), fresh)) << round;
+    EXPECT_TRUE(cache->IsFieldNull(Column(store, 1), fresh)) << round;
+    TZRecord* copy = cache->AddCopyOf(*empty);
+    EXPECT_EQ(copy->Identifier, empty->Identifier) << round;
+    EXPECT_TRUE(cache->IsFieldNull(Column(store, 0), copy)) << round;
+    cache->RemoveAllRecords();
+  }
+  EXPECT_EQ(store.GetFieldValue(Column(store, 1), *full), TVariant::String("memo bytes"));
+}
+
 TEST(SqlBuffer, CopiesAreIndependentAndKeepTheHeaderOnlyWhenAsked) {
   TRecordingOwner owner;
   TSqlBuffer store(&owner);

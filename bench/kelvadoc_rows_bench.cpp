@@ -6,7 +6,7 @@
 //     the same INSERT statements over one connection and commits once at the end. The two run in
 //     interleaved pairs (the order swapped every pair), each into an emptied table; medians are
 //     printed, and the two tables must end equal. The loop runs as a program of its own, started
-//     through the shell like kelvadoc (`kelvadoc_rows_bench loop ROWS`). Run inside this program, the
+//     through the shell like kelvadoc (`kelvadoc_rows_bench loop SOURCE`). Run inside this program, the
 //     same loop took less time in most pairs (a median of 0.76 of its time as a program, in 7 pairs of
 //     20,000 rows), which comes from where the system runs it, not from its work per row.
 //
@@ -38,8 +38,14 @@ namespace {
 constexpr int KeyedCommitEvery = 100;
 const char* const Columns = "id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2)";
 
-// The plain loop: one INSERT per row, one commit at the end.
-void ClientLoop(long rows) {
+// The plain loop: reads the source line by line and sends one INSERT per line with its three fields as
+// they stand; one commit at the end.
+void ClientLoop(const char* sourcePath) {
+  std::FILE* source = std::fopen(sourcePath, "rb");
+  if (!source) {
+    std::perror(sourcePath);
+    std::exit(1);
+  }
   TDirMySqlConnect connect;
   connect.Host = Env("KV_TEST_HOST");
   connect.Port = Env("KV_TEST_PORT");
@@ -51,10 +57,18 @@ void ClientLoop(long rows) {
   TDirMySqlQuery query(&connect, &transact);
   connect.Connect();
   transact.Connect();
-  char sql[256];
-  for (long i = 0; i < rows; ++i) {
-    std::snprintf(sql, sizeof sql, "INSERT INTO bench_peer (id, name, amount) VALUES (%ld, 'item %ld', %ld.%02ld)", i,
-                  i % 1000, i % 100000, i % 100);
+  char line[256], sql[512];
+  while (std::fgets(line, sizeof line, source)) {
+    char* name = std::strchr(line, ',');
+    char* amount = name ? std::strchr(name + 1, ',') : nullptr;
+    if (!amount) {
+      std::fprintf(stderr, "client loop: a line without three fields: %s\n", line);
+      std::exit(1);
+    }
+    *name++ = '\0';
+    *amount++ = '\0';
+    amount[std::strcspn(amount, "\r\n")] = '\0';
+    std::snprintf(sql, sizeof sql, "INSERT INTO bench_peer (id, name, amount) VALUES (%s, '%s', %s)", line, name, amount);
     query.Sql = sql;
     query.ExecSql();
     if (query.Status != qryDone) {
@@ -65,6 +79,7 @@ void ClientLoop(long rows) {
   transact.Commit();
   transact.Disconnect();
   connect.Disconnect();
+  std::fclose(source);
 }
 
 // The rows both sides import: id, "item id%1000", id%100000 + id%100 / 100.
@@ -142,7 +157,7 @@ int InsertAll(long rows, int pairs) {
     };
     auto runLoop = [&] {
       loop.push_back(TimedWithCpu(RUSAGE_CHILDREN, loopCpu, [&] {
-        Shell(std::filesystem::read_symlink("/proc/self/exe").string() + " loop " + std::to_string(rows));
+        Shell(std::filesystem::read_symlink("/proc/self/exe").string() + " loop " + source);
       }));
     };
     if (pair % 2 == 0) {
@@ -216,7 +231,7 @@ int Keyed(int rounds) {
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "loop") == 0) {
-    ClientLoop(std::atol(argv[2]));
+    ClientLoop(argv[2]);
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "keyed") == 0) return Keyed(argc > 2 ? std::atoi(argv[2]) : 5);

@@ -157,7 +157,7 @@ int InsertAll(long rows, int pairs) {
     };
     auto runLoop = [&] {
       loop.push_back(TimedWithCpu(RUSAGE_CHILDREN, loopCpu, [&] {
-        Shell(std::filesystem::read_symlink("/proc/self/exe").string() + " loop " + source);
+        Shell(Wrapped(std::filesystem::read_symlink("/proc/self/exe").string() + " loop " + source));
       }));
     };
     if (pair % 2 == 0) {

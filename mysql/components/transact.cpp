@@ -123,7 +123,8 @@ int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVar
   }
   NotifyDataChange(statement);
   int64_t rows = query_->RowsAffected;
-  KeepStatementNotes();
+  // Most statements leave neither counts nor warnings, and the query has emptied both before it ran.
+  if (!query_->Info.empty() || query_->WarningCount != 0) KeepStatementNotes();
   query_->Sql.clear();
   if (AutoCommit) Commit();
   return rows;

@@ -281,6 +281,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void InternalAddRecord();
   void CheckConstraints();
   void ApplyCachedRecords();
+  // Writes the record just added, as WritePendingChanges would with its entry as the only one in the
+  // change cache, but without the entry.
+  void WriteAddedRecord(int identifier);
   // Writes one entry with the update events; false when the walk must stop.
   bool ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, std::string& remembered);
   void ClearChangeMarks();
@@ -308,13 +311,15 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // A text value's literal, converted to the server's encoding.
   void AppendConvertedText(std::string& out, const std::string& text);
   // The literals of an INSERT naming every written column and the closing ")", when each has a plain
-  // one; false, with the statement as it was, for a row with another.
+  // one and every null is named; false, with the statement as it was, for a row with another.
   bool AppendPlainValueList(std::string& statement, const TZRecord& record, char separator);
   // The literal made from the field's SQL text ("NULL" for a null field); stored: the field has a value.
   void AppendSqlTextLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, bool stored);
   // The text escaped by the driver query, in single quotes.
   void AppendQuotedText(std::string& out, std::string_view text);
   bool HasExpressionDefault(const TSqlField& desc) const;
+  // Whether an INSERT names the column when its value is null (else the server fills it in).
+  bool InsertNamesNull(const TSqlField& desc) const;
   // query_dataset_locate.cpp
   int FindRecordByKeys(const std::string& keyFields, const std::vector<TVariant>& keyValues,
                        TLocateOptions options, bool useIndex);

@@ -1,7 +1,6 @@
 // The query dataset's statements: INSERT, UPDATE and DELETE texts for the change cache's entries, the
 // WHERE part of a record's key, and value literals.
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <iterator>
 
@@ -18,6 +17,11 @@
 
 bool TZDataset::HasExpressionDefault(const TSqlField& desc) const {
   return !desc.DefaultValue.empty() && desc.DefaultValue.front() != '\'';
+}
+
+bool TZDataset::InsertNamesNull(const TSqlField& desc) const {
+  if (HasExpressionDefault(desc)) return false;  // the server computes it
+  return !options_.Contains(doInsertExcludeNullIfNeed) || desc.IsNullable || !desc.DefaultValue.empty();
 }
 
 std::string TZDataset::QuoteFieldName(const std::string& name) {
@@ -97,9 +101,8 @@ constexpr size_t kWholeNumberDigits = 20;  // the most a 64-bit number takes, it
 
 // The digits of a value that HasWholeNumberLiteral accepts; answers their end.
 char* WriteWholeNumber(char* out, const TVariant& value) {
-  char* const limit = out + kWholeNumberDigits;
-  return value.Type() == varUInt64 ? std::to_chars(out, limit, value.AsUInt64Raw()).ptr
-                                   : std::to_chars(out, limit, value.AsInt64Raw()).ptr;
+  return value.Type() == varUInt64 ? WriteDecimalDigits(out, value.AsUInt64Raw())
+                                   : WriteDecimalDigits(out, value.AsInt64Raw());
 }
 
 bool AppendWholeNumber(std::string& out, const TVariant& value, char separator) {
@@ -120,11 +123,6 @@ bool AppendDecimalNumber(std::string& out, const TVariant& value, char separator
   if (!HasDecimalLiteral(value, separator)) return false;
   out.append(value.AsStringRaw());
   return true;
-}
-
-char* WriteBytes(char* out, const std::string& bytes) {
-  std::memcpy(out, bytes.data(), bytes.size());
-  return out + bytes.size();
 }
 
 }  // namespace
@@ -160,54 +158,64 @@ void TZDataset::AppendConvertedText(std::string& out, const std::string& text) {
 
 // Most rows of an import are such that each value has a plain literal which needs nothing of the
 // driver: a whole number, a decimal, a text in the process's own encoding that no escaping changes,
-// or null. Their literals are written in one go into room made once; for any other row this answers
-// false and leaves the statement as it was.
+// or null in a column that the INSERT names. Their literals are written in one pass over the columns,
+// each value checked as it is copied; for any other row this answers false and leaves the statement
+// as it was.
 bool TZDataset::AppendPlainValueList(std::string& statement, const TZRecord& record, char separator) {
   const TWritePlan& plan = WritePlan();
   const bool textAsIs = !database_ || database_->Encoding == etNone;
-  size_t room = 2 * plan.Written.size() + 1;  // the ", " between the literals and the ")"
+  // The literal of a decimal is its text unless that holds the separator, which only an odd one
+  // can: a digit, a sign or an exponent's letter.
+  const bool separatorInNumbers = (separator >= '0' && separator <= '9') || separator == '-' || separator == '+' ||
+                                  separator == 'e' || separator == 'E';
+  const size_t start = statement.size();
+  // The room is made in steps that the kept buffer soon makes unnecessary: its capacity is reused.
+  statement.resize(std::max(statement.capacity(), start + kWholeNumberDigits));
+  size_t used = start;
+  auto fail = [&] {
+    statement.resize(start);
+    return false;
+  };
   for (size_t i = 0; i < plan.Written.size(); ++i) {
     const TLiteralKind kind = plan.WrittenKinds[i];
-    if (kind == TLiteralKind::Other) return false;
+    if (kind == TLiteralKind::Other) return fail();
     // A value of a plain kind is stored unless it is null.
     const TVariant* value = store_->StoredValue(*plan.Written[i], record);
+    std::string_view text;  // a decimal's or a text's
     if (!value) {
-      room += 4;  // "NULL"
+      if (!InsertNamesNull(*plan.Written[i])) return fail();
     } else if (kind == TLiteralKind::Integer) {
-      if (!HasWholeNumberLiteral(*value, separator)) return false;
-      room += kWholeNumberDigits;
-    } else if (kind == TLiteralKind::Decimal) {
-      if (!HasDecimalLiteral(*value, separator)) return false;
-      room += value->AsStringRaw().size();
+      if (!HasWholeNumberLiteral(*value, separator)) return fail();
     } else {
-      if (value->Type() != varString || !textAsIs || MayNeedEscape(value->AsStringRaw())) return false;
-      room += value->AsStringRaw().size() + 2;
+      if (value->Type() != (kind == TLiteralKind::Decimal ? varDecimal : varString)) return fail();
+      text = value->AsStringRaw();
+      if (kind == TLiteralKind::Decimal ? separatorInNumbers && text.find(separator) != text.npos : !textAsIs)
+        return fail();
     }
-  }
-  const size_t start = statement.size();
-  statement.resize(start + room);
-  char* out = statement.data() + start;
-  for (size_t i = 0; i < plan.Written.size(); ++i) {
+    // ", ", the literal in its quotes and the closing ")".
+    const size_t room = 5 + std::max(text.size(), kWholeNumberDigits);
+    if (statement.size() - used < room) statement.resize(std::max(2 * statement.size(), used + room));
+    char* out = statement.data() + used;
     if (i > 0) {
       *out++ = ',';
       *out++ = ' ';
     }
-    const TVariant* value = store_->StoredValue(*plan.Written[i], record);
     if (!value) {
       std::memcpy(out, "NULL", 4);
       out += 4;
-    } else if (plan.WrittenKinds[i] == TLiteralKind::Integer) {
+    } else if (kind == TLiteralKind::Integer) {
       out = WriteWholeNumber(out, *value);
-    } else if (plan.WrittenKinds[i] == TLiteralKind::Decimal) {
-      out = WriteBytes(out, value->AsStringRaw());
+    } else if (kind == TLiteralKind::Decimal) {
+      if (!(out = CopySqlNumberText(out, text))) return fail();
     } else {
       *out++ = '\'';
-      out = WriteBytes(out, value->AsStringRaw());
+      if (!(out = CopyUnescapedText(out, text))) return fail();
       *out++ = '\'';
     }
+    used = static_cast<size_t>(out - statement.data());
   }
-  *out++ = ')';
-  statement.resize(static_cast<size_t>(out - statement.data()));
+  statement[used++] = ')';  // the room of the last value held it
+  statement.resize(used);
   return true;
 }
 
@@ -421,17 +429,15 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       return true;
     }
     case ztInserted: {
-      const bool excludeNull = options_.Contains(doInsertExcludeNullIfNeed);
-      auto named = [&](const TSqlField* desc) {
-        if (!store_->IsFieldNull(*desc, &record)) return true;
-        if (HasExpressionDefault(*desc)) return false;  // the server computes it
-        return !excludeNull || desc->IsNullable || !desc->DefaultValue.empty();
-      };
       if (plan.Written.empty()) return false;
+      const size_t start = statement.size();
+      statement += plan.InsertHead;
+      if (AppendPlainValueList(statement, record, separator)) return true;
+      statement.resize(start);
+      auto named = [&](const TSqlField* desc) { return !store_->IsFieldNull(*desc, &record) || InsertNamesNull(*desc); };
       const bool everyNamed = std::all_of(plan.Written.begin(), plan.Written.end(), named);
       if (everyNamed) {
         statement += plan.InsertHead;
-        if (AppendPlainValueList(statement, record, separator)) return true;
       } else {
         statement += "INSERT INTO ";
         statement += plan.QuotedTable;

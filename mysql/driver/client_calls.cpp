@@ -30,11 +30,11 @@ void* TaggedObject(const void* block, size_t offset) {
 
 // Calls reach the library only through entries that are bound, so an unloaded library is never called.
 // The entries stay where they are for the whole run (loading fills them in place), so they are looked
-// up once: every statement makes a dozen calls.
-const TClientEntries& Api() {
-  static const TClientEntries& entries = ClientLibrary().Entries();
-  return entries;
-}
+// up once, at start-up: every statement makes a dozen calls, none of which then passes the guard of a
+// function's static.
+const TClientEntries& kEntries = ClientLibrary().Entries();
+
+inline const TClientEntries& Api() { return kEntries; }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "mysql/sql/sql_literals.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/byte_words.h"
 
@@ -19,20 +20,52 @@ constexpr std::array<char, 256> kMySqlEscapes = [] {
   return escapes;
 }();
 
+// Whether a byte of the word is one that escaping may change; a true answer for another control
+// character leaves the byte by byte way to copy it as it is.
+bool HasSpecialByte(uint64_t word) {
+  return HasByteBelow(word, ' ') | HasByte(word, '\'') | HasByte(word, '"') | HasByte(word, '\\');
+}
+
 }  // namespace
 
-// Eight bytes at a time; a true answer for another control character leaves the byte by byte way
-// to copy it as it is.
+// Eight bytes at a time.
 bool MayNeedEscape(std::string_view text) {
-  auto special = [](uint64_t word) {
-    return HasByteBelow(word, ' ') | HasByte(word, '\'') | HasByte(word, '"') | HasByte(word, '\\');
-  };
   const char* const p = text.data();
   const size_t size = text.size();
-  if (size <= 8) return size > 0 && special(LoadShortText(p, size, 'a'));
+  if (size <= 8) return size > 0 && HasSpecialByte(LoadShortText(p, size, 'a'));
   for (size_t at = 0; at + 8 <= size; at += 8)
-    if (special(LoadWord(p + at))) return true;
-  return special(LoadWord(p + size - 8));  // the last bytes, overlapping those looked at
+    if (HasSpecialByte(LoadWord(p + at))) return true;
+  return HasSpecialByte(LoadWord(p + size - 8));  // the last bytes, overlapping those looked at
+}
+
+// As MayNeedEscape, each word stored as soon as it has been looked at.
+char* CopyUnescapedText(char* out, std::string_view text) {
+  const char* const p = text.data();
+  const size_t size = text.size();
+  if (size <= 8) {
+    if (size == 0) return out;
+    if (HasSpecialByte(LoadShortText(p, size, 'a'))) return nullptr;
+    if (size == 8) {
+      std::memcpy(out, p, 8);
+    } else if (size >= 4) {
+      std::memcpy(out, p, 4);  // overlapping where the text is shorter than 8
+      std::memcpy(out + size - 4, p + size - 4, 4);
+    } else {
+      out[0] = p[0];
+      out[size / 2] = p[size / 2];
+      out[size - 1] = p[size - 1];
+    }
+    return out + size;
+  }
+  for (size_t at = 0; at + 8 <= size; at += 8) {
+    const uint64_t word = LoadWord(p + at);
+    if (HasSpecialByte(word)) return nullptr;
+    std::memcpy(out + at, &word, 8);
+  }
+  const uint64_t last = LoadWord(p + size - 8);  // the last bytes, overlapping those copied
+  if (HasSpecialByte(last)) return nullptr;
+  std::memcpy(out + size - 8, &last, 8);
+  return out + size;
 }
 
 std::string MySqlEscape(const std::string& text) {

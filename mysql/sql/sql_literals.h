@@ -12,6 +12,9 @@ std::string MySqlEscape(const std::string& text);
 // Whether escaping for a string literal may change the text: false (exactly) when it holds no control
 // character, quote or backslash; true for any of them.
 bool MayNeedEscape(std::string_view text);
+// The text copied to out (room for its size) when MayNeedEscape is false for it: answers the end of
+// the copy, else nullptr (out's bytes then undefined). The check reads the bytes it copies.
+char* CopyUnescapedText(char* out, std::string_view text);
 // MySqlEscape's text appended to out, for statements built in one buffer.
 void AppendMySqlEscaped(std::string& out, std::string_view text);
 // "0x" and two upper-case hex digits per byte; "NULL" for an empty value.

@@ -1,7 +1,10 @@
 #include "mysql/sql/sql_numbers.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 #include "platform/byte_words.h"
@@ -26,37 +29,102 @@ uint64_t ZeroByteMarks(uint64_t word) {
   return ~(((word & kLow7) + kLow7) | word | kLow7);
 }
 
+// The digits of a word with its points (0x80 in each byte that holds one) taken for zeros: true
+// when they are all digits.
+bool AllDigitsBesidesPoints(uint64_t word, uint64_t points) {
+  constexpr uint64_t kPointToZero = '.' ^ '0';
+  return AllDigits(word ^ (points >> 7) * kPointToZero);
+}
+
 // Digits with at most one point among them, 4 to 16 bytes after an optional sign: the usual decimal,
 // looked at eight bytes at a time. False also for the other numbers, which the byte by byte way judges.
-bool IsUsualDecimal(std::string_view text) {
+// With `out`, the text is copied there from the words as they are read (room: the text's size; the
+// bytes written are undefined when the answer is false).
+bool ReadUsualDecimal(std::string_view text, char* out) {
   const char* p = text.data();
   size_t size = text.size();
   if (size > 0 && (*p == '-' || *p == '+')) {
+    if (out) *out++ = *p;
     ++p;
     --size;
   }
   if (size < 4 || size > 16) return false;
   // Each byte once, the bytes after the text's end '0' (no byte is looked at twice: a point must
-  // count once).
+  // count once). The copy stores the words as loaded, overlapping where they overlap.
   constexpr uint64_t kZeroDigits = kByteOnes * '0';
-  uint64_t first, second = kZeroDigits;
-  if (size < 8) {
-    uint32_t low, high;
-    std::memcpy(&low, p, 4);
-    std::memcpy(&high, p + size - 4, 4);  // the bytes from 4 on, after those already in low
-    first = low | uint64_t{high} >> (8 * (8 - size)) << 32 | kZeroDigits << (8 * size);
-  } else {
-    first = LoadWord(p);
-    if (size > 8)
-      second = LoadWord(p + size - 8) >> (8 * (16 - size)) | (size < 16 ? kZeroDigits << (8 * (size - 8)) : 0);
+  constexpr uint64_t kPoints = kByteOnes * '.';
+  if (size <= 8) {
+    uint64_t word;
+    if (size == 8) {
+      word = LoadWord(p);
+      if (out) std::memcpy(out, &word, 8);
+    } else {
+      uint32_t low, high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + size - 4, 4);  // the bytes from 4 on, after those already in low
+      if (out) {
+        std::memcpy(out, &low, 4);
+        std::memcpy(out + size - 4, &high, 4);
+      }
+      word = low | uint64_t{high} >> (8 * (8 - size)) << 32 | kZeroDigits << (8 * size);
+    }
+    const uint64_t points = ZeroByteMarks(word ^ kPoints);
+    return (points & (points - 1)) == 0 && AllDigitsBesidesPoints(word, points);
   }
-  const uint64_t firstPoints = ZeroByteMarks(first ^ (kByteOnes * '.'));
-  const uint64_t secondPoints = ZeroByteMarks(second ^ (kByteOnes * '.'));
-  constexpr uint64_t kPointToZero = '.' ^ '0';
+  const uint64_t first = LoadWord(p), last = LoadWord(p + size - 8);
+  if (out) {
+    std::memcpy(out, &first, 8);
+    std::memcpy(out + size - 8, &last, 8);
+  }
+  const uint64_t second = last >> (8 * (16 - size)) | (size < 16 ? kZeroDigits << (8 * (size - 8)) : 0);
+  const uint64_t firstPoints = ZeroByteMarks(first ^ kPoints);
+  const uint64_t secondPoints = ZeroByteMarks(second ^ kPoints);
   return (firstPoints & (firstPoints - 1)) == 0 && (secondPoints & (secondPoints - 1)) == 0 &&
-         (firstPoints == 0 || secondPoints == 0) && AllDigits(first ^ (firstPoints >> 7) * kPointToZero) &&
-         AllDigits(second ^ (secondPoints >> 7) * kPointToZero);
+         (firstPoints == 0 || secondPoints == 0) && AllDigitsBesidesPoints(first, firstPoints) &&
+         AllDigitsBesidesPoints(second, secondPoints);
 }
+
+// IsSqlNumberText for the texts that are not usual decimals, byte by byte.
+bool IsOtherSqlNumberText(std::string_view text) {
+  const char* c = text.data();
+  const char* const end = c + text.size();
+  auto digits = [&] {
+    const char* const start = c;
+    while (c != end && *c >= '0' && *c <= '9') ++c;
+    return c - start;
+  };
+  if (c != end && (*c == '-' || *c == '+')) ++c;
+  auto count = digits();
+  if (c != end && *c == '.') {
+    ++c;
+    count += digits();
+  }
+  if (count == 0) return false;
+  if (c != end && (*c == 'e' || *c == 'E')) {
+    ++c;
+    if (c != end && (*c == '-' || *c == '+')) ++c;
+    if (digits() == 0) return false;
+  }
+  return c == end;
+}
+
+// Two digits for each number below 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// The smallest number of index + 1 digits: 0, 10, 100 ... 10^19.
+constexpr std::array<uint64_t, 20> kSmallestOfDigits = [] {
+  std::array<uint64_t, 20> smallest{};
+  uint64_t power = 10;
+  for (size_t i = 1; i < smallest.size(); ++i, power *= 10) smallest[i] = power;
+  return smallest;
+}();
 
 }  // namespace
 
@@ -118,26 +186,35 @@ std::string FloatToMoneyText(double value) {
   return text;
 }
 
-bool IsSqlNumberText(std::string_view text) {
-  if (IsUsualDecimal(text)) return true;
-  const char* c = text.data();
-  const char* const end = c + text.size();
-  auto digits = [&] {
-    const char* const start = c;
-    while (c != end && *c >= '0' && *c <= '9') ++c;
-    return c - start;
-  };
-  if (c != end && (*c == '-' || *c == '+')) ++c;
-  auto count = digits();
-  if (c != end && *c == '.') {
-    ++c;
-    count += digits();
+bool IsSqlNumberText(std::string_view text) { return ReadUsualDecimal(text, nullptr) || IsOtherSqlNumberText(text); }
+
+char* CopySqlNumberText(char* out, std::string_view text) {
+  if (!ReadUsualDecimal(text, out)) {
+    if (!IsOtherSqlNumberText(text)) return nullptr;
+    std::memcpy(out, text.data(), text.size());
   }
-  if (count == 0) return false;
-  if (c != end && (*c == 'e' || *c == 'E')) {
-    ++c;
-    if (c != end && (*c == '-' || *c == '+')) ++c;
-    if (digits() == 0) return false;
+  return out + text.size();
+}
+
+char* WriteDecimalDigits(char* out, uint64_t value) {
+  // The count of digits from the number's bit width (1233 / 4096 is just below log10(2)), put right
+  // by one comparison.
+  const int fewer = std::bit_width(value) * 1233 >> 12;
+  char* const end = out + fewer + (value >= kSmallestOfDigits[fewer] ? 1 : 0);
+  // Two digits at a time from the end.
+  char* p = end;
+  while (value >= 100) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[value % 100 * 2], 2);
+    value /= 100;
   }
-  return c == end;
+  if (value >= 10) std::memcpy(p - 2, &kDigitPairs[value * 2], 2);
+  else p[-1] = static_cast<char>('0' + value);
+  return end;
+}
+
+char* WriteDecimalDigits(char* out, int64_t value) {
+  if (value >= 0) return WriteDecimalDigits(out, static_cast<uint64_t>(value));
+  *out++ = '-';
+  return WriteDecimalDigits(out, uint64_t{0} - static_cast<uint64_t>(value));
 }

@@ -16,6 +16,13 @@ bool TryParseDecimal(std::string_view text, std::string_view separators, std::st
 
 // A plain number as SQL takes it bare: sign, digits, an optional "." fraction and exponent.
 bool IsSqlNumberText(std::string_view text);
+// The text copied to out (room for its size) when it is such a number: answers the end of the copy,
+// else nullptr (out's bytes then undefined). The check reads the bytes it copies.
+char* CopySqlNumberText(char* out, std::string_view text);
+// The number in decimal digits, "-" before a negative one, written to out (room for 20 bytes);
+// answers their end.
+char* WriteDecimalDigits(char* out, uint64_t value);
+char* WriteDecimalDigits(char* out, int64_t value);
 
 // "," and "." both count as the decimal separator; an empty or invalid text gives 0.
 double SqlStrToFloat(const std::string& text);

@@ -43,6 +43,26 @@ TEST(SqlLiterals, MySqlEscapeFindsASpecialByteAtEveryPlace) {
   }
 }
 
+// The copy that checks as it goes agrees with the check at every size and place of a special byte,
+// copies exactly the text's bytes and writes nothing beyond them.
+TEST(SqlLiterals, CopyUnescapedTextAgreesWithTheCheck) {
+  for (size_t size = 0; size <= 20; ++size) {
+    std::string plain(size, 'a');
+    for (size_t i = 0; i < size; ++i) plain[i] = static_cast<char>(i % 2 ? '\xe9' : 'a' + i);
+    std::string copy(size + 1, '#');
+    EXPECT_EQ(CopyUnescapedText(copy.data(), plain), copy.data() + size) << size;
+    EXPECT_EQ(copy, plain + "#") << size;
+    for (size_t at = 0; at < size; ++at) {
+      for (char special : {'\0', '\n', '\x1f', '\'', '"', '\\'}) {
+        std::string text = plain;
+        text[at] = special;
+        EXPECT_TRUE(MayNeedEscape(text)) << size << " " << at;
+        EXPECT_EQ(CopyUnescapedText(copy.data(), text), nullptr) << size << " " << at;
+      }
+    }
+  }
+}
+
 // Reading the escaped text back as the server reads a literal must give the value, and no quote may
 // stand unescaped in it.
 TEST(SqlLiterals, EscapedTextNeverEndsItsLiteral) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "decimal_separator_guard.h"
 
@@ -89,14 +91,43 @@ TEST(SqlNumbers, ExactTexts) {
 TEST(SqlNumbers, SqlNumberTexts) {
   for (const char* number : {"0", "-12", "+7", "12.50", ".5", "5.", "-0.07", "1e10", "1E-3", "2.5e+7",
                              "18446744073709551615", "1234", ".123", "123.", "12345.67", "-1234567.8",
-                             "+12345678.1234567", "1234567890123456", "12345678901234567.5"})
+                             "+12345678.1234567", "1234567890123456", "12345678901234567.5", "1234.567",
+                             "-99999.99", "123456789.01"}) {
     EXPECT_TRUE(IsSqlNumberText(number)) << number;
+    // The copy that checks as it goes takes the same texts, byte for byte, and writes nothing beyond.
+    const std::string text = number;
+    std::string copy(text.size() + 1, '#');
+    EXPECT_EQ(CopySqlNumberText(copy.data(), text), copy.data() + text.size()) << number;
+    EXPECT_EQ(copy, text + "#");
+  }
   for (const char* other : {"", "-", "+", ".", "-.", "e5", "1e", "1e+", "1.2.3", "1,5", " 1", "1 ", "0x1F", "NaN",
                             "inf", "1-2", "12a", "12.3.", "....", "1234.567.8", "12345678.1234.56", "1234 5678",
-                            "123456789012345a", "1234-5678", "--1234", "12/4", "12:45"})
+                            "123456789012345a", "1234-5678", "--1234", "12/4", "12:45", "12.34.5", "1234567.8.",
+                            "-1.2.34"}) {
     EXPECT_FALSE(IsSqlNumberText(other)) << other;
+    std::string copy(std::string_view(other).size() + 1, '#');
+    EXPECT_EQ(CopySqlNumberText(copy.data(), other), nullptr) << other;
+  }
   // A part of a longer text is judged by itself alone.
   EXPECT_TRUE(IsSqlNumberText(std::string_view("12.5;").substr(0, 4)));
+}
+
+// The digits of whole numbers at every count of digits and at the ends of both ranges.
+TEST(SqlNumbers, WriteDecimalDigitsAsToString) {
+  std::vector<uint64_t> unsignedValues = {0, std::numeric_limits<uint64_t>::max()};
+  for (uint64_t power = 1; power <= 1000000000000000000u; power *= 10)
+    for (uint64_t value : {power - 1, power, power + 1, power * 9, power * 10 - 1}) unsignedValues.push_back(value);
+  char digits[24];
+  for (uint64_t value : unsignedValues) {
+    EXPECT_EQ(std::string(digits, WriteDecimalDigits(digits, value)), std::to_string(value));
+    const auto signedValue = static_cast<int64_t>(value);
+    EXPECT_EQ(std::string(digits, WriteDecimalDigits(digits, signedValue)), std::to_string(signedValue));
+    if (signedValue > 0) {
+      EXPECT_EQ(std::string(digits, WriteDecimalDigits(digits, -signedValue)), std::to_string(-signedValue));
+    }
+  }
+  const int64_t lowest = std::numeric_limits<int64_t>::min();
+  EXPECT_EQ(std::string(digits, WriteDecimalDigits(digits, lowest)), "-9223372036854775808");
 }
 
 }  // namespace

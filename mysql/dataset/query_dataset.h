@@ -269,6 +269,10 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
     return posted.Identifier == record.Identifier && posted.Values == buffer.Values.data() &&
            posted.BufferWrites == bufferWrites_ && posted.StoredWrites == storedWrites_;
   }
+  // ReadRecord's walk to the record the mode asks for, fetching as needed, and its copy into the
+  // buffer (unless the buffer holds the posted values); kept apart from the short way after a post.
+  [[gnu::noinline]] TGetResult ReadStoredRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck,
+                                                const TPostedBuffer& posted);
   int ClampIndex(int index) const;
   // The visible index of the stored record with the identifier, or -1 (hidden or gone).
   int VisibleIndexOf(int identifier);
@@ -280,6 +284,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void StoreEditedRecord();
   void InternalAddRecord();
   void CheckConstraints();
+  // The field's own constraint, and those of the record (Constraints); each raises when it fails.
+  void CheckFieldConstraint(TField& field);
+  void CheckRecordConstraints();
   void ApplyCachedRecords();
   // Writes the record just added, as WritePendingChanges would with its entry as the only one in the
   // change cache, but without the entry.

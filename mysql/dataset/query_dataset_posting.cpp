@@ -108,7 +108,7 @@ void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
       value = entry->Value;
     }
   }
-  FillLinkValues(buffer);
+  if (!linkFields_.empty()) FillLinkValues(buffer);  // mostly no link: no call
 }
 
 void TZDataset::PostCurrentRecord() {

@@ -102,11 +102,14 @@ inline void WriteTemplate(const std::string& path, const std::string& source, co
                       << "\nImportType=3\n[FILE_00_MAP]\n" << map << "[FILE_00_IMPORT_OPTIONS]\n" << options;
 }
 
-// KV_BENCH_WRAPPER, when set, runs kelvadoc under a tool ("valgrind --tool=callgrind ...").
-inline void RunKelvadoc(const std::string& home, const std::string& templatePath) {
+// KV_BENCH_WRAPPER, when set, runs the measured programs under a tool ("valgrind --tool=callgrind ...").
+inline std::string Wrapped(const std::string& command) {
   const char* wrapper = std::getenv("KV_BENCH_WRAPPER");
-  Shell("HOME=" + home + " " + (wrapper ? std::string(wrapper) + " " : "") + KV_KELVADOC + " " + templatePath +
-        " > /dev/null 2>&1");
+  return wrapper ? std::string(wrapper) + " " + command : command;
+}
+
+inline void RunKelvadoc(const std::string& home, const std::string& templatePath) {
+  Shell("HOME=" + home + " " + Wrapped(std::string(KV_KELVADOC) + " " + templatePath) + " > /dev/null 2>&1");
 }
 
 // An empty working folder in the temporary folder, named `name` and the server's port (benches against

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
   std::printf("pairs                %d (interleaved, medians below)\n", pairs);
   std::printf("time ratio           %.3f (median of the pairs' kelvadoc/mariadb-import times; goal: at most 1.03)\n",
               Median(ratios));
+  PrintSortedRatios(ratios);
   std::printf("kelvadoc peak RSS    %ld KiB\n", kelvadocRss);
   ReportAndCleanUp(rows, Median(kelvadoc), "mariadb-import", Median(mariadbImport), "", dir);
 }

@@ -157,7 +157,7 @@ int InsertAll(long rows, int pairs) {
     };
     auto runLoop = [&] {
       loop.push_back(TimedWithCpu(RUSAGE_CHILDREN, loopCpu, [&] {
-        Shell(std::filesystem::read_symlink("/proc/self/exe").string() + " loop " + source);
+        Shell(Wrapped(std::filesystem::read_symlink("/proc/self/exe").string() + " loop " + source));
       }));
     };
     if (pair % 2 == 0) {
@@ -174,6 +174,7 @@ int InsertAll(long rows, int pairs) {
   std::printf("pairs                %d (interleaved, medians below)\n", pairs);
   std::printf("rate of the loop     %.2f (median of the pairs' kelvadoc/loop rates; goal: at least 0.90)\n",
               Median(ratios));
+  PrintSortedRatios(ratios);
   std::printf("CPU per row (us)     kelvadoc user %.1f system %.1f, loop user %.1f system %.1f (medians)\n",
               MedianPerRow(kelvadocCpu, &CpuUse::user, rows), MedianPerRow(kelvadocCpu, &CpuUse::system, rows),
               MedianPerRow(loopCpu, &CpuUse::user, rows), MedianPerRow(loopCpu, &CpuUse::system, rows));

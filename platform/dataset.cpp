@@ -388,13 +388,6 @@ const TVariant* TDataSet::ReadFieldData(const TField& field, TVariant&) {
   return index < active_.Values.size() ? &active_.Values[index] : nullptr;
 }
 
-TVariant& TDataSet::WriteFieldData(const TField& field) {
-  const size_t index = static_cast<size_t>(field.Index());
-  if (index >= active_.Values.size()) [[unlikely]]
-    FitActiveValues();
-  return active_.Values[index];
-}
-
 TVariant TDataSet::GetFieldValue(const TField& field) {
   TVariant scratch;
   const TVariant* value = ReadFieldData(field, scratch);
@@ -409,14 +402,6 @@ bool TDataSet::IsFieldNull(const TField& field) {
 }
 
 void TDataSet::FitActiveValues() { active_.Values.resize(fields_.size()); }
-
-TVariant& TDataSet::FieldValueToWrite(const TField& field) {
-  if (state_ != dsEdit && state_ != dsInsert) [[unlikely]]
-    RefuseFieldWrite(field);
-  if (field.ReadOnly) [[unlikely]]
-    RefuseFieldWrite(field);
-  return WriteFieldData(field);
-}
 
 void TDataSet::RefuseFieldWrite(const TField& field) const {
   if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");

@@ -156,8 +156,13 @@ class TDataSet : public TComponent {
   // `scratch`; null without a record to read. Read in place, so that a null test copies nothing.
   virtual const TVariant* ReadFieldData(const TField& field, TVariant& scratch);
   // The value that a write of the field replaces, written in place by the caller; a dataset may
-  // check the field first.
-  virtual TVariant& WriteFieldData(const TField& field);
+  // check the field first. Inline, so that a dataset's own check runs it without a call.
+  virtual TVariant& WriteFieldData(const TField& field) {
+    const size_t index = static_cast<size_t>(field.Index());
+    if (index >= active_.Values.size()) [[unlikely]]
+      FitActiveValues();
+    return active_.Values[index];
+  }
 
   // The record that field reads and writes use: the current record while browsing, the new or
   // edited one in insert and edit state, the tested one in filter state.
@@ -182,8 +187,12 @@ class TDataSet : public TComponent {
   bool IsFieldNull(const TField& field);
   // A field write in two steps, so that a field can write its value in place: FieldValueToWrite
   // makes the checks (state, read-only) and answers the value to overwrite, FieldWritten tells the
-  // links once it is written.
-  TVariant& FieldValueToWrite(const TField& field);
+  // links once it is written. Inline: every value of an import passes here.
+  TVariant& FieldValueToWrite(const TField& field) {
+    if ((state_ != dsEdit && state_ != dsInsert) || field.ReadOnly) [[unlikely]]
+      RefuseFieldWrite(field);
+    return WriteFieldData(field);
+  }
   void FieldWritten(const TField& field) { NotifyDataEvent(deFieldChange, &field); }
   // One value per field in the active record; kept apart so that a write does not pay for it.
   [[gnu::noinline]] void FitActiveValues();

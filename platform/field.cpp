@@ -12,12 +12,16 @@ namespace {
   throw EConvertError(Format("'%s' is not a valid %s value", text.c_str(), what));
 }
 
-TVariant Int32InRange(int64_t value, TFieldType type, const std::string& fieldName) {
-  int64_t low = type == ftSmallint ? -32768 : type == ftWord ? 0 : INT32_MIN;
-  int64_t high = type == ftSmallint ? 32767 : type == ftWord ? 65535 : INT32_MAX;
-  if (value < low || value > high)
-    throw EConvertError(Format("%lld is out of range for field %s", static_cast<long long>(value), fieldName.c_str()));
-  return TVariant::Integer(static_cast<int32_t>(value));
+[[noreturn]] [[gnu::cold]] void ThrowOutOfRange(int64_t value, const std::string& fieldName) {
+  throw EConvertError(Format("%lld is out of range for field %s", static_cast<long long>(value), fieldName.c_str()));
+}
+
+int32_t CheckedInt32(int64_t value, TFieldType type, const std::string& fieldName) {
+  const int64_t low = type == ftSmallint ? -32768 : type == ftWord ? 0 : INT32_MIN;
+  const int64_t high = type == ftSmallint ? 32767 : type == ftWord ? 65535 : INT32_MAX;
+  if (value < low || value > high) [[unlikely]]
+    ThrowOutOfRange(value, fieldName);
+  return static_cast<int32_t>(value);
 }
 
 TVariant LargeIntFromText(const std::string& text) {
@@ -27,6 +31,16 @@ TVariant LargeIntFromText(const std::string& text) {
   if (TryStrToUInt64(text, unsignedValue)) return TVariant::UInt64(unsignedValue);
   ThrowInvalid(text, "integer");
 }
+
+// The writes of a value of another kind than the field keeps, apart from the usual ones: those are
+// then lean (no value made between, no large frame).
+[[gnu::noinline]] void SetTextOfOtherKind(TField& field, std::string_view value) {
+  field.SetAsVariant(TVariant::String(std::string(value)));
+}
+[[gnu::noinline]] void SetDecimalOfOtherKind(TField& field, std::string_view value) {
+  field.SetAsVariant(TVariant::Decimal(std::string(value)));
+}
+[[gnu::noinline]] void SetLargeIntOfOtherKind(TField& field, int64_t value) { field.SetAsVariant(TVariant::Int64(value)); }
 
 }  // namespace
 
@@ -80,7 +94,7 @@ void TField::ConvertForStore(TVariant& value) const {
   }
   switch (kind) {
     case TValueKind::Int32:
-      value = Int32InRange(VariantToInt64(value), dataType_, name_);
+      value = TVariant::Integer(CheckedInt32(VariantToInt64(value), dataType_, name_));
       return;
     case TValueKind::Int64:
       if (value.Type() == varString) value = LargeIntFromText(value.AsStringRaw());
@@ -117,8 +131,8 @@ void TField::SetAsVariant(TVariant value) {
 
 std::string TField::AsString() const { return VariantToText(AsVariant(), dataType_); }
 void TField::SetAsString(std::string_view value) {
-  if (kind_ != TValueKind::Text) {
-    SetAsVariant(TVariant::String(std::string(value)));
+  if (kind_ != TValueKind::Text) [[unlikely]] {
+    SetTextOfOtherKind(*this, value);
     return;
   }
   // A text field keeps the text as it stands: written in place, into the room of the one it replaces.
@@ -127,8 +141,8 @@ void TField::SetAsString(std::string_view value) {
 }
 
 void TField::SetAsDecimalText(std::string_view value) {
-  if (kind_ != TValueKind::Decimal) {
-    SetAsVariant(TVariant::Decimal(std::string(value)));
+  if (kind_ != TValueKind::Decimal) [[unlikely]] {
+    SetDecimalOfOtherKind(*this, value);
     return;
   }
   dataSet_->FieldValueToWrite(*this).AssignDecimal(value);
@@ -144,10 +158,17 @@ void TField::SetAsInteger(int32_t value) { SetAsVariant(TVariant::Integer(value)
 
 int64_t TField::AsLargeInt() const { return VariantToInt64(AsVariant()); }
 void TField::SetAsLargeInt(int64_t value) {
-  // An integer field takes the value as it is (range-checked): nothing to convert.
-  if (kind_ == TValueKind::Int32) dataSet_->SetFieldValue(*this, Int32InRange(value, dataType_, name_));
-  else if (kind_ == TValueKind::Int64) dataSet_->SetFieldValue(*this, TVariant::Int64(value));
-  else SetAsVariant(TVariant::Int64(value));
+  // An integer field takes the value as it is (range-checked), written in place: nothing to convert.
+  if (kind_ == TValueKind::Int32) {
+    const int32_t checked = CheckedInt32(value, dataType_, name_);
+    dataSet_->FieldValueToWrite(*this).AssignInteger(checked);
+  } else if (kind_ == TValueKind::Int64) {
+    dataSet_->FieldValueToWrite(*this).AssignInt64(value);
+  } else {
+    SetLargeIntOfOtherKind(*this, value);
+    return;
+  }
+  dataSet_->FieldWritten(*this);
 }
 
 double TField::AsFloat() const { return VariantToDouble(AsVariant()); }

@@ -79,6 +79,9 @@ class TVariant {
   // cell written again and again allocates nothing once its room fits.
   void AssignString(std::string_view v) { AssignText(varString, v); }
   void AssignDecimal(std::string_view v) { AssignText(varDecimal, v); }
+  // Makes the value a whole number in place, without a value made between; a text's room stays.
+  void AssignInteger(int32_t v) { AssignScalar(varInteger, v); }
+  void AssignInt64(int64_t v) { AssignScalar(varInt64, v); }
 
   TVarType Type() const { return type_; }
   bool IsNull() const { return type_ == varNull; }
@@ -141,6 +144,11 @@ class TVariant {
   static TVariant Text(TVarType type, std::string v) { return TVariant(type, std::move(v)); }
   TVariant(TVarType type, std::string&& text) : type_(type), text_(std::move(text)) {}
   bool HoldsText() const { return type_ == varString || type_ == varDecimal; }
+  void AssignScalar(TVarType type, int64_t v) {
+    text_.clear();
+    type_ = type;
+    number_.Signed = v;
+  }
   void AssignText(TVarType type, std::string_view v) {
     // A text from elsewhere is appended to the emptied room: cheaper than assign's general replace,
     // which must allow for a piece of the text itself.

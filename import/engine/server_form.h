@@ -3,6 +3,7 @@
 // server as it stands: most values of a run are. Inline: the checks run for every value, and each is
 // a few instructions per character.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "import/engine/destination_column.h"
@@ -37,6 +38,42 @@ inline bool IsShortPlainInteger(std::string_view text, size_t positiveDigits, si
   return count > 0 && count <= (negative ? negativeDigits : positiveDigits) &&
          (digits[0] != '0' || (count == 1 && !negative)) &&
          AllDigits(LoadShortText(digits, count, '0'));
+}
+
+// The value of a text of 1 to 8 digits after an optional "-" (leading zeros allowed), read eight
+// bytes at a time; false for any other text. The digits stand in the word's high bytes, after '0's:
+// pairs, then fours, then the eight are put together by multiplying.
+inline bool ReadShortInteger(std::string_view text, int64_t& value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  const char* const p = text.data() + negative;
+  const size_t size = text.size() - negative;
+  if (size - 1 >= 8) return false;
+  constexpr uint64_t kZeros = kByteOnes * '0';
+  uint64_t word;
+  if (size == 8) {
+    word = LoadWord(p);
+  } else if (size >= 4) {
+    uint32_t first, last;  // overlapping where the text is shorter than 8
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + size - 4, 4);
+    word = uint64_t{first} << (8 * (8 - size)) | uint64_t{last} << 32 | kZeros >> (8 * size);
+  } else {  // 1 to 3 digits
+    int64_t small = 0;
+    for (size_t i = 0; i < size; ++i) {
+      const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+      if (digit > 9) return false;
+      small = small * 10 + digit;
+    }
+    value = negative ? -small : small;
+    return true;
+  }
+  if (!AllDigits(word)) return false;
+  word -= kZeros;
+  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FF;
+  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFF;
+  word = (word * 10000 + (word >> 32)) & 0xFFFFFFFF;
+  value = negative ? -static_cast<int64_t>(word) : static_cast<int64_t>(word);
+  return true;
 }
 
 inline bool InRange(const TDestinationColumn& column, int64_t value) {

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "import/engine/server_form.h"
 #include "platform/date_time.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
@@ -32,7 +31,7 @@ bool IsTextField(TFieldType type) {
 
 }  // namespace
 
-void StoreConvertedValue(TField& field, const TDestinationColumn& column, std::string_view serverText) {
+void StoreOtherConvertedValue(TField& field, const TDestinationColumn& column, std::string_view serverText) {
   switch (column.Kind) {
     case TColumnKind::Text:
     case TColumnKind::Bytes:
@@ -47,8 +46,8 @@ void StoreConvertedValue(TField& field, const TDestinationColumn& column, std::s
     case TColumnKind::Integer: {
       int64_t value;
       uint64_t unsignedValue;
-      // Mostly the plain form, read at once; the strict reading takes the rest.
-      if (IsPlainInteger(serverText, value) || TryStrToInt64(serverText, value)) field.SetAsLargeInt(value);
+      // The plain form is read inline; the strict reading takes the rest.
+      if (TryStrToInt64(serverText, value)) field.SetAsLargeInt(value);
       else if (TryStrToUInt64(serverText, unsignedValue)) field.SetAsVariant(TVariant::UInt64(unsignedValue));
       else throw EConvertError("'" + std::string(serverText) + "' is not a valid integer value");
       return;

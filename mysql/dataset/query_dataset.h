@@ -282,6 +282,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void InternalAddRecord();
   void CheckConstraints();
   void ApplyCachedRecords();
+  // Writes the record just added, as WritePendingChanges would with its entry as the only one in the
+  // change cache, but without the entry.
+  void WriteAddedRecord(int identifier);
   // Writes one entry with the update events; false when the walk must stop.
   bool ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, std::string& remembered);
   void ClearChangeMarks();

@@ -104,7 +104,7 @@ void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
       value = entry->Value;
     }
   }
-  FillLinkValues(buffer);
+  if (!linkFields_.empty()) FillLinkValues(buffer);  // mostly no link: no call
 }
 
 void TZDataset::PostCurrentRecord() {
@@ -128,19 +128,27 @@ void TZDataset::InternalAddRecord() {
   positions_.Placed(record->Identifier, curIndex_);
   const TPostedBuffer posted = CopyFromBuffer(ActiveBuffer(), *record) ? PostedBufferOf(*record) : TPostedBuffer();
   record->RecordType = ztInserted;
-  // Written at once, the entry lives for this post only, and nothing changes the stored record
-  // before the write is done: the entry takes the record's values only when asked for them
-  // (CachedCopyOf). A handler of OnApplyUpdates runs after AfterRecordWritten may have changed the
-  // record (an auto-increment read back), so it gets the copy taken now.
-  if (CachedUpdates || (transaction_ && transaction_->OnApplyUpdates))
+  const bool onApplyUpdates = transaction_ && transaction_->OnApplyUpdates;
+  // Written at once, the change cache's entry would live for this post only. With nothing else to
+  // write and no handler or update object that could ask for it, the record is written without one
+  // (WriteAddedRecord). Otherwise nothing changes the stored record before the write is done either:
+  // the entry takes the record's values only when asked for them (CachedCopyOf). A handler of
+  // OnApplyUpdates runs after AfterRecordWritten may have changed the record (an auto-increment read
+  // back), so it gets the copy taken now.
+  const bool withoutEntry = !CachedUpdates && !onApplyUpdates && cache_->Count() == 0 && !OnUpdateRecord &&
+                            !OnApplyUpdateError && !updateObject_ && IsModifiable();
+  if (CachedUpdates || onApplyUpdates)
     cache_->AddCopyOf(*record);
-  else
+  else if (!withoutEntry)
     cache_->AddHeaderOf(*record);
   locateIndex_.Add(*record);
   const int identifier = record->Identifier;
   try {
     RecheckRecordFilter(curIndex_);
-    if (!CachedUpdates) WritePendingChanges();
+    if (withoutEntry)
+      WriteAddedRecord(identifier);
+    else if (!CachedUpdates)
+      WritePendingChanges();
   } catch (...) {
     const int entry = cache_->IndexOfBookmark(identifier);
     if (entry >= 0) cache_->RemoveRecord(entry);
@@ -304,6 +312,24 @@ void TZDataset::CheckConstraints() {
 void TZDataset::WritePendingChanges() {
   ApplyCachedRecords();
   ClearChangeMarks();
+}
+
+void TZDataset::WriteAddedRecord(int identifier) {
+  // As the cache's walk writes an insert's entry, the record standing for the entry, which would be
+  // its copy; then as ClearChangeMarks leaves it.
+  const int index = FindStoredRecord(identifier);
+  if (index < 0) return;
+  TZRecord& record = *store_->RecordAt(index);
+  TApplyingScope scope(curIndex_, applying_);
+  std::string remembered;
+  if (ApplyCacheEntry(record, record, index, remembered)) {
+    AfterRecordWritten(record, record);
+    locateIndex_.Update(record);
+    record.RecordType = ztUnmodified;
+  }
+  scope.Restore();
+  if (!remembered.empty()) throw EDatabaseError(remembered);
+  if (curIndex_ >= store_->Count()) curIndex_ = store_->Count() - 1;
 }
 
 void TZDataset::ApplyCachedRecords() {

@@ -258,8 +258,18 @@ const TVariant* TZDataset::ReadFieldData(const TField& field, TVariant& scratch)
   return &scratch;
 }
 
+namespace {
+
+// Out of the way of the check that raises it, which every field write makes.
+[[noreturn]] [[gnu::cold]] [[gnu::noinline]] void RaiseFieldWithoutDescriptor() {
+  throw EDatabaseError("Fatal internal error");
+}
+
+}  // namespace
+
 TVariant& TZDataset::WriteFieldData(const TField& field) {
-  if (!DescriptorOf(field)) throw EDatabaseError("Fatal internal error");
+  if (!DescriptorOf(field)) [[unlikely]]
+    RaiseFieldWithoutDescriptor();
   ++bufferWrites_;
   return TDataSet::WriteFieldData(field);
 }

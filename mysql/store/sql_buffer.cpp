@@ -222,7 +222,7 @@ void TSqlBuffer::InitRecord(TZRecord* record) {
     cell.IsNull = true;
     cell.BlobKind = 0;
     cell.BlobHandle = 0;
-    if (!cell.Value.IsNull()) cell.Value = TVariant();
+    cell.Value.Clear();  // in place: a text's room stays for the record's next text
   }
   record->Identifier = next_identifier_++;
   record->BookmarkFlag = 0;

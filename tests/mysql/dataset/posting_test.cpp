@@ -527,3 +527,47 @@ TEST_F(DatasetTest, APostedRecordShowsWhatAReadOfItShows) {
     }
   }
 }
+
+// An insert written at once goes the same way whether or not a handler could look at its change-cache
+// entry while it is written: the same statements, the auto-increment value read back, the record
+// unmodified afterwards; a rejected one leaves the store as it was and the dataset in insert state.
+TEST_F(DatasetTest, AnInsertIsWrittenTheSameWithOrWithoutHandlers) {
+  struct Case {
+    const char* name;
+    void (*attach)(TZMySqlQuery& query);
+  };
+  const Case cases[] = {
+      {"no handler", [](TZMySqlQuery&) {}},
+      {"an update handler",
+       [](TZMySqlQuery& query) { query.OnUpdateRecord = [](TDataSet*, TUpdateKind, TUpdateAction&) {}; }},
+      {"an error handler",
+       [](TZMySqlQuery& query) { query.OnApplyUpdateError = [](TDataSet*, EDatabaseError&, TDataAction&) {}; }},
+  };
+  for (const Case& c : cases) {
+    Admin("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(10), UNIQUE KEY (name))");
+    Open("select * from t");
+    Sent();
+    c.attach(query);
+    query.Insert();
+    query.FieldByName("name").SetAsString("a");
+    query.Post();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"INSERT INTO `t` (`id`, `name`) VALUES (NULL, 'a')",
+                                                "SELECT LAST_INSERT_ID()"}))
+        << c.name;
+    EXPECT_EQ(query.FieldByName("id").AsInteger(), 1) << c.name;
+    EXPECT_EQ(query.CurrentUpdateStatus(), 0) << c.name;
+
+    query.Insert();
+    query.FieldByName("name").SetAsString("a");
+    EXPECT_EQ(ErrorOf([&] { query.Post(); }), "Duplicate entry 'a' for key 'name'") << c.name;
+    EXPECT_EQ(query.State(), dsInsert) << c.name;
+    EXPECT_EQ(query.Store().Count(), 1) << c.name;
+    query.Cancel();
+    EXPECT_EQ(query.FieldByName("name").AsString(), "a") << c.name;
+    query.OnUpdateRecord = nullptr;
+    query.OnApplyUpdateError = nullptr;
+    query.Close();
+    transact.Rollback();  // its open transaction would hold the table the next case drops
+    Admin("DROP TABLE t");
+  }
+}

@@ -34,6 +34,7 @@
 class TZDatabase;
 class TZTransact;
 class TZSqlUpdate;
+class TStatementRoom;
 
 class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwner {
  public:
@@ -304,10 +305,12 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // separator: as for AppendFieldSqlLiteral.
   void AppendWhereClause(std::string& out, const TZRecord& record, char separator);
   bool SameStoredValue(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const;
-  // Whether the field's SQL text (or its null flag) differs between the records; separator: as for
-  // AppendFieldSqlLiteral.
-  bool SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record, const TZRecord& other,
-                      char separator) const;
+  // Whether the field's SQL text (or its null flag) differs between the records.
+  bool SqlTextChanged(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const;
+  // Whether an UPDATE from `other` to `record` sets the field; separator: as for AppendFieldSqlLiteral.
+  bool FieldChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record, const TZRecord& other,
+                    char separator) const;
+  bool ComparesWithoutTrailingBlanks() const;
   // The columns of the table's best unique index (primary before unique) that are fields; empty
   // when the table has none.
   std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;
@@ -317,9 +320,14 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
                              char separator);
   // A text value's literal, converted to the server's encoding.
   void AppendConvertedText(std::string& out, const std::string& text);
-  // The literals of an INSERT naming every written column and the closing ")", when each has a plain
-  // one and every null is named; false, with the statement as it was, for a row with another.
-  bool AppendPlainValueList(std::string& statement, const TZRecord& record, char separator);
+  // The INSERT naming every written column; false, with the statement as it was, when a null column
+  // is to be left out.
+  bool AppendInsertNamingEvery(std::string& statement, const TZRecord& record, char separator);
+  // The field's literal written into the statement's room ("NULL" for a null field); separator: as
+  // for AppendFieldSqlLiteral.
+  void WriteFieldLiteral(TStatementRoom& room, const TSqlField& desc, const TZRecord& record, TLiteralKind kind,
+                         char separator);
+  void WriteWhereClause(TStatementRoom& room, const TZRecord& record, char separator);
   // The literal made from the field's SQL text ("NULL" for a null field); stored: the field has a value.
   void AppendSqlTextLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, bool stored);
   // The text escaped by the driver query, in single quotes.

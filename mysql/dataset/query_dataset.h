@@ -35,6 +35,7 @@
 class TZDatabase;
 class TZTransact;
 class TZSqlUpdate;
+class TStatementRoom;
 
 class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwner {
  public:
@@ -270,6 +271,10 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
     return posted.Identifier == record.Identifier && posted.Values == buffer.Values.data() &&
            posted.BufferWrites == bufferWrites_ && posted.StoredWrites == storedWrites_;
   }
+  // ReadRecord's walk to the record the mode asks for, fetching as needed, and its copy into the
+  // buffer (unless the buffer holds the posted values); kept apart from the short way after a post.
+  [[gnu::noinline]] TGetResult ReadStoredRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck,
+                                                const TPostedBuffer& posted);
   int ClampIndex(int index) const;
   // The visible index of the stored record with the identifier, or -1 (hidden or gone).
   int VisibleIndexOf(int identifier);
@@ -281,6 +286,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void StoreEditedRecord();
   void InternalAddRecord();
   void CheckConstraints();
+  // The field's own constraint, and those of the record (Constraints); each raises when it fails.
+  void CheckFieldConstraint(TField& field);
+  void CheckRecordConstraints();
   void ApplyCachedRecords();
   // Writes the record just added, as WritePendingChanges would with its entry as the only one in the
   // change cache, but without the entry.
@@ -298,10 +306,12 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // separator: as for AppendFieldSqlLiteral.
   void AppendWhereClause(std::string& out, const TZRecord& record, char separator);
   bool SameStoredValue(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const;
-  // Whether the field's SQL text (or its null flag) differs between the records; separator: as for
-  // AppendFieldSqlLiteral.
-  bool SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record, const TZRecord& other,
-                      char separator) const;
+  // Whether the field's SQL text (or its null flag) differs between the records.
+  bool SqlTextChanged(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const;
+  // Whether an UPDATE from `other` to `record` sets the field; separator: as for AppendFieldSqlLiteral.
+  bool FieldChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record, const TZRecord& other,
+                    char separator) const;
+  bool ComparesWithoutTrailingBlanks() const;
   // The columns of the table's best unique index (primary before unique) that are fields; empty
   // when the table has none.
   std::vector<const TSqlField*> SelectKeyFields(const std::string& table) const;
@@ -311,9 +321,14 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
                              char separator);
   // A text value's literal, converted to the server's encoding.
   void AppendConvertedText(std::string& out, const std::string& text);
-  // The literals of an INSERT naming every written column and the closing ")", when each has a plain
-  // one and every null is named; false, with the statement as it was, for a row with another.
-  bool AppendPlainValueList(std::string& statement, const TZRecord& record, char separator);
+  // The INSERT naming every written column; false, with the statement as it was, when a null column
+  // is to be left out.
+  bool AppendInsertNamingEvery(std::string& statement, const TZRecord& record, char separator);
+  // The field's literal written into the statement's room ("NULL" for a null field); separator: as
+  // for AppendFieldSqlLiteral.
+  void WriteFieldLiteral(TStatementRoom& room, const TSqlField& desc, const TZRecord& record, TLiteralKind kind,
+                         char separator);
+  void WriteWhereClause(TStatementRoom& room, const TZRecord& record, char separator);
   // The literal made from the field's SQL text ("NULL" for a null field); stored: the field has a value.
   void AppendSqlTextLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, bool stored);
   // The text escaped by the driver query, in single quotes.

@@ -7,6 +7,7 @@
 #include "mysql/components/database.h"
 #include "mysql/components/transact.h"
 #include "mysql/dataset/query_dataset.h"
+#include "mysql/dataset/statement_room.h"
 #include "mysql/sql/sql_dates.h"
 #include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_numbers.h"
@@ -112,11 +113,19 @@ bool AppendWholeNumber(std::string& out, const TVariant& value, char separator) 
   return true;
 }
 
+// Whether a number's text may hold the separator: only an odd one can, a digit, a sign or an
+// exponent's letter (the point is the text's own). The usual two are answered first.
+bool SeparatorMayBeInNumber(char separator) {
+  return separator != '.' && separator != ',' &&
+         ((separator >= '0' && separator <= '9') || separator == '-' || separator == '+' || separator == 'e' ||
+          separator == 'E');
+}
+
+// The literal of a decimal is its text unless that holds the separator.
 bool HasDecimalLiteral(const TVariant& value, char separator) {
   if (value.Type() != varDecimal) return false;
   const std::string& text = value.AsStringRaw();
-  // A number text holds no separator but its point, unless the separator is an odd one.
-  return IsSqlNumberText(text) && (separator == '.' || text.find(separator) == std::string::npos);
+  return IsSqlNumberText(text) && (!SeparatorMayBeInNumber(separator) || text.find(separator) == std::string::npos);
 }
 
 bool AppendDecimalNumber(std::string& out, const TVariant& value, char separator) {
@@ -156,66 +165,63 @@ void TZDataset::AppendConvertedText(std::string& out, const std::string& text) {
   AppendQuotedText(out, ToServerEncoding(text));
 }
 
-// Most rows of an import are such that each value has a plain literal which needs nothing of the
-// driver: a whole number, a decimal, a text in the process's own encoding that no escaping changes,
-// or null in a column that the INSERT names. Their literals are written in one pass over the columns,
-// each value checked as it is copied; for any other row this answers false and leaves the statement
-// as it was.
-bool TZDataset::AppendPlainValueList(std::string& statement, const TZRecord& record, char separator) {
-  const TWritePlan& plan = WritePlan();
-  const bool textAsIs = !database_ || database_->Encoding == etNone;
-  // The literal of a decimal is its text unless that holds the separator, which only an odd one
-  // can: a digit, a sign or an exponent's letter.
-  const bool separatorInNumbers = (separator >= '0' && separator <= '9') || separator == '-' || separator == '+' ||
-                                  separator == 'e' || separator == 'E';
-  const size_t start = statement.size();
-  // The room is made in steps that the kept buffer soon makes unnecessary: its capacity is reused.
-  statement.resize(std::max(statement.capacity(), start + kWholeNumberDigits));
-  size_t used = start;
-  auto fail = [&] {
-    statement.resize(start);
-    return false;
-  };
-  for (size_t i = 0; i < plan.Written.size(); ++i) {
-    const TLiteralKind kind = plan.WrittenKinds[i];
-    if (kind == TLiteralKind::Other) return fail();
-    // A value of a plain kind is stored unless it is null.
-    const TVariant* value = store_->StoredValue(*plan.Written[i], record);
-    std::string_view text;  // a decimal's or a text's
-    if (!value) {
-      if (!InsertNamesNull(*plan.Written[i])) return fail();
-    } else if (kind == TLiteralKind::Integer) {
-      if (!HasWholeNumberLiteral(*value, separator)) return fail();
-    } else {
-      if (value->Type() != (kind == TLiteralKind::Decimal ? varDecimal : varString)) return fail();
-      text = value->AsStringRaw();
-      if (kind == TLiteralKind::Decimal ? separatorInNumbers && text.find(separator) != text.npos : !textAsIs)
-        return fail();
+// The literals of the plain kinds are written straight into the statement's room, each value checked
+// as its bytes are copied; any other goes through AppendFieldSqlLiteral. Inline: the statements of
+// every row are made of it.
+[[gnu::always_inline]] inline void TZDataset::WriteFieldLiteral(TStatementRoom& room, const TSqlField& desc, const TZRecord& record,
+                                  TLiteralKind kind, char separator) {
+  // A value of a plain kind is stored unless it is null.
+  const TVariant* value = kind == TLiteralKind::Other ? nullptr : store_->StoredValue(desc, record);
+  if (value) {
+    switch (kind) {
+      case TLiteralKind::Integer:
+        if (!HasWholeNumberLiteral(*value, separator)) break;
+        room.Advance(WriteWholeNumber(room.At(kWholeNumberDigits), *value));
+        return;
+      case TLiteralKind::Decimal: {
+        if (value->Type() != varDecimal) break;
+        const std::string& digits = value->AsStringRaw();
+        if (SeparatorMayBeInNumber(separator) && digits.find(separator) != std::string::npos) break;
+        if (char* const end = CopySqlNumberText(room.At(digits.size()), digits)) return room.Advance(end);
+        break;
+      }
+      case TLiteralKind::Text: {
+        // Text in the process's own encoding goes as it is when escaping leaves it so.
+        if (value->Type() != varString || (database_ && database_->Encoding != etNone)) break;
+        const std::string& text = value->AsStringRaw();
+        char* out = room.At(text.size() + 2);
+        *out = '\'';
+        if (!(out = CopyUnescapedText(out + 1, text))) break;
+        *out = '\'';
+        return room.Advance(out + 1);
+      }
+      case TLiteralKind::Other:
+        break;
     }
-    // ", ", the literal in its quotes and the closing ")".
-    const size_t room = 5 + std::max(text.size(), kWholeNumberDigits);
-    if (statement.size() - used < room) statement.resize(std::max(2 * statement.size(), used + room));
-    char* out = statement.data() + used;
-    if (i > 0) {
-      *out++ = ',';
-      *out++ = ' ';
-    }
-    if (!value) {
-      std::memcpy(out, "NULL", 4);
-      out += 4;
-    } else if (kind == TLiteralKind::Integer) {
-      out = WriteWholeNumber(out, *value);
-    } else if (kind == TLiteralKind::Decimal) {
-      if (!(out = CopySqlNumberText(out, text))) return fail();
-    } else {
-      *out++ = '\'';
-      if (!(out = CopyUnescapedText(out, text))) return fail();
-      *out++ = '\'';
-    }
-    used = static_cast<size_t>(out - statement.data());
+  } else if (kind != TLiteralKind::Other) {
+    return room.Append("NULL");
   }
-  statement[used++] = ')';  // the room of the last value held it
-  statement.resize(used);
+  AppendFieldSqlLiteral(room.Text(), desc, record, kind, separator);
+  room.Reopen();
+}
+
+// Most new records name every written column (only a null that the server is to fill in is left
+// out), so their statement is written in one pass over the columns, which gives up when it meets
+// such a null.
+bool TZDataset::AppendInsertNamingEvery(std::string& statement, const TZRecord& record, char separator) {
+  const TWritePlan& plan = WritePlan();
+  TStatementRoom room(statement);
+  room.Append(plan.InsertHead);
+  for (size_t i = 0; i < plan.Written.size(); ++i) {
+    const TSqlField& desc = *plan.Written[i];
+    if (store_->IsFieldNull(desc, &record) && !InsertNamesNull(desc)) {
+      room.Discard();
+      return false;
+    }
+    if (i > 0) room.Append(", ");
+    WriteFieldLiteral(room, desc, record, plan.WrittenKinds[i], separator);
+  }
+  room.Append(")");
   return true;
 }
 
@@ -328,27 +334,40 @@ bool TZDataset::SameStoredValue(const TSqlField& desc, const TZRecord& record, c
 }
 
 // MySQL (and MS SQL) compare the texts without their trailing blanks: a change in them alone is none.
-bool TZDataset::SqlTextChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record,
-                               const TZRecord& other, char separator) const {
-  const bool trimBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
-  auto compared = [trimBlanks](std::string_view text) { return trimBlanks ? TrimRight(text) : text; };
-  // A text's SQL text is the text itself, and a decimal's is its digits with the first point turned
-  // into the process's separator, which changes no comparison while neither holds that separator:
-  // both are compared in place.
-  if (kind == TLiteralKind::Text || kind == TLiteralKind::Decimal) {
+bool TZDataset::ComparesWithoutTrailingBlanks() const {
+  return databaseType_ == sdMySql || databaseType_ == sdMsSql;
+}
+
+bool TZDataset::SqlTextChanged(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const {
+  const std::string now = store_->GetFieldSqlText(desc, record), before = store_->GetFieldSqlText(desc, other);
+  const bool changed = ComparesWithoutTrailingBlanks() ? TrimRight(now) != TrimRight(before) : now != before;
+  return changed || store_->IsFieldNull(desc, &record) != store_->IsFieldNull(desc, &other);
+}
+
+// The values of the plain kinds answer in place what their SQL texts would.
+bool TZDataset::FieldChanged(const TSqlField& desc, TLiteralKind kind, const TZRecord& record, const TZRecord& other,
+                             char separator) const {
+  if (kind != TLiteralKind::Other) {
+    // A value of a plain kind is stored unless it is null.
     const TVariant* now = store_->StoredValue(desc, record);
     const TVariant* before = store_->StoredValue(desc, other);
-    const TVarType inPlace = kind == TLiteralKind::Text ? varString : varDecimal;
-    if (now && before && now->Type() == inPlace && before->Type() == inPlace) {
-      const std::string& nowText = now->AsStringRaw();
-      const std::string& beforeText = before->AsStringRaw();
-      if (kind == TLiteralKind::Text || separator == '.' ||
-          (nowText.find(separator) == std::string::npos && beforeText.find(separator) == std::string::npos))
-        return compared(nowText) != compared(beforeText);
+    if (!now || !before) return (now == nullptr) != (before == nullptr);
+    const TVarType type = now->Type();
+    if (type == before->Type()) {
+      if (type == varInteger || type == varInt64 || type == varUInt64) return !(*now == *before);
+      // A text's SQL text is the text itself, and a decimal's is its digits with the first point
+      // turned into the process's separator, which changes no comparison while neither holds that
+      // separator.
+      if ((kind == TLiteralKind::Text && type == varString) || (kind == TLiteralKind::Decimal && type == varDecimal)) {
+        const std::string& nowText = now->AsStringRaw();
+        const std::string& beforeText = before->AsStringRaw();
+        if (kind == TLiteralKind::Text || separator == '.' ||
+            (nowText.find(separator) == std::string::npos && beforeText.find(separator) == std::string::npos))
+          return ComparesWithoutTrailingBlanks() ? TrimRight(nowText) != TrimRight(beforeText) : nowText != beforeText;
+      }
     }
   }
-  const std::string now = store_->GetFieldSqlText(desc, record), before = store_->GetFieldSqlText(desc, other);
-  return compared(now) != compared(before) || store_->IsFieldNull(desc, &record) != store_->IsFieldNull(desc, &other);
+  return !SameStoredValue(desc, record, other) && SqlTextChanged(desc, record, other);
 }
 
 std::string TZDataset::BuildWhereClause(const TZRecord& record) {
@@ -358,14 +377,19 @@ std::string TZDataset::BuildWhereClause(const TZRecord& record) {
 }
 
 void TZDataset::AppendWhereClause(std::string& out, const TZRecord& record, char separator) {
+  TStatementRoom room(out);
+  WriteWhereClause(room, record, separator);
+}
+
+void TZDataset::WriteWhereClause(TStatementRoom& room, const TZRecord& record, char separator) {
   const TWritePlan& plan = WritePlan();
   for (size_t i = 0; i < plan.Keys.size(); ++i) {
-    out += plan.KeyConditions[i];
+    room.Append(plan.KeyConditions[i]);
     if (store_->IsFieldNull(*plan.Keys[i], &record)) {
-      out += " IS NULL";
+      room.Append(" IS NULL");
     } else {
-      out += '=';
-      AppendFieldSqlLiteral(out, *plan.Keys[i], record, plan.KeyKinds[i], separator);
+      room.Append("=");
+      WriteFieldLiteral(room, *plan.Keys[i], record, plan.KeyKinds[i], separator);
     }
   }
 }
@@ -404,36 +428,35 @@ void AppendListSeparator(std::string& statement) {
 bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement) {
   const TWritePlan& plan = WritePlan();
   // Without a unique key the WHERE part may fit several equal rows: change one of them only.
-  auto appendLimit = [&] {
-    if (!plan.HasUniqueKey) statement += " LIMIT 1";
+  auto appendLimit = [&](TStatementRoom& room) {
+    if (!plan.HasUniqueKey) room.Append(" LIMIT 1");
   };
   const char separator = FormatSettings().DecimalSeparator;
   switch (entry.RecordType) {
     case ztModified: {
       if (plan.Keys.empty()) return false;  // no WHERE part
-      statement += plan.UpdateHead;
-      const size_t itemsStart = statement.size();
+      TStatementRoom room(statement);
+      room.Append(plan.UpdateHead);
+      bool anyItem = false;
       for (size_t i = 0; i < plan.Written.size(); ++i) {
         const TSqlField& desc = *plan.Written[i];
-        if (SameStoredValue(desc, record, entry) ||
-            !SqlTextChanged(desc, plan.WrittenKinds[i], record, entry, separator))
-          continue;
-        if (statement.size() > itemsStart) AppendListSeparator(statement);
-        statement += plan.SetItems[i];
-        if (store_->IsFieldNull(desc, &record)) statement += "NULL";
-        else AppendFieldSqlLiteral(statement, desc, record, plan.WrittenKinds[i], separator);
+        if (!FieldChanged(desc, plan.WrittenKinds[i], record, entry, separator)) continue;
+        if (anyItem) room.Append(", ");
+        anyItem = true;
+        room.Append(plan.SetItems[i]);
+        WriteFieldLiteral(room, desc, record, plan.WrittenKinds[i], separator);  // "NULL" for a null
       }
-      if (statement.size() == itemsStart) return false;
-      AppendWhereClause(statement, entry, separator);
-      appendLimit();
+      if (!anyItem) {
+        room.Discard();
+        return false;
+      }
+      WriteWhereClause(room, entry, separator);
+      appendLimit(room);
       return true;
     }
     case ztInserted: {
       if (plan.Written.empty()) return false;
-      const size_t start = statement.size();
-      statement += plan.InsertHead;
-      if (AppendPlainValueList(statement, record, separator)) return true;
-      statement.resize(start);
+      if (AppendInsertNamingEvery(statement, record, separator)) return true;
       auto named = [&](const TSqlField* desc) { return !store_->IsFieldNull(*desc, &record) || InsertNamesNull(*desc); };
       const bool everyNamed = std::all_of(plan.Written.begin(), plan.Written.end(), named);
       if (everyNamed) {
@@ -461,13 +484,15 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       statement += ')';
       return true;
     }
-    case ztDeleted:
+    case ztDeleted: {
       if (plan.Keys.empty()) return false;  // no WHERE part
-      statement += "DELETE FROM ";
-      statement += plan.QuotedTable;
-      AppendWhereClause(statement, entry, separator);
-      appendLimit();
+      TStatementRoom room(statement);
+      room.Append("DELETE FROM ");
+      room.Append(plan.QuotedTable);
+      WriteWhereClause(room, entry, separator);
+      appendLimit(room);
       return true;
+    }
     default:
       return false;
   }

@@ -193,10 +193,15 @@ void TSqlBuffer::AttachCells(TZRecord& record, int slot) {
   }
   const size_t slotIndex = static_cast<size_t>(slot);
   const size_t block = slotIndex / BlockSize;
-  while (cell_blocks_.size() <= block) cell_blocks_.push_back(std::make_unique<TZColumnData[]>(BlockSize * columns));
+  if (block >= cell_blocks_.size()) [[unlikely]] AddCellBlocks(block + 1);
   TZColumnData* cells = &cell_blocks_[block][(slotIndex % BlockSize) * columns];
   // A slot handed out again after the list was emptied mostly holds a record using these very cells.
   if (record.Columns.begin() != cells || record.Columns.size() != columns) record.Columns.Borrow(cells, columns);
+}
+
+void TSqlBuffer::AddCellBlocks(size_t count) {
+  while (cell_blocks_.size() < count)
+    cell_blocks_.push_back(std::make_unique<TZColumnData[]>(BlockSize * cell_block_columns_));
 }
 
 void TSqlBuffer::RemoveRecord(int index) {

@@ -151,6 +151,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   bool HasBlobColumns() const;
   // Gives the record just handed out in used slot `slot` its cells in the cell blocks.
   void AttachCells(TZRecord& record, int slot);
+  // Cell blocks up to the count, for records of cell_block_columns_ cells; apart from the usual path.
+  [[gnu::noinline]] void AddCellBlocks(size_t count);
 
   TZBufferOwner* owner_ = nullptr;
   TSqlBuffer* store_ = nullptr;  // set for a change cache

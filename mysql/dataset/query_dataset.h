@@ -27,6 +27,7 @@
 #include "mysql/store/record.h"
 #include "mysql/store/sql_buffer.h"
 #include "platform/data_source.h"
+#include "platform/format_settings.h"
 #include "platform/dataset.h"
 #include "platform/streams.h"
 #include "platform/string_list.h"
@@ -270,6 +271,10 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
     return posted.Identifier == record.Identifier && posted.Values == buffer.Values.data() &&
            posted.BufferWrites == bufferWrites_ && posted.StoredWrites == storedWrites_;
   }
+  // ReadRecord's walk to the record the mode asks for, fetching as needed, and its copy into the
+  // buffer (unless the buffer holds the posted values); kept apart from the short way after a post.
+  [[gnu::noinline]] TGetResult ReadStoredRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck,
+                                                const TPostedBuffer& posted);
   int ClampIndex(int index) const;
   // The visible index of the stored record with the identifier, or -1 (hidden or gone).
   int VisibleIndexOf(int identifier);
@@ -281,6 +286,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void StoreEditedRecord();
   void InternalAddRecord();
   void CheckConstraints();
+  // The field's own constraint, and those of the record (Constraints); each raises when it fails.
+  void CheckFieldConstraint(TField& field);
+  void CheckRecordConstraints();
   void ApplyCachedRecords();
   // Writes the record just added, as WritePendingChanges would with its entry as the only one in the
   // change cache, but without the entry.
@@ -377,7 +385,8 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   struct TNewRecordPlan {
     TZDatasetOptions Options;
     char DecimalSeparator = '.';
-    std::vector<TNewRecordDefault> Defaults;  // in field order
+    const TFormatSettings* Settings = nullptr;  // the process-wide ones, whose separator is watched
+    std::vector<TNewRecordDefault> Defaults;    // in field order
   };
   const TNewRecordPlan& NewRecordPlan();
   // Works the plan out again; apart from the check above, which every new record makes.

@@ -21,6 +21,10 @@ TUpdateKind KindOf(TZRecordType type) {
 
 bool IsTrue(const TVariant& value) { return value.Type() == varBoolean && value.AsBooleanRaw(); }
 
+[[noreturn]] void RaiseConstraintFailed(const std::string& constraint) {
+  throw EDatabaseError(Format("Record or field constraint failed  : %s", constraint.c_str()));
+}
+
 // Restores the current index and the applying flag on every way out of the cache write.
 class TApplyingScope {
  public:
@@ -47,10 +51,11 @@ class TApplyingScope {
 // ---- New records ----
 
 const TZDataset::TNewRecordPlan& TZDataset::NewRecordPlan() {
-  const char separator = FormatSettings().DecimalSeparator;
-  if (newRecordPlan_ && newRecordPlan_->Options == options_ && newRecordPlan_->DecimalSeparator == separator)
-    [[likely]] return *newRecordPlan_;
-  return MakeNewRecordPlan(separator);
+  // The process-wide settings are read where the plan keeps them: no call for every record.
+  if (newRecordPlan_ && newRecordPlan_->Options == options_ &&
+      newRecordPlan_->DecimalSeparator == newRecordPlan_->Settings->DecimalSeparator) [[likely]]
+    return *newRecordPlan_;
+  return MakeNewRecordPlan(FormatSettings().DecimalSeparator);
 }
 
 const TZDataset::TNewRecordPlan& TZDataset::MakeNewRecordPlan(char separator) {
@@ -58,6 +63,7 @@ const TZDataset::TNewRecordPlan& TZDataset::MakeNewRecordPlan(char separator) {
   TNewRecordPlan& plan = *newRecordPlan_;
   plan.Options = options_;
   plan.DecimalSeparator = separator;
+  plan.Settings = &FormatSettings();
   newRecordScratch_.Columns.assign(static_cast<size_t>(store_->ColumnCount()), TZColumnData());
   const bool fillRequired = options_.Contains(doAutoFillDefs) && !options_.Contains(doInsertExcludeNullIfNeed);
   for (int i = 0; i < FieldCount(); ++i) {
@@ -280,20 +286,26 @@ int TZDataset::CurrentUpdateStatus() {
 // ---- Constraints ----
 
 void TZDataset::CheckConstraints() {
-  auto fail = [](const std::string& constraint) {
-    throw EDatabaseError(Format("Record or field constraint failed  : %s", constraint.c_str()));
-  };
-  TZParser& parser = *constraintParser_;
+  // Mostly there is no constraint at all: the fields are only looked at.
   const int count = FieldCount();
   for (int i = 0; i < count; ++i) {
     TField& field = *Fields(i);
-    if (field.CustomConstraint.empty() || field.ReadOnly) continue;  // mostly: no constraint
-    const TSqlField* desc = DescriptorOf(field);
-    if (!desc || desc->ReadOnly) continue;
-    parser.SetEquation(field.CustomConstraint);
-    for (int v = 0; v < parser.VariableCount(); ++v) parser.SetVariable(parser.GetVariableName(v), field.AsVariant());
-    if (!IsTrue(parser.Evaluate())) fail(field.CustomConstraint);
+    if (!field.CustomConstraint.empty() && !field.ReadOnly) CheckFieldConstraint(field);
   }
+  if (!Constraints.empty()) CheckRecordConstraints();
+}
+
+void TZDataset::CheckFieldConstraint(TField& field) {
+  const TSqlField* desc = DescriptorOf(field);
+  if (!desc || desc->ReadOnly) return;
+  TZParser& parser = *constraintParser_;
+  parser.SetEquation(field.CustomConstraint);
+  for (int v = 0; v < parser.VariableCount(); ++v) parser.SetVariable(parser.GetVariableName(v), field.AsVariant());
+  if (!IsTrue(parser.Evaluate())) RaiseConstraintFailed(field.CustomConstraint);
+}
+
+void TZDataset::CheckRecordConstraints() {
+  TZParser& parser = *constraintParser_;
   for (const TCheckConstraint& constraint : Constraints) {
     for (const std::string* text : {&constraint.ImportedConstraint, &constraint.CustomConstraint}) {
       if (Trim(*text).empty()) continue;
@@ -302,7 +314,7 @@ void TZDataset::CheckConstraints() {
         const std::string name = parser.GetVariableName(v);
         if (TField* field = FindField(name)) parser.SetVariable(name, field->AsVariant());
       }
-      if (!IsTrue(parser.Evaluate())) fail(*text);
+      if (!IsTrue(parser.Evaluate())) RaiseConstraintFailed(*text);
     }
   }
 }

@@ -81,17 +81,21 @@ void TZDataset::RecheckRecordFilter(int index) {
 
 TGetResult TZDataset::ReadRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck) {
   const TPostedBuffer posted = std::exchange(postedBuffer_, TPostedBuffer());
-  int index = curIndex_;
   // The record just posted read again into the buffer it was posted from (Resync after Post): it is
   // there, it passes (no filter), and the buffer holds its values already.
-  if (mode == gmCurrent && posted.Identifier >= 0 && !Filtered() && index >= 0 && index < store_->Count()) {
-    const TZRecord& record = *store_->RecordAt(index);
+  if (mode == gmCurrent && posted.Identifier >= 0 && !Filtered() && curIndex_ >= 0 && curIndex_ < store_->Count()) {
+    const TZRecord& record = *store_->RecordAt(curIndex_);
     if (HoldsPostedValues(posted, record, buffer)) {
       buffer.Bookmark = static_cast<TBookmark>(record.Identifier);
       buffer.BookmarkFlag = bfCurrent;
       return grOK;
     }
   }
+  return ReadStoredRecord(buffer, mode, doCheck, posted);
+}
+
+TGetResult TZDataset::ReadStoredRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck, const TPostedBuffer& posted) {
+  int index = curIndex_;
   TGetResult result = grOK;
   // Moves index on to a stored record, fetching as needed; false when the rows end first.
   auto reachStored = [&](int& at) {
@@ -166,11 +170,14 @@ bool TZDataset::CopyFromBuffer(const TRecordBuffer& buffer, TZRecord& record) {
   const size_t count = std::min(descriptors_.size(), buffer.Values.size());
   bool asTheyStand = count == buffer.Values.size() && static_cast<int>(count) == FieldCount();
   const bool cutBlanks = databaseType_ == sdMySql || databaseType_ == sdMsSql;
+  // Held locally: the writes into the record's cells cannot change them, so nothing is read again.
+  const TSqlBuffer& store = *store_;
+  const TSqlField* const* descriptors = descriptors_.data();
+  const TVariant* values = buffer.Values.data();
   for (size_t i = 0; i < count; ++i) {
-    const TSqlField& desc = *descriptors_[i];
-    const TVariant& value = buffer.Values[i];
+    const TVariant& value = values[i];
     // A value the store keeps as it stands reads back the same, unless a read cuts its trailing blanks.
-    if (!store_->SetFieldValue(desc, value, record) ||
+    if (!store.SetFieldValue(*descriptors[i], value, record) ||
         (cutBlanks && value.Type() == varString &&
          static_cast<int>(value.AsStringRaw().size()) >= Fields(static_cast<int>(i))->Size()))
       asTheyStand = false;

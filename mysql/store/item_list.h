@@ -55,8 +55,13 @@ class TZItemList {
     if (slotIndex < 0) RaiseListError("List Index Error at %d", index);
     CheckCountLimit(Count() + 1);
     TZItemSlot<T>* slot = NextFreeSlot();
-    items_.insert(index, slot);
-    slots_.insert(slotIndex, slot);
+    if (index == 0 && slotIndex == 0) {  // in front of both orders (a dataset inserting again and again)
+      items_.push_front(slot);
+      slots_.push_front(slot);
+    } else {
+      items_.insert(index, slot);
+      slots_.insert(slotIndex, slot);
+    }
     return &slot->Item;
   }
   // Hides the item for good; its memory stays until Clear.
@@ -160,7 +165,8 @@ class TZItemList {
       capacity_ += BlockSize;
     }
   }
-  void Grow() { SetCapacity(capacity_ + BlockSize); }
+  // Out of line: once every BlockSize items.
+  [[gnu::noinline]] void Grow() { SetCapacity(capacity_ + BlockSize); }
   // Frees every item; the Sorted and Filtered flags stay.
   void Clear() {
     items_.release();
@@ -207,8 +213,9 @@ class TZItemList {
   // The next slot never handed out, now visible; the caller places it in both orders. Slots are
   // handed out in allocation order and come back only with Clear.
   TZItemSlot<T>* NextFreeSlot() {
-    if (used_slots_ == capacity_) Grow();
-    TZItemSlot<T>* slot = &blocks_[used_slots_ / BlockSize][used_slots_ % BlockSize];
+    if (used_slots_ == capacity_) [[unlikely]] Grow();
+    const unsigned used = static_cast<unsigned>(used_slots_);
+    TZItemSlot<T>* slot = &blocks_[used / BlockSize][used % BlockSize];
     ++used_slots_;
     slot->Status = ssVisible;
     return slot;

@@ -193,10 +193,15 @@ void TSqlBuffer::AttachCells(TZRecord& record, int slot) {
   }
   const size_t slotIndex = static_cast<size_t>(slot);
   const size_t block = slotIndex / BlockSize;
-  while (cell_blocks_.size() <= block) cell_blocks_.push_back(std::make_unique<TZColumnData[]>(BlockSize * columns));
+  if (block >= cell_blocks_.size()) [[unlikely]] AddCellBlocks(block + 1);
   TZColumnData* cells = &cell_blocks_[block][(slotIndex % BlockSize) * columns];
   // A slot handed out again after the list was emptied mostly holds a record using these very cells.
   if (record.Columns.begin() != cells || record.Columns.size() != columns) record.Columns.Borrow(cells, columns);
+}
+
+void TSqlBuffer::AddCellBlocks(size_t count) {
+  while (cell_blocks_.size() < count)
+    cell_blocks_.push_back(std::make_unique<TZColumnData[]>(BlockSize * cell_block_columns_));
 }
 
 void TSqlBuffer::RemoveRecord(int index) {
@@ -213,11 +218,14 @@ void TSqlBuffer::RemoveAllRecords() {
   if (cell_blocks_.size() > 1) cell_blocks_.resize(1);
 }
 
+void TSqlBuffer::FitCells(TZRecord& record, size_t count) { record.Columns.resize(count); }
+
 void TSqlBuffer::InitRecord(TZRecord* record) {
   if (!record) return;
   // Cells already there (a record's cells outlive a clear of the buffer) are emptied in place.
   const size_t count = static_cast<size_t>(ColumnCount());
-  if (record->Columns.size() != count) record->Columns.resize(count);
+  if (record->Columns.size() != count) [[unlikely]]
+    FitCells(*record, count);
   for (TZColumnData& cell : record->Columns) {
     cell.IsNull = true;
     cell.BlobKind = 0;

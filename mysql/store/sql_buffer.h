@@ -138,6 +138,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
     return static_cast<size_t>(desc.Offset);
   }
   [[noreturn]] static void CellOutsideLayout();
+  // Gives a record `count` cells; apart from InitRecord, which mostly finds them there.
+  [[gnu::noinline]] static void FitCells(TZRecord& record, size_t count);
   TZColumnData& Cell(const TSqlField& desc, TZRecord& record) const { return record.Columns[CellIndex(desc, record)]; }
   const TZColumnData& Cell(const TSqlField& desc, const TZRecord& record) const {
     return record.Columns[CellIndex(desc, record)];
@@ -149,6 +151,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   bool HasBlobColumns() const;
   // Gives the record just handed out in used slot `slot` its cells in the cell blocks.
   void AttachCells(TZRecord& record, int slot);
+  // Cell blocks up to the count, for records of cell_block_columns_ cells; apart from the usual path.
+  [[gnu::noinline]] void AddCellBlocks(size_t count);
 
   TZBufferOwner* owner_ = nullptr;
   TSqlBuffer* store_ = nullptr;  // set for a change cache

@@ -401,7 +401,10 @@ bool TDataSet::IsFieldNull(const TField& field) {
   return !value || value->IsNull();  // true without a record as for a null value
 }
 
-void TDataSet::FitActiveValues() { active_.Values.resize(fields_.size()); }
+TVariant& TDataSet::FittedActiveValue(size_t index) {
+  active_.Values.resize(fields_.size());
+  return active_.Values[index];
+}
 
 void TDataSet::RefuseFieldWrite(const TField& field) const {
   if (state_ != dsEdit && state_ != dsInsert) throw EDatabaseError("Dataset not in edit or insert mode");

@@ -160,7 +160,7 @@ class TDataSet : public TComponent {
   virtual TVariant& WriteFieldData(const TField& field) {
     const size_t index = static_cast<size_t>(field.Index());
     if (index >= active_.Values.size()) [[unlikely]]
-      FitActiveValues();
+      return FittedActiveValue(index);  // a tail call: the usual write needs no frame
     return active_.Values[index];
   }
 
@@ -194,8 +194,9 @@ class TDataSet : public TComponent {
     return WriteFieldData(field);
   }
   void FieldWritten(const TField& field) { NotifyDataEvent(deFieldChange, &field); }
-  // One value per field in the active record; kept apart so that a write does not pay for it.
-  [[gnu::noinline]] void FitActiveValues();
+  // Gives the active record one value per field and answers the one at `index`; kept apart so that
+  // a write does not pay for it.
+  [[gnu::noinline]] TVariant& FittedActiveValue(size_t index);
   // Raises the error of a write that the state or a read-only field refuses; kept out of the way.
   [[noreturn]] [[gnu::cold]] void RefuseFieldWrite(const TField& field) const;
   void SetFieldValue(const TField& field, TVariant&& value) {

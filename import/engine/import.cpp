@@ -264,25 +264,7 @@ bool TQImport::CancelRequested() {
 }
 
 int TQImport::ApplyRow() {
-  if (streamMode_) {
-    // The line is written as the row converts; it reaches the file only when the whole row does.
-    TBulkLine line = writer_->BeginLine();
-    std::string failure;
-    const int count = row_.Count();
-    const TColumnPlan* plans = plans_.data();
-    std::string* texts = convertedTexts_.data();
-    TBulkValue* values = converted_.data();
-    char* defaulted = defaulted_.data();
-    for (int c = 0; c < count; ++c) {
-      if (!ConvertColumn(*plans[c].Col, plans[c].Conversion, texts[c], values[c], defaulted[c], failure))
-        return FailRow(EQImportError(failure));
-      line.Append(values[c]);
-    }
-    if (!rowCharsets_.empty())
-      if (const std::string misfit = CharsetMisfit(); !misfit.empty()) return FailRow(EQImportError(misfit));
-    // Outside the failed-row handling: a bulk file that misses a row must end the run.
-    writer_->EndLine(line, converted_);
-  }
+  if (streamMode_ && !WriteStreamLine()) return 1;
   try {
     if (!streamMode_) {
       ApplyRowToDataSet();
@@ -300,6 +282,34 @@ int TQImport::ApplyRow() {
   }
 }
 
+// The line is written as the row converts; it reaches the file only when the whole row does. False
+// when the row failed (reported).
+bool TQImport::WriteStreamLine() {
+  TBulkLine line = writer_->BeginLine();
+  std::string failure;
+  const int count = row_.Count();
+  const TColumnPlan* plans = plans_.data();
+  std::string* texts = convertedTexts_.data();
+  TBulkValue* values = converted_.data();
+  char* defaulted = defaulted_.data();
+  for (int c = 0; c < count; ++c) {
+    if (!ConvertColumn(*plans[c].Col, plans[c].Conversion, texts[c], values[c], defaulted[c], failure)) {
+      FailRow(EQImportError(failure));
+      return false;
+    }
+    line.Append(values[c]);
+  }
+  if (!rowCharsets_.empty()) {
+    if (const std::string misfit = CharsetMisfit(); !misfit.empty()) {
+      FailRow(EQImportError(misfit));
+      return false;
+    }
+  }
+  // Outside the failed-row handling: a bulk file that misses a row must end the run.
+  writer_->EndLine(line, converted_);
+  return true;
+}
+
 int TQImport::FailRow(const std::exception& error) {
   FireImportError(error);
   return 1;
@@ -314,13 +324,6 @@ std::string TQImport::CharsetMisfit() const {
                     TColumnCharset::Shown(value.Text).c_str(), reason.c_str());
   }
   return "";
-}
-
-int TQImport::CountRow(int result) {
-  int count = errors_.Count() + importedCount_;
-  if (!streamMode_ && CommitRecCount > 0 && count % CommitRecCount == 0) FireNeedCommit();
-  if (ImportRecCount > 0 && count >= ImportRecCount) return 2;
-  return result;
 }
 
 void TQImport::RequestFinalCommit() {

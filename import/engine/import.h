@@ -165,7 +165,15 @@ class TQImport : public TComponent {
   // CountRow runs the commit and row-limit tests and answers `result`, or 2 at the limit.
   bool CancelRequested();
   int ApplyRow();
-  int CountRow(int result);
+  // The bulk road's part of ApplyRow, apart from the row-by-row road's: each keeps a lean frame.
+  [[gnu::noinline]] bool WriteStreamLine();
+  // Inline: every row passes here.
+  int CountRow(int result) {
+    const int count = errors_.Count() + importedCount_;
+    if (!streamMode_ && CommitRecCount > 0 && count % CommitRecCount == 0) FireNeedCommit();
+    if (ImportRecCount > 0 && count >= ImportRecCount) return 2;
+    return result;
+  }
   // The final commit request of CloseSource.
   void RequestFinalCommit();
   // Reports a row that the source could not read as failed, as ApplyRow does one that the

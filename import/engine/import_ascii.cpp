@@ -63,27 +63,22 @@ void TQImportASCII::OpenSource() {
 
 bool TQImportASCII::HasMoreRows() { return !reader_->Eof(); }
 
-// Reads the next row; the first SkipFirstRows rows and every blank line are passed over.
-bool TQImportASCII::SkipCurrentRow() {
-  ReadRow();
-  if (SkipFirstRows > 0 && skippedLines_ < SkipFirstRows) {
-    ++skippedLines_;
-    return !quoteNeverCloses_;  // a header that swallows the rest of the file fails, so that it is seen
-  }
-  return rowFailure_.empty() && Trim(rowText_).empty();
-}
-
 // One line, or for delimited text as many lines as a quoted value holds: its line ends stay in it.
 // A quote that never closes runs to the end of the file and fails the row. A row of one line is
-// read and split where the reader holds it; a longer one is put together in line_.
-void TQImportASCII::ReadRow() {
+// read and split where the reader holds it; a longer one is put together in line_. Inline into
+// SkipCurrentRow, its one caller, for every row; the longer row is read on out of line.
+inline void TQImportASCII::ReadRow() {
   rowFailure_.clear();
   quoteNeverCloses_ = false;
   reader_->ReadLineView(rowText_, line_);
   rowStartLine_ = reader_->LineNumber();
   if (!reader_->LineValid()) CheckLineEncoding();  // a valid line, as most are, needs no call
-  if (Delimiter == '\0' || !SplitCSVFields(rowText_, Quote, Delimiter, fields_, unquoted_)) return;
+  if (Delimiter == '\0' || !SplitCSVFields(rowText_, Quote, Delimiter, fields_, unquoted_)) [[likely]]
+    return;
+  ReadQuotedRowOn();
+}
 
+void TQImportASCII::ReadQuotedRowOn() {
   if (rowText_.data() != line_.data()) line_.assign(rowText_);  // before the reader moves on
   TCSVQuoteState quotes;
   quotes.InQuotes = true;
@@ -105,6 +100,17 @@ void TQImportASCII::ReadRow() {
   }
   rowText_ = line_;
   SplitCSVFields(rowText_, Quote, Delimiter, fields_, unquoted_);
+}
+
+// Reads the next row; the first SkipFirstRows rows and every blank line are passed over. The row is
+// read here, as the loop moves to it: the loop's only step before the row's own.
+bool TQImportASCII::SkipCurrentRow() {
+  ReadRow();
+  if (SkipFirstRows > 0 && skippedLines_ < SkipFirstRows) {
+    ++skippedLines_;
+    return !quoteNeverCloses_;  // a header that swallows the rest of the file fails, so that it is seen
+  }
+  return rowFailure_.empty() && Trim(rowText_).empty();
 }
 
 void TQImportASCII::CheckLineEncoding() {

@@ -43,6 +43,7 @@ class TQImportASCII : public TQImport {
   };
   bool ParseMapEntry(const std::string& entry, TMapEntry& result) const;
   void ReadRow();
+  void ReadQuotedRowOn();  // the lines after the first of a row whose quoted value holds line ends
   void CheckLineEncoding();
 
   std::unique_ptr<TTextFileReader> reader_;

@@ -27,6 +27,7 @@
 #include "mysql/store/record.h"
 #include "mysql/store/sql_buffer.h"
 #include "platform/data_source.h"
+#include "platform/format_settings.h"
 #include "platform/dataset.h"
 #include "platform/streams.h"
 #include "platform/string_list.h"
@@ -390,7 +391,8 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   struct TNewRecordPlan {
     TZDatasetOptions Options;
     char DecimalSeparator = '.';
-    std::vector<TNewRecordDefault> Defaults;  // in field order
+    const TFormatSettings* Settings = nullptr;  // the process-wide ones, whose separator is watched
+    std::vector<TNewRecordDefault> Defaults;    // in field order
   };
   const TNewRecordPlan& NewRecordPlan();
   // Works the plan out again; apart from the check above, which every new record makes.

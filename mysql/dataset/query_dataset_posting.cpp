@@ -51,10 +51,11 @@ class TApplyingScope {
 // ---- New records ----
 
 const TZDataset::TNewRecordPlan& TZDataset::NewRecordPlan() {
-  const char separator = FormatSettings().DecimalSeparator;
-  if (newRecordPlan_ && newRecordPlan_->Options == options_ && newRecordPlan_->DecimalSeparator == separator)
-    [[likely]] return *newRecordPlan_;
-  return MakeNewRecordPlan(separator);
+  // The process-wide settings are read where the plan keeps them: no call for every record.
+  if (newRecordPlan_ && newRecordPlan_->Options == options_ &&
+      newRecordPlan_->DecimalSeparator == newRecordPlan_->Settings->DecimalSeparator) [[likely]]
+    return *newRecordPlan_;
+  return MakeNewRecordPlan(FormatSettings().DecimalSeparator);
 }
 
 const TZDataset::TNewRecordPlan& TZDataset::MakeNewRecordPlan(char separator) {
@@ -62,6 +63,7 @@ const TZDataset::TNewRecordPlan& TZDataset::MakeNewRecordPlan(char separator) {
   TNewRecordPlan& plan = *newRecordPlan_;
   plan.Options = options_;
   plan.DecimalSeparator = separator;
+  plan.Settings = &FormatSettings();
   newRecordScratch_.Columns.assign(static_cast<size_t>(store_->ColumnCount()), TZColumnData());
   const bool fillRequired = options_.Contains(doAutoFillDefs) && !options_.Contains(doInsertExcludeNullIfNeed);
   for (int i = 0; i < FieldCount(); ++i) {

@@ -219,11 +219,14 @@ void TSqlBuffer::RemoveAllRecords() {
   if (cell_blocks_.size() > 1) cell_blocks_.resize(1);
 }
 
+void TSqlBuffer::FitCells(TZRecord& record, size_t count) { record.Columns.resize(count); }
+
 void TSqlBuffer::InitRecord(TZRecord* record) {
   if (!record) return;
   // Cells already there (a record's cells outlive a clear of the buffer) are emptied in place.
   const size_t count = static_cast<size_t>(ColumnCount());
-  if (record->Columns.size() != count) record->Columns.resize(count);
+  if (record->Columns.size() != count) [[unlikely]]
+    FitCells(*record, count);
   for (TZColumnData& cell : record->Columns) {
     cell.IsNull = true;
     cell.BlobKind = 0;

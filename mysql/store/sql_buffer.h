@@ -138,6 +138,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
     return static_cast<size_t>(desc.Offset);
   }
   [[noreturn]] static void CellOutsideLayout();
+  // Gives a record `count` cells; apart from InitRecord, which mostly finds them there.
+  [[gnu::noinline]] static void FitCells(TZRecord& record, size_t count);
   TZColumnData& Cell(const TSqlField& desc, TZRecord& record) const { return record.Columns[CellIndex(desc, record)]; }
   const TZColumnData& Cell(const TSqlField& desc, const TZRecord& record) const {
     return record.Columns[CellIndex(desc, record)];

@@ -279,7 +279,13 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // The visible index of the stored record with the identifier, or -1 (hidden or gone).
   int VisibleIndexOf(int identifier);
   // As VisibleIndexOf, but a record hidden by the store's filter is brought back into view.
-  int FindStoredRecord(int identifier);
+  // Mostly the record just posted, which is the current one: that is looked at inline.
+  int FindStoredRecord(int identifier) {
+    if (curIndex_ >= 0 && curIndex_ < store_->Count() && store_->RecordAt(curIndex_)->Identifier == identifier)
+      return curIndex_;
+    return FindOtherStoredRecord(identifier);
+  }
+  int FindOtherStoredRecord(int identifier);
   // Hides the record at the index when the store's filter refuses it; the current index follows.
   void RecheckRecordFilter(int index);
   // query_dataset_posting.cpp

@@ -62,10 +62,7 @@ int TZDataset::VisibleIndexOf(int identifier) {
   return index >= 0 ? index : store_->IndexOfBookmark(identifier);
 }
 
-int TZDataset::FindStoredRecord(int identifier) {
-  // Mostly the record just posted, which is the current one.
-  if (curIndex_ >= 0 && curIndex_ < store_->Count() && store_->RecordAt(curIndex_)->Identifier == identifier)
-    return curIndex_;
+int TZDataset::FindOtherStoredRecord(int identifier) {
   int index = VisibleIndexOf(identifier);
   if (index >= 0) return index;
   index = store_->FindBookmark(identifier);

@@ -144,6 +144,21 @@ void TSqlBuffer::SetupFromBuffer(const TSqlBuffer& store) {
 
 // ---- Records ----
 
+// Inline: every record added passes here.
+inline void TSqlBuffer::AttachCells(TZRecord& record, int slot) {
+  const size_t columns = static_cast<size_t>(ColumnCount());
+  if (columns != cell_block_columns_) [[unlikely]] {  // a new layout: no record uses the old cells any more
+    cell_blocks_.clear();
+    cell_block_columns_ = columns;
+  }
+  const size_t slotIndex = static_cast<size_t>(slot);
+  const size_t block = slotIndex / BlockSize;
+  if (block >= cell_blocks_.size()) [[unlikely]] AddCellBlocks(block + 1);
+  TZColumnData* cells = &cell_blocks_[block][(slotIndex % BlockSize) * columns];
+  // A slot handed out again after the list was emptied mostly holds a record using these very cells.
+  if (record.Columns.begin() != cells || record.Columns.size() != columns) record.Columns.Borrow(cells, columns);
+}
+
 TZRecord* TSqlBuffer::AddRecord() {
   TZRecord* record = Add();
   AttachCells(*record, UsedSlots() - 1);
@@ -183,20 +198,6 @@ void TSqlBuffer::CompleteCopy(TZRecord& record, const TZRecord& source) {
   assert(slot >= 0);
   AttachCells(record, slot);
   CopyRecord(source, record, false);
-}
-
-void TSqlBuffer::AttachCells(TZRecord& record, int slot) {
-  const size_t columns = static_cast<size_t>(ColumnCount());
-  if (columns != cell_block_columns_) [[unlikely]] {  // a new layout: no record uses the old cells any more
-    cell_blocks_.clear();
-    cell_block_columns_ = columns;
-  }
-  const size_t slotIndex = static_cast<size_t>(slot);
-  const size_t block = slotIndex / BlockSize;
-  if (block >= cell_blocks_.size()) [[unlikely]] AddCellBlocks(block + 1);
-  TZColumnData* cells = &cell_blocks_[block][(slotIndex % BlockSize) * columns];
-  // A slot handed out again after the list was emptied mostly holds a record using these very cells.
-  if (record.Columns.begin() != cells || record.Columns.size() != columns) record.Columns.Borrow(cells, columns);
 }
 
 void TSqlBuffer::AddCellBlocks(size_t count) {

@@ -2,7 +2,6 @@
 // A statement written straight into its string: room is made ahead, the pieces are copied in through a
 // pointer, and the string takes its length when the writing ends. The dataset keeps its statement
 // buffer from row to row, so making room is mostly a change of length, without allocating.
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -12,8 +11,10 @@ class TStatementRoom {
  public:
   // Writes after what the text holds already.
   explicit TStatementRoom(std::string& text) : text_(text), start_(text.size()) { Open(start_); }
-  // The text ends where the writing has come to.
-  ~TStatementRoom() { text_.resize(Written()); }
+  // The text ends where the writing has come to (when it is not lent out by Text()).
+  ~TStatementRoom() {
+    if (out_) text_.resize(Written());
+  }
   TStatementRoom(const TStatementRoom&) = delete;
   TStatementRoom& operator=(const TStatementRoom&) = delete;
 
@@ -28,8 +29,12 @@ class TStatementRoom {
     out_ += piece.size();
   }
   // The text as written so far, for a piece appended to it the usual way; Reopen() before writing on.
+  // Until then the text is the caller's: the room may have moved with what it appends (or with an
+  // exception on the way) and is not looked at again.
   std::string& Text() {
     text_.resize(Written());
+    out_ = nullptr;
+    end_ = nullptr;
     return text_;
   }
   void Reopen() { Open(text_.size()); }

@@ -338,6 +338,15 @@ bool TZDataset::ComparesWithoutTrailingBlanks() const {
   return databaseType_ == sdMySql || databaseType_ == sdMsSql;
 }
 
+namespace {
+
+// The text as TrimRight leaves it, without a call for the usual text that ends in no blank.
+std::string_view WithoutTrailingBlanks(const std::string& text) {
+  return text.empty() || static_cast<unsigned char>(text.back()) > ' ' ? std::string_view(text) : TrimRight(text);
+}
+
+}  // namespace
+
 bool TZDataset::SqlTextChanged(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const {
   const std::string now = store_->GetFieldSqlText(desc, record), before = store_->GetFieldSqlText(desc, other);
   const bool changed = ComparesWithoutTrailingBlanks() ? TrimRight(now) != TrimRight(before) : now != before;
@@ -363,7 +372,8 @@ bool TZDataset::FieldChanged(const TSqlField& desc, TLiteralKind kind, const TZR
         const std::string& beforeText = before->AsStringRaw();
         if (kind == TLiteralKind::Text || separator == '.' ||
             (nowText.find(separator) == std::string::npos && beforeText.find(separator) == std::string::npos))
-          return ComparesWithoutTrailingBlanks() ? TrimRight(nowText) != TrimRight(beforeText) : nowText != beforeText;
+          return ComparesWithoutTrailingBlanks() ? WithoutTrailingBlanks(nowText) != WithoutTrailingBlanks(beforeText)
+                                                 : nowText != beforeText;
       }
     }
   }

@@ -22,7 +22,7 @@ constexpr std::array<char, 256> kMySqlEscapes = [] {
 
 // Whether a byte of the word is one that escaping may change; a true answer for another control
 // character leaves the byte by byte way to copy it as it is.
-bool HasSpecialByte(uint64_t word) {
+inline bool HasSpecialByte(uint64_t word) {
   return HasByteBelow(word, ' ') | HasByte(word, '\'') | HasByte(word, '"') | HasByte(word, '\\');
 }
 

@@ -40,7 +40,7 @@ bool AllDigitsBesidesPoints(uint64_t word, uint64_t points) {
 // looked at eight bytes at a time. False also for the other numbers, which the byte by byte way judges.
 // With `out`, the text is copied there from the words as they are read (room: the text's size; the
 // bytes written are undefined when the answer is false).
-bool ReadUsualDecimal(std::string_view text, char* out) {
+inline bool ReadUsualDecimal(std::string_view text, char* out) {
   const char* p = text.data();
   size_t size = text.size();
   if (size > 0 && (*p == '-' || *p == '+')) {
@@ -213,8 +213,3 @@ char* WriteDecimalDigits(char* out, uint64_t value) {
   return end;
 }
 
-char* WriteDecimalDigits(char* out, int64_t value) {
-  if (value >= 0) return WriteDecimalDigits(out, static_cast<uint64_t>(value));
-  *out++ = '-';
-  return WriteDecimalDigits(out, uint64_t{0} - static_cast<uint64_t>(value));
-}

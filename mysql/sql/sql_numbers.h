@@ -22,7 +22,11 @@ char* CopySqlNumberText(char* out, std::string_view text);
 // The number in decimal digits, "-" before a negative one, written to out (room for 20 bytes);
 // answers their end.
 char* WriteDecimalDigits(char* out, uint64_t value);
-char* WriteDecimalDigits(char* out, int64_t value);
+inline char* WriteDecimalDigits(char* out, int64_t value) {
+  if (value >= 0) return WriteDecimalDigits(out, static_cast<uint64_t>(value));
+  *out++ = '-';
+  return WriteDecimalDigits(out, uint64_t{0} - static_cast<uint64_t>(value));
+}
 
 // "," and "." both count as the decimal separator; an empty or invalid text gives 0.
 double SqlStrToFloat(const std::string& text);

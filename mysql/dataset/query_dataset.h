@@ -399,6 +399,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   [[gnu::noinline]] const TNewRecordPlan& MakeNewRecordPlan(char separator);
   // The value a default's text gives the field's column, as the store converts it.
   TVariant DefaultFromText(const TSqlField& desc, const std::string& text);
+  // A new record's default that is worked out for every record (the field's own expression, or a
+  // column default that is no single literal); apart from InitNewRecord, so that its loop is lean.
+  [[gnu::noinline]] TVariant DefaultComputedNow(int field);
   void ParamSourceEvent(TDataEvent event, const TField* field);
   void CopyParamsFromDataSource();
 

@@ -100,17 +100,20 @@ void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
     const std::string& expression = Fields(i)->DefaultExpression;
     if (!entry && expression.empty()) continue;  // mostly: the field stays null
     TVariant& value = buffer.Values[static_cast<size_t>(i)];
-    if (!expression.empty()) {
-      const std::string text = options_.Contains(doCalcDefault) ? EvaluateSqlExpression(expression) : expression;
-      value = DefaultFromText(*DescriptorOf(*Fields(i)), text);
-    } else if (entry->PerRecord) {
-      const TSqlField& desc = *DescriptorOf(*Fields(i));
-      value = DefaultFromText(desc, EvaluateSqlExpression(desc.DefaultValue));
-    } else {
-      value = entry->Value;
-    }
+    if (expression.empty() && !entry->PerRecord) value = entry->Value;
+    else value = DefaultComputedNow(i);
   }
   if (!linkFields_.empty()) FillLinkValues(buffer);  // mostly no link: no call
+}
+
+TVariant TZDataset::DefaultComputedNow(int field) {
+  const std::string& expression = Fields(field)->DefaultExpression;
+  const TSqlField& desc = *DescriptorOf(*Fields(field));
+  if (!expression.empty()) {
+    const std::string text = options_.Contains(doCalcDefault) ? EvaluateSqlExpression(expression) : expression;
+    return DefaultFromText(desc, text);
+  }
+  return DefaultFromText(desc, EvaluateSqlExpression(desc.DefaultValue));
 }
 
 void TZDataset::PostCurrentRecord() {

@@ -47,8 +47,8 @@ bool ToFieldForm(const TVariant& value, TFieldType type, TVariant& result);
 
 // Whether ToFieldForm would give the value back as it stands (not null; dates are never taken as
 // they stand), so that a caller may store it without the conversion. Only types with a form of their
-// own answer true: never a blob kind. Inline: every value stored into a record asks it.
-inline bool IsInFieldForm(const TVariant& value, TFieldType type) {
+// own answer true: never a blob kind. Always inline: every value stored into a record asks it.
+[[gnu::always_inline]] inline bool IsInFieldForm(const TVariant& value, TFieldType type) {
   switch (value.Type()) {
     case varString:
       return type == ftString;

@@ -92,7 +92,7 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   // Answers whether the cell took it as it stands (a null, or a value already in the column's form),
   // so that GetFieldValue gives it back unchanged. The usual case, a value already in the column's
   // form, is taken inline: every posted record's values come through here.
-  bool SetFieldValue(const TSqlField& desc, const TVariant& value, TZRecord& record) const {
+  [[gnu::always_inline]] bool SetFieldValue(const TSqlField& desc, const TVariant& value, TZRecord& record) const {
     TZColumnData& cell = Cell(desc, record);
     if (IsInFieldForm(value, desc.FieldType)) [[likely]] {
       cell.Value = value;

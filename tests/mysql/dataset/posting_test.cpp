@@ -577,3 +577,31 @@ TEST_F(DatasetTest, AnInsertIsWrittenTheSameWithOrWithoutHandlers) {
     Admin("DROP TABLE t");
   }
 }
+
+// A new record that the shown record types hide is still written, and shows afterwards as the
+// record store leaves it, with or without a handler that could ask for its change-cache entry.
+TEST_F(DatasetTest, AHiddenInsertIsWrittenTheSameWithOrWithoutAHandler) {
+  std::vector<std::string> seen[2];
+  for (const bool withHandler : {false, true}) {
+    Admin("CREATE TABLE t (id INT PRIMARY KEY)");
+    Admin("INSERT INTO t VALUES (1), (3)");
+    Open("select * from t order by id");
+    Sent();
+    if (withHandler) query.OnUpdateRecord = [](TDataSet*, TUpdateKind, TUpdateAction&) {};
+    query.SetShowRecordTypes({ztUnmodified});
+    query.Next();
+    query.Insert();
+    query.FieldByName("id").SetAsInteger(2);
+    query.Post();
+    std::vector<std::string>& out = seen[withHandler ? 1 : 0];
+    out = Sent();
+    out.push_back("count " + std::to_string(query.RecordCount()) + ", at " + query.FieldByName("id").AsString() +
+                  ", status " + std::to_string(query.CurrentUpdateStatus()));
+    query.OnUpdateRecord = nullptr;
+    query.Close();
+    transact.Rollback();  // its open transaction would hold the table the next round drops
+    Admin("DROP TABLE t");
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(seen[0].front(), "INSERT INTO `t` (`id`) VALUES (2)");
+}

@@ -1,13 +1,9 @@
 #include "platform/text_file_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/string_utils.h"
 
@@ -102,34 +98,6 @@ bool TTextFileReader::ReadLine(std::string& line) {
   return AppendLine(line);
 }
 
-// Inline into both readers of a line: it is looked for once a line. Lines are mostly short, where a
-// call of memchr costs more than the looking: sixteen bytes are compared at once here, the last ones
-// of the window by comparing its last sixteen.
-[[gnu::always_inline]] inline const char* TTextFileReader::FindLineEnd(const char* begin, size_t available) const {
-#if defined(__SSE2__)
-  if (available >= 16) {
-    const __m128i lf = _mm_set1_epi8('\n'), other = _mm_set1_epi8(windowHasCr_ ? '\r' : '\n');
-    auto ends = [&](const char* block) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-      return static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, other))));
-    };
-    size_t from = 0;
-    for (; available - from >= 16; from += 16)
-      if (const unsigned found = ends(begin + from)) return begin + from + std::countr_zero(found);
-    if (from == available) return nullptr;
-    const unsigned found = ends(begin + available - 16) >> (16 - (available - from));  // bytes before `from` out
-    return found ? begin + from + std::countr_zero(found) : nullptr;
-  }
-#endif
-  const char* stop = static_cast<const char*>(std::memchr(begin, '\n', available));
-  if (windowHasCr_) {
-    const void* cr = std::memchr(begin, '\r', stop ? static_cast<size_t>(stop - begin) : available);
-    if (cr) stop = static_cast<const char*>(cr);
-  }
-  return stop;
-}
-
 bool TTextFileReader::AppendLine(std::string& text) {
   if (Eof()) return false;
   const size_t lineStart = text.size();
@@ -160,29 +128,7 @@ bool TTextFileReader::AppendLine(std::string& text) {
   return true;
 }
 
-bool TTextFileReader::ReadLineView(std::string_view& line, std::string& spill) {
-  if (start_ < end_) {
-    const char* begin = window_ + start_;
-    const size_t available = end_ - start_;
-    const char* stop = FindLineEnd(begin, available);
-    const size_t take = stop ? static_cast<size_t>(stop - begin) : available;
-    // A CR at the block's end may be followed by the LF of the next block: AppendLine looks there.
-    if (stop != nullptr && take <= maxLineLength_ && (*stop == '\n' || take + 1 < available)) {
-      ++lineNumber_;
-      line = {begin, take};
-      lineValid_ = (start_ >= checkedBegin_ && start_ + take <= checkedEnd_) || IsValidUtf8(line);
-      start_ += take + 1;
-      lineEnd_ = "\n";
-      if (*stop == '\r') {
-        lineEnd_ = "\r";
-        if (window_[start_] == '\n') {
-          ++start_;
-          lineEnd_ = "\r\n";
-        }
-      }
-      return true;
-    }
-  }
+bool TTextFileReader::ReadLineViewSpilled(std::string_view& line, std::string& spill) {
   spill.clear();
   const bool read = AppendLine(spill);
   line = spill;

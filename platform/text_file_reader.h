@@ -6,10 +6,16 @@
 // last line needs no end. The file is read in large blocks; a line longer than the limit (1 GiB, the
 // server's largest packet), or too long to hold in memory, ends the reading with EReadError, so
 // memory stays bounded even on a source that never ends a line.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/streams.h"
 #include "platform/text_encoding.h"
@@ -34,7 +40,32 @@ class TTextFileReader {
   // Reads the next line, as ReadLine, and answers a view of it: into the reader's own block where the
   // line and its end lie whole in it (no copy: the row loop reads most lines so), else into `spill`,
   // which then holds the line. The view is valid until the next call that reads or asks for Eof.
-  bool ReadLineView(std::string_view& line, std::string& spill);
+  // Inline: the row loop reads every line here; a line that the block does not hold is read out of line.
+  bool ReadLineView(std::string_view& line, std::string& spill) {
+    if (start_ < end_) {
+      const char* begin = window_ + start_;
+      const size_t available = end_ - start_;
+      const char* stop = FindLineEnd(begin, available);
+      const size_t take = stop ? static_cast<size_t>(stop - begin) : available;
+      // A CR at the block's end may be followed by the LF of the next block: AppendLine looks there.
+      if (stop != nullptr && take <= maxLineLength_ && (*stop == '\n' || take + 1 < available)) {
+        ++lineNumber_;
+        line = {begin, take};
+        lineValid_ = (start_ >= checkedBegin_ && start_ + take <= checkedEnd_) || IsValidUtf8(line);
+        start_ += take + 1;
+        lineEnd_ = "\n";
+        if (*stop == '\r') {
+          lineEnd_ = "\r";
+          if (window_[start_] == '\n') {
+            ++start_;
+            lineEnd_ = "\r\n";
+          }
+        }
+        return true;
+      }
+    }
+    return ReadLineViewSpilled(line, spill);
+  }
 
   // Of the line read last: its number (from 1), what ended it ("\n", "\r\n", "\r", or "" at the
   // end of the file), and whether its bytes were valid in the file's encoding.
@@ -45,8 +76,36 @@ class TTextFileReader {
   TTextEncoding Encoding() const { return encoding_; }
 
  private:
-  // The line end (LF, or a CR before it) in the `available` bytes at `begin`, or null when there is none.
-  const char* FindLineEnd(const char* begin, size_t available) const;
+  // The line end (LF, or a CR before it) in the `available` bytes at `begin`, or null when there is
+  // none. Inline into both readers of a line: it is looked for once a line. Lines are mostly short,
+  // where a call of memchr costs more than the looking: sixteen bytes are compared at once here, the
+  // last ones of the window by comparing its last sixteen.
+  [[gnu::always_inline]] const char* FindLineEnd(const char* begin, size_t available) const {
+#if defined(__SSE2__)
+    if (available >= 16) {
+      const __m128i lf = _mm_set1_epi8('\n'), other = _mm_set1_epi8(windowHasCr_ ? '\r' : '\n');
+      auto ends = [&](const char* block) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, other))));
+      };
+      size_t from = 0;
+      for (; available - from >= 16; from += 16)
+        if (const unsigned found = ends(begin + from)) return begin + from + std::countr_zero(found);
+      if (from == available) return nullptr;
+      const unsigned found = ends(begin + available - 16) >> (16 - (available - from));  // bytes before `from` out
+      return found ? begin + from + std::countr_zero(found) : nullptr;
+    }
+#endif
+    const char* stop = static_cast<const char*>(std::memchr(begin, '\n', available));
+    if (windowHasCr_) {
+      const void* cr = std::memchr(begin, '\r', stop ? static_cast<size_t>(stop - begin) : available);
+      if (cr) stop = static_cast<const char*>(cr);
+    }
+    return stop;
+  }
+  // ReadLineView of a line that its block does not hold whole: read into `spill`.
+  bool ReadLineViewSpilled(std::string_view& line, std::string& spill);
   enum class TState { Start, AsciiSoFar, Decided };
   bool Fill();  // makes the next block of decoded text the window; false at the end of the file
   bool Decode(std::string_view bytes, bool final);

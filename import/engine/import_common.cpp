@@ -1,5 +1,6 @@
 #include "import/engine/import_common.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -48,12 +49,13 @@ bool SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector
   return open;
 }
 
-bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vector<std::string_view>& fields,
-                    std::string& unquoted) {
-  if (delimiter == '\0') return false;
+namespace {
+
+// SplitCSVFields field by field: any line, with quoted fields or not. `unquoted` is empty.
+[[gnu::noinline]] bool SplitFieldByField(std::string_view line, char quote, char delimiter,
+                                         std::vector<std::string_view>& fields, std::string& unquoted) {
   // The unquoted texts are never longer than the line together: with room for the line reserved,
   // appending to `unquoted` never moves the texts that earlier fields view.
-  unquoted.clear();
   bool open = false;
   size_t count = 0;
   size_t i = 0;
@@ -127,6 +129,46 @@ bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vect
   }
   if (count != fields.size()) fields.resize(count);
   return open;
+}
+
+}  // namespace
+
+bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vector<std::string_view>& fields,
+                    std::string& unquoted) {
+  if (delimiter == '\0') return false;
+  unquoted.clear();
+  const size_t size = line.size();
+  const char* const text = line.data();
+#if defined(__SSE2__)
+  // A line of 16 to 64 bytes without the quote character (any quote when `quote` is #0), as most lines
+  // of a file are: the places of its delimiters are found sixteen bytes at a time, and every field
+  // is the text between two of them.
+  if (size >= 16 && size <= 64) {
+    const __m128i delimiters = _mm_set1_epi8(delimiter), quotes = _mm_set1_epi8(quote);
+    uint64_t delimiterBits = 0, quoteBits = 0;
+    for (size_t at = 0; at < size; at += 16) {
+      const size_t from = std::min(at, size - 16);  // the last block ends with the text
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+      delimiterBits |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, delimiters)))} << from;
+      quoteBits |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes)))} << from;
+    }
+    if (quote == '\0' || quoteBits == 0) {
+      size_t count = 1;
+      for (uint64_t bits = delimiterBits; bits != 0; bits &= bits - 1) ++count;
+      if (count != fields.size()) fields.resize(count);
+      std::string_view* place = fields.data();
+      size_t start = 0;
+      for (; delimiterBits != 0; delimiterBits &= delimiterBits - 1) {
+        const size_t end = static_cast<size_t>(std::countr_zero(delimiterBits));
+        *place++ = std::string_view(text + start, end - start);
+        start = end + 1;
+      }
+      *place = std::string_view(text + start, size - start);
+      return false;
+    }
+  }
+#endif
+  return SplitFieldByField(line, quote, delimiter, fields, unquoted);
 }
 
 bool ScanCSVQuotes(std::string_view text, char quote, char delimiter, TCSVQuoteState& state) {

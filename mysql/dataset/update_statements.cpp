@@ -101,7 +101,7 @@ bool HasWholeNumberLiteral(const TVariant& value, char separator) {
 constexpr size_t kWholeNumberDigits = 20;  // the most a 64-bit number takes, its sign included
 
 // The digits of a value that HasWholeNumberLiteral accepts; answers their end.
-char* WriteWholeNumber(char* out, const TVariant& value) {
+inline char* WriteWholeNumber(char* out, const TVariant& value) {
   return value.Type() == varUInt64 ? WriteDecimalDigits(out, value.AsUInt64Raw())
                                    : WriteDecimalDigits(out, value.AsInt64Raw());
 }
@@ -115,7 +115,7 @@ bool AppendWholeNumber(std::string& out, const TVariant& value, char separator) 
 
 // Whether a number's text may hold the separator: only an odd one can, a digit, a sign or an
 // exponent's letter (the point is the text's own). The usual two are answered first.
-bool SeparatorMayBeInNumber(char separator) {
+inline bool SeparatorMayBeInNumber(char separator) {
   return separator != '.' && separator != ',' &&
          ((separator >= '0' && separator <= '9') || separator == '-' || separator == '+' || separator == 'e' ||
           separator == 'E');

@@ -95,7 +95,15 @@ TEST(SplitCSVFields, GivesBackTheFieldsALineWasJoinedFrom) {
     const char* line;
     std::vector<std::string> fields;
   };
-  const Edge edges[] = {{"", {""}}, {",", {"", ""}}, {",b", {"", "b"}}, {",,,", {"", "", "", ""}}};
+  // Also lines of sixteen bytes and more, whose delimiters are looked for sixteen at a time: at their
+  // ends and at the edge of two blocks, with fewer fields than the row before.
+  const Edge edges[] = {{"", {""}},
+                        {",", {"", ""}},
+                        {",b", {"", "b"}},
+                        {",,,", {"", "", "", ""}},
+                        {",,,,,,,,,,,,,,,,", std::vector<std::string>(17, "")},
+                        {"0123456789abcde,0123456789abcdef", {"0123456789abcde", "0123456789abcdef"}},
+                        {"0123456789abcdef,", {"0123456789abcdef", ""}}};
   for (const auto& e : edges) {
     SplitCSVFields(e.line, '"', ',', views, unquoted);
     EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), e.fields) << e.line;

@@ -214,11 +214,12 @@ bool TZDataset::AppendInsertNamingEvery(std::string& statement, const TZRecord& 
   room.Append(plan.InsertHead);
   for (size_t i = 0; i < plan.Written.size(); ++i) {
     const TSqlField& desc = *plan.Written[i];
+    if (i > 0) room.Append(", ");
+    // Next to the literal's own read of the value, which the compiler can share.
     if (store_->IsFieldNull(desc, &record) && !InsertNamesNull(desc)) {
       room.Discard();
       return false;
     }
-    if (i > 0) room.Append(", ");
     WriteFieldLiteral(room, desc, record, plan.WrittenKinds[i], separator);
   }
   room.Append(")");

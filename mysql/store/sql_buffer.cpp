@@ -145,10 +145,10 @@ void TSqlBuffer::SetupFromBuffer(const TSqlBuffer& store) {
 // ---- Records ----
 
 // Inline: every record added passes here.
-inline void TSqlBuffer::AttachCells(TZRecord& record, int slot) {
+inline bool TSqlBuffer::AttachCells(TZRecord& record, int slot) {
   const size_t columns = static_cast<size_t>(ColumnCount());
   if (columns != cell_block_columns_) [[unlikely]] {  // a new layout: no record uses the old cells any more
-    cell_blocks_.clear();
+    KeepCellBlocks(0);
     cell_block_columns_ = columns;
   }
   const size_t slotIndex = static_cast<size_t>(slot);
@@ -157,19 +157,32 @@ inline void TSqlBuffer::AttachCells(TZRecord& record, int slot) {
   TZColumnData* cells = &cell_blocks_[block][(slotIndex % BlockSize) * columns];
   // A slot handed out again after the list was emptied mostly holds a record using these very cells.
   if (record.Columns.begin() != cells || record.Columns.size() != columns) record.Columns.Borrow(cells, columns);
+  if (slotIndex < fresh_cells_from_) return false;
+  fresh_cells_from_ = slotIndex + 1;
+  return true;
+}
+
+void TSqlBuffer::KeepCellBlocks(size_t count) {
+  if (cell_blocks_.size() > count) cell_blocks_.resize(count);
+  // Cells of blocks made again later are new; those kept stay as they were.
+  fresh_cells_from_ = std::min(fresh_cells_from_, cell_blocks_.size() * BlockSize);
 }
 
 TZRecord* TSqlBuffer::AddRecord() {
   TZRecord* record = Add();
-  AttachCells(*record, UsedSlots() - 1);
-  InitRecord(record);
+  if (AttachCells(*record, UsedSlots() - 1))
+    InitRecordHeader(*record);  // cells never used are empty as made
+  else
+    InitRecord(record);
   return record;
 }
 
 TZRecord* TSqlBuffer::InsertRecord(int index) {
   TZRecord* record = Insert(index);
-  AttachCells(*record, UsedSlots() - 1);
-  InitRecord(record);
+  if (AttachCells(*record, UsedSlots() - 1))
+    InitRecordHeader(*record);  // cells never used are empty as made
+  else
+    InitRecord(record);
   return record;
 }
 
@@ -216,7 +229,7 @@ void TSqlBuffer::RemoveAllRecords() {
   for (int i = 0; i < Count(); ++i)
     if (TZRecord& record = *RecordAt(i); !record.Columns.empty()) FreeRecordBlobs(record, false);
   ClearKeepingFirstBlock();
-  if (cell_blocks_.size() > 1) cell_blocks_.resize(1);
+  KeepCellBlocks(1);
 }
 
 void TSqlBuffer::FitCells(TZRecord& record, size_t count) { record.Columns.resize(count); }
@@ -233,9 +246,13 @@ void TSqlBuffer::InitRecord(TZRecord* record) {
     cell.BlobHandle = 0;
     cell.Value.Clear();  // in place: a text's room stays for the record's next text
   }
-  record->Identifier = next_identifier_++;
-  record->BookmarkFlag = 0;
-  record->RecordType = ztUnmodified;
+  InitRecordHeader(*record);
+}
+
+void TSqlBuffer::InitRecordHeader(TZRecord& record) {
+  record.Identifier = next_identifier_++;
+  record.BookmarkFlag = 0;
+  record.RecordType = ztUnmodified;
 }
 
 void TSqlBuffer::CopyRecord(const TZRecord& source, TZRecord& dest, bool withHeader) {
@@ -278,9 +295,8 @@ void TSqlBuffer::ClearRecords(bool freeAll) {
   }
   Clear();
   next_identifier_ = 0;
-  if (cell_blocks_.size() > 1) cell_blocks_.resize(1);
+  KeepCellBlocks(freeAll ? 0 : 1);
   if (freeAll) {
-    cell_blocks_.clear();
     filter_record_ = TZRecord();
     blob_count_ = 0;
     sort_fields_.clear();

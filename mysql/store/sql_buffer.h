@@ -149,8 +149,13 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   bool SetOtherFieldValue(const TSqlField& desc, const TVariant& value, TZColumnData& cell) const;
   // Whether the layout has blob columns (a change cache asks its store).
   bool HasBlobColumns() const;
-  // Gives the record just handed out in used slot `slot` its cells in the cell blocks.
-  void AttachCells(TZRecord& record, int slot);
+  // Gives the record just handed out in used slot `slot` its cells in the cell blocks; answers whether
+  // they were never handed out before, so still empty as made (null, no value, no blob).
+  bool AttachCells(TZRecord& record, int slot);
+  // Keeps at most the first `count` cell blocks.
+  void KeepCellBlocks(size_t count);
+  // The identifier (the next one), bookmark flag and record type of a new record.
+  void InitRecordHeader(TZRecord& record);
   // Cell blocks up to the count, for records of cell_block_columns_ cells; apart from the usual path.
   [[gnu::noinline]] void AddCellBlocks(size_t count);
 
@@ -172,4 +177,5 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   // change cache, emptied again and again, reuses its cells.
   std::vector<std::unique_ptr<TZColumnData[]>> cell_blocks_;
   size_t cell_block_columns_ = 0;  // the cells per record in cell_blocks_
+  size_t fresh_cells_from_ = 0;    // the slots from here on have cells never handed out
 };

@@ -207,6 +207,47 @@ TEST(SqlBuffer, RecordsAfterAClearStartEmptyAndCopiesKeepTheirValues) {
   EXPECT_EQ(store.GetFieldValue(Column(store, 0), *fresh), TVariant::String("new"));
 }
 
+// Records are made in cells that earlier records may have used (after a clear or an emptying) or that
+// were never used: either way a new record starts empty, with nothing kept behind its null flags.
+TEST(SqlBuffer, NewRecordsStartEmptyWhereverTheirCellsComeFrom) {
+  struct Case {
+    const char* name;
+    int filled;                        // records given values first
+    void (*empty)(TSqlBuffer& store);  // then this
+    int made;                          // then this many new records, each checked
+  };
+  const Case cases[] = {
+      {"after a clear, past the records used", 3, [](TSqlBuffer& s) { s.ClearRecords(false); }, 6},
+      {"after a clear, past a block", 1030, [](TSqlBuffer& s) { s.ClearRecords(false); }, 1030},
+      {"after removing all", 3, [](TSqlBuffer& s) { s.RemoveAllRecords(); }, 6},
+      {"after binding a layout again", 3,
+       [](TSqlBuffer& s) {
+         BindColumns(s, {{"s", ftString, 41}, {"n", ftInteger, 4}, {"x", ftInteger, 4}});
+         BindColumns(s, {{"s", ftString, 41}, {"n", ftInteger, 4}});
+       },
+       6},
+  };
+  for (const Case& c : cases) {
+    TSqlBuffer store(nullptr);
+    BindColumns(store, {{"s", ftString, 41}, {"n", ftInteger, 4}});
+    for (int i = 0; i < c.filled; ++i) {
+      TZRecord* record = store.AddRecord();
+      store.SetFieldValue(Column(store, 0), TVariant::String("an old value"), *record);
+      store.SetFieldValue(Column(store, 1), TVariant::Integer(i), *record);
+    }
+    c.empty(store);
+    for (int i = 0; i < c.made; ++i) {
+      TZRecord* record = i % 2 ? store.InsertRecord(0) : store.AddRecord();
+      EXPECT_EQ(record->RecordType, ztUnmodified) << c.name << " " << i;
+      for (int col = 0; col < 2; ++col) {
+        ASSERT_TRUE(store.IsFieldNull(Column(store, col), record)) << c.name << " " << i << " column " << col;
+        store.SetFieldNull(Column(store, col), false, *record);
+        EXPECT_TRUE(store.GetFieldValue(Column(store, col), *record).IsNull()) << c.name << " " << i << " column " << col;
+      }
+    }
+  }
+}
+
 // A change cache is emptied after every write and takes its next entries in the same slots and cells:
 // each entry holds its own record's values, whatever the entry before it held there.
 TEST(SqlBuffer, RemovingAllRecordsLeavesRoomForFreshEntries) {

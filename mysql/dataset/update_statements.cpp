@@ -1,7 +1,5 @@
 // The query dataset's statements: INSERT, UPDATE and DELETE texts for the change cache's entries, the
 // WHERE part of a record's key, and value literals.
-#include <algorithm>
-#include <cstring>
 #include <iterator>
 
 #include "mysql/components/database.h"
@@ -168,8 +166,9 @@ void TZDataset::AppendConvertedText(std::string& out, const std::string& text) {
 // The literals of the plain kinds are written straight into the statement's room, each value checked
 // as its bytes are copied; any other goes through AppendFieldSqlLiteral. Inline: the statements of
 // every row are made of it.
-[[gnu::always_inline]] inline void TZDataset::WriteFieldLiteral(TStatementRoom& room, const TSqlField& desc, const TZRecord& record,
-                                  TLiteralKind kind, char separator) {
+[[gnu::always_inline]] inline void TZDataset::WriteFieldLiteral(TStatementRoom& room, const TSqlField& desc,
+                                                                const TZRecord& record, TLiteralKind kind,
+                                                                char separator) {
   // A value of a plain kind is stored unless it is null.
   const TVariant* value = kind == TLiteralKind::Other ? nullptr : store_->StoredValue(desc, record);
   if (value) {
@@ -214,11 +213,12 @@ bool TZDataset::AppendInsertNamingEvery(std::string& statement, const TZRecord& 
   room.Append(plan.InsertHead);
   for (size_t i = 0; i < plan.Written.size(); ++i) {
     const TSqlField& desc = *plan.Written[i];
+    if (i > 0) room.Append(", ");
+    // Next to the literal's own read of the value, which the compiler can share.
     if (store_->IsFieldNull(desc, &record) && !InsertNamesNull(desc)) {
       room.Discard();
       return false;
     }
-    if (i > 0) room.Append(", ");
     WriteFieldLiteral(room, desc, record, plan.WrittenKinds[i], separator);
   }
   room.Append(")");
@@ -467,26 +467,22 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
     case ztInserted: {
       if (plan.Written.empty()) return false;
       if (AppendInsertNamingEvery(statement, record, separator)) return true;
+      // A null column is left out for the server to fill in: the statement names the others.
       auto named = [&](const TSqlField* desc) { return !store_->IsFieldNull(*desc, &record) || InsertNamesNull(*desc); };
-      const bool everyNamed = std::all_of(plan.Written.begin(), plan.Written.end(), named);
-      if (everyNamed) {
-        statement += plan.InsertHead;
-      } else {
-        statement += "INSERT INTO ";
-        statement += plan.QuotedTable;
-        statement += " (";
-        const size_t namesStart = statement.size();
-        for (size_t i = 0; i < plan.Written.size(); ++i) {
-          if (!named(plan.Written[i])) continue;
-          if (statement.size() > namesStart) statement += ", ";
-          statement += plan.QuotedWritten[i];
-        }
-        if (statement.size() == namesStart) return false;
-        statement += ") VALUES (";
+      statement += "INSERT INTO ";
+      statement += plan.QuotedTable;
+      statement += " (";
+      const size_t namesStart = statement.size();
+      for (size_t i = 0; i < plan.Written.size(); ++i) {
+        if (!named(plan.Written[i])) continue;
+        if (statement.size() > namesStart) statement += ", ";
+        statement += plan.QuotedWritten[i];
       }
+      if (statement.size() == namesStart) return false;
+      statement += ") VALUES (";
       bool first = true;
       for (size_t i = 0; i < plan.Written.size(); ++i) {
-        if (!everyNamed && !named(plan.Written[i])) continue;
+        if (!named(plan.Written[i])) continue;
         if (!first) AppendListSeparator(statement);
         first = false;
         AppendFieldSqlLiteral(statement, *plan.Written[i], record, plan.WrittenKinds[i], separator);

@@ -4,8 +4,8 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 #include "platform/byte_words.h"
 #include "platform/format_settings.h"
@@ -212,4 +212,3 @@ char* WriteDecimalDigits(char* out, uint64_t value) {
   else p[-1] = static_cast<char>('0' + value);
   return end;
 }
-

@@ -184,16 +184,18 @@ class WizardFormTest : public QObject {
     form->frBottombtnNextClick();
     QTest::mouseClick(form->frBottom->btnHelp, Qt::LeftButton);
     const std::string page = ProgramHelpPath() + "index20.html\n";
-    QTRY_COMPARE(TFreshHome::Read(log), page);
+    // The fake browser is a process of its own: on a loaded machine it may take more than 5 s.
+    constexpr int browserWaitMs = 20000;
+    QTRY_COMPARE_WITH_TIMEOUT(TFreshHome::Read(log), page, browserWaitMs);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_F1);
-    QTRY_COMPARE(TFreshHome::Read(log), page + page);
+    QTRY_COMPARE_WITH_TIMEOUT(TFreshHome::Read(log), page + page, browserWaitMs);
     WhenModal([&](QWidget* dialog) {
       QVERIFY(QTest::qWaitForWindowActive(dialog));
       QTest::keyClick(dialog, Qt::Key_F1);
-      // The fake browser is a process of its own: on a loaded machine it may take more than 5 s.
-      QTRY_COMPARE_WITH_TIMEOUT(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n", 20000);
+      QTRY_COMPARE_WITH_TIMEOUT(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n",
+                                browserWaitMs);
       static_cast<QDialog*>(dialog)->reject();
     });
     form->actPreferences->trigger();

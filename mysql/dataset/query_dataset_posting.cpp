@@ -139,13 +139,13 @@ void TZDataset::InternalAddRecord() {
   record->RecordType = ztInserted;
   const bool onApplyUpdates = transaction_ && transaction_->OnApplyUpdates;
   // Written at once, the change cache's entry would live for this post only. With nothing else to
-  // write and no handler or update object that could ask for it, the record is written without one
-  // (WriteAddedRecord). Otherwise nothing changes the stored record before the write is done either:
+  // write, no handler or update object that could ask for it, and no blob bytes whose release the
+  // emptying of the cache reports, the record is written without one (WriteAddedRecord). Otherwise nothing changes the stored record before the write is done either:
   // the entry takes the record's values only when asked for them (CachedCopyOf). A handler of
   // OnApplyUpdates runs after AfterRecordWritten may have changed the record (an auto-increment read
   // back), so it gets the copy taken now.
   const bool withoutEntry = !CachedUpdates && !onApplyUpdates && cache_->Count() == 0 && !OnUpdateRecord &&
-                            !OnApplyUpdateError && !updateObject_ && IsModifiable();
+                            !OnApplyUpdateError && !updateObject_ && IsModifiable() && cache_->BlobCount() == 0;
   if (CachedUpdates || onApplyUpdates)
     cache_->AddCopyOf(*record);
   else if (!withoutEntry)
@@ -436,6 +436,11 @@ void TZDataset::ClearChangeMarks() {
       record.RecordType = ztUnmodified;
     }
   }
-  cache_->RemoveAllRecords();
+  // With blob columns the emptying frees their bytes and reports it through OnProgress; without them
+  // there is nothing to report, and the cache keeps its room for the next entries.
+  if (cache_->BlobCount() > 0)
+    cache_->ClearRecords(false);
+  else
+    cache_->RemoveAllRecords();
   if (curIndex_ >= store_->Count()) curIndex_ = store_->Count() - 1;
 }

@@ -40,6 +40,37 @@ TEST_F(DatasetTest, AppendedRecordBecomesOneInsertWithEscapedValues) {
   EXPECT_EQ(query.RecordCount(), 1);
 }
 
+// Emptying the change cache after a write frees its blob bytes and says so through OnProgress; a table
+// without blob columns reports nothing.
+TEST_F(DatasetTest, WritingTheChangesOfATableWithBlobsReportsTheirRelease) {
+  struct Case {
+    const char* table;
+    bool reported;
+  };
+  for (const Case& c : {Case{"CREATE TABLE t (id INT PRIMARY KEY, data BLOB)", true},
+                        Case{"CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(10))", false}}) {
+    SCOPED_TRACE(c.table);
+    Admin("DROP TABLE IF EXISTS t");
+    Admin(c.table);
+    Open("select * from t limit 0");
+    std::vector<std::string> closing;
+    query.OnProgress = [&](TZDataset*, TZProgressStage stage, TZProgressProc process, int position, int maximum,
+                           bool&) {
+      if (process == ppClosing) closing.push_back(std::to_string(stage) + ":" + std::to_string(position) + "/" +
+                                                  std::to_string(maximum));
+    };
+    query.Append();
+    query.FieldByName("id").SetAsInteger(1);
+    query.Post();
+    query.OnProgress = nullptr;
+    const std::vector<std::string> expected = {std::to_string(psStarting) + ":0/1", std::to_string(psRunning) + ":1/1",
+                                               std::to_string(psEnding) + ":1/1"};
+    EXPECT_EQ(closing, c.reported ? expected : std::vector<std::string>{});
+    EXPECT_EQ(Rows("t"), "1|NULL");
+    query.Close();
+  }
+}
+
 // Only the changed columns are set, a cleared one to NULL.
 TEST_F(DatasetTest, EditSetsTheChangedColumnsAClearedOneToNull) {
   Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(10), note VARCHAR(10), code INT)");

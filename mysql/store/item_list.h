@@ -55,13 +55,8 @@ class TZItemList {
     if (slotIndex < 0) RaiseListError("List Index Error at %d", index);
     CheckCountLimit(Count() + 1);
     TZItemSlot<T>* slot = NextFreeSlot();
-    if (index == 0 && slotIndex == 0) {  // in front of both orders (a dataset inserting again and again)
-      items_.push_front(slot);
-      slots_.push_front(slot);
-    } else {
-      items_.insert(index, slot);
-      slots_.insert(slotIndex, slot);
-    }
+    items_.insert(index, slot);
+    slots_.insert(slotIndex, slot);
     return &slot->Item;
   }
   // Hides the item for good; its memory stays until Clear.

@@ -31,6 +31,7 @@ bool IsTextField(TFieldType type) {
 
 }  // namespace
 
+// Stores every kind, so that it stands on its own; StoreConvertedValue takes the usual ones first.
 void StoreOtherConvertedValue(TField& field, const TDestinationColumn& column, std::string_view serverText) {
   switch (column.Kind) {
     case TColumnKind::Text:

@@ -18,5 +18,7 @@ TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero) {
   TkvImportDatabase* database = file.GetDatabase();
   TZMySqlQuery* table = OpenTable(database ? database->Name : "", file.TableName, limitZero);
   file.Importer().SetDestinationColumns(DescribeTable(*table));
+  if (limitZero) table->BeforeInsert = [table](TDataSet*) { table->ReleaseRecords(); };
+  else table->BeforeInsert = nullptr;
   return table;
 }

@@ -105,6 +105,11 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   int64_t RowsAffected() const { return rowsAffected_; }
   // Writes the cached changes (with CachedUpdates; without it every change is written at once).
   void WritePendingChanges();
+  // Lets go of every record held, without a statement, as if the query had just been opened on an
+  // empty result: for a table that is only appended to and whose rows are not read back, so that
+  // its memory stays flat over any number of rows. Only while browsing, with every row of the
+  // result read and no change waiting in the cache; otherwise the records stay.
+  void ReleaseRecords();
   // 0 unchanged, 1 modified, 2 inserted, 3 deleted.
   int CurrentUpdateStatus();
   // The values of the result fields (names separated by ";") of the first record whose keys equal

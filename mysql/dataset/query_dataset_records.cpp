@@ -24,6 +24,15 @@ void CutTrailingBlanks(TVariant& value, int fieldSize) {
 
 bool TZDataset::HasUnreadRows() { return query_ && query_->Active && !query_->IsEof(); }
 
+void TZDataset::ReleaseRecords() {
+  if (State() != dsBrowse || cache_->Count() > 0 || HasUnreadRows()) return;
+  locateIndex_.Reset();
+  positions_.Invalidate();
+  store_->RemoveAllRecords();  // keeps its room: the next record takes the same cells
+  curIndex_ = -1;
+  First();
+}
+
 void TZDataset::ReportProgress(TZProgressStage stage, TZProgressProc process, int position, int maximum) {
   if (!OnProgress) return;
   bool cancel = false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "import/jobs/bulk_load.h"
+#include "import/jobs/destination_table.h"
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_database.h"
 #include "mysql/components/mysql_transact.h"
@@ -181,4 +182,42 @@ TEST_F(ServerOperations, TablesOpenInTheTableQueryAndListsComeFromTheCommandQuer
   file.LoadFieldNames();
   EXPECT_EQ(file.FieldNames, (TStringList{"id", "name"}));
   EXPECT_EQ(GetCommandQuery(database), CommandQuery());
+}
+
+// An insert-all import reads no row back: its destination lets each written row go when the next one
+// begins, so that its memory stays flat over any file. A keyed import keeps every row, the ones it
+// inserted too, to find the rows that the file names again.
+TEST_F(ServerOperations, OnlyAnInsertAllDestinationLetsItsWrittenRowsGo) {
+  admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, name VARCHAR(10)) ENGINE=InnoDB");
+  TTempDir dir;
+  Connect();
+  TkvImportDatabases databases;
+  databases.Add().Name = database;
+  TkvImportFiles files;
+  files.Databases = &databases;
+  struct Case {
+    TQImportMode Mode;
+    const char* Source;
+    int RecordsHeld;
+    const char* Rows;
+  } cases[] = {
+      {qimInsertAll, "1,one\n2,two\n3,three\n", 1, "1|one;2|two;3|three"},
+      {qimUpdateOrInsert, "4,four\n2,TWO\n4,FOUR\n", 4, "1|one;2|TWO;3|three;4|FOUR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Source);
+    TkvImportFile& file = files.AddFile(iftCSV, 0, dir.Write("rows.csv", c.Source), "t");
+    TQImport& importer = file.Importer();
+    importer.Map() = {"id=1", "name=2"};
+    importer.SetKeyColumns({"id"});
+    importer.ImportMode = c.Mode;
+    importer.OnNeedCommit = [](TQImport*) { ServerTransaction()->Commit(); };
+    TZMySqlQuery* table = OpenDestination(file, c.Mode == qimInsertAll);
+    importer.SetDataSet(table);
+    importer.Execute();
+    EXPECT_EQ(importer.Errors().Count(), 0);
+    EXPECT_EQ(table->RecordCount(), c.RecordsHeld);
+    EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(id, '|', name ORDER BY id SEPARATOR ';') FROM `" + database + "`.t"),
+              c.Rows);
+  }
 }

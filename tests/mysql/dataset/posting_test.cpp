@@ -636,3 +636,42 @@ TEST_F(DatasetTest, AHiddenInsertIsWrittenTheSameWithOrWithoutAHandler) {
   EXPECT_EQ(seen[0], seen[1]);
   EXPECT_EQ(seen[0].front(), "INSERT INTO `t` (`id`) VALUES (2)");
 }
+
+// Letting go of the records sends nothing and leaves the dataset as an open on an empty result,
+// ready for the next record. It does nothing while rows of the result are still unread, a record is
+// being inserted or a change is still cached: those records are still needed.
+TEST_F(DatasetTest, ReleasedRecordsLeaveNothingHeldButWhatIsStillNeeded) {
+  Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(10))");
+  Admin("INSERT INTO t VALUES (1, 'one'), (2, 'two')");
+  Open("select * from t");
+  Sent();
+  query.ReleaseRecords();  // the result's rows are not all read yet
+  EXPECT_EQ(query.RecordCount(), 2);
+  query.Last();
+  query.ReleaseRecords();
+  EXPECT_EQ(Sent(), std::vector<std::string>{});
+  EXPECT_EQ(query.RecordCount(), 0);
+  EXPECT_TRUE(query.IsEmpty());
+  for (int id : {3, 4}) {
+    query.Append();
+    query.FieldByName("id").SetAsInteger(id);
+    query.ReleaseRecords();  // the record being inserted stays
+    query.FieldByName("name").SetAsString("new");
+    query.Post();
+    EXPECT_EQ(query.RecordCount(), 1);
+    EXPECT_EQ(query.FieldByName("id").AsInteger(), id);
+    query.ReleaseRecords();
+  }
+  EXPECT_EQ(Rows("t", "id"), "1|one;2|two;3|new;4|new");
+
+  query.Close();
+  Open("select * from t order by id");
+  query.CachedUpdates = true;
+  query.Edit();
+  query.FieldByName("name").SetAsString("ONE");
+  query.Post();
+  query.ReleaseRecords();  // the cached change still needs its record
+  EXPECT_EQ(query.RecordCount(), 4);
+  query.WritePendingChanges();
+  EXPECT_EQ(Rows("t", "id"), "1|ONE;2|two;3|new;4|new");
+}

@@ -14,11 +14,23 @@ TDestinationColumns DescribeTable(TZMySqlQuery& table) {
   return columns;
 }
 
+namespace {
+
+// An insert-all destination lets go of its written rows once this many have gathered: the record
+// store's first block, whose room the next rows then take again.
+constexpr int WrittenRowsKept = 1024;
+
+}  // namespace
+
 TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero) {
   TkvImportDatabase* database = file.GetDatabase();
   TZMySqlQuery* table = OpenTable(database ? database->Name : "", file.TableName, limitZero);
   file.Importer().SetDestinationColumns(DescribeTable(*table));
-  if (limitZero) table->BeforeInsert = [table](TDataSet*) { table->ReleaseRecords(); };
-  else table->BeforeInsert = nullptr;
+  if (limitZero)
+    table->BeforeInsert = [table](TDataSet*) {
+      if (table->RecordCount() >= WrittenRowsKept) table->ReleaseRecords();
+    };
+  else
+    table->BeforeInsert = nullptr;
   return table;
 }

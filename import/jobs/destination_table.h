@@ -11,6 +11,6 @@ TDestinationColumns DescribeTable(TZMySqlQuery& table);
 
 // Opens the file's destination table ("limit 0" when limitZero) and gives the file's importer the
 // table's columns; answers the table query. The table's errors (missing table or database) raise.
-// Opened with "limit 0" for an insert-all import, which reads no row back, the table lets go of each
-// written row when the next one begins, so that its memory stays flat however long the file is.
+// Opened with "limit 0" for an insert-all import, which reads no row back, the table lets go of its
+// written rows every thousand or so, so that its memory stays flat however long the file is.
 TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero);

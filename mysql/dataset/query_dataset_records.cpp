@@ -28,7 +28,7 @@ void TZDataset::ReleaseRecords() {
   if (State() != dsBrowse || cache_->Count() > 0 || HasUnreadRows()) return;
   locateIndex_.Reset();
   positions_.Invalidate();
-  store_->RemoveAllRecords();  // keeps its room: the next record takes the same cells
+  store_->ClearRecords(false);  // as before a refresh: the first block of cells stays for the next records
   curIndex_ = -1;
   First();
 }

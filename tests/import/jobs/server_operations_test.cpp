@@ -184,8 +184,8 @@ TEST_F(ServerOperations, TablesOpenInTheTableQueryAndListsComeFromTheCommandQuer
   EXPECT_EQ(GetCommandQuery(database), CommandQuery());
 }
 
-// An insert-all import reads no row back: its destination lets each written row go when the next one
-// begins, so that its memory stays flat over any file. A keyed import keeps every row, the ones it
+// An insert-all import reads no row back: its destination lets its written rows go every thousand or
+// so, so that its memory stays flat over any file. A keyed import keeps every row, the ones it
 // inserted too, to find the rows that the file names again.
 TEST_F(ServerOperations, OnlyAnInsertAllDestinationLetsItsWrittenRowsGo) {
   admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, name VARCHAR(10)) ENGINE=InnoDB");
@@ -195,29 +195,26 @@ TEST_F(ServerOperations, OnlyAnInsertAllDestinationLetsItsWrittenRowsGo) {
   databases.Add().Name = database;
   TkvImportFiles files;
   files.Databases = &databases;
-  struct Case {
-    TQImportMode Mode;
-    const char* Source;
-    int RecordsHeld;
-    const char* Rows;
-  } cases[] = {
-      {qimInsertAll, "1,one\n2,two\n3,three\n", 1, "1|one;2|two;3|three"},
-      {qimUpdateOrInsert, "4,four\n2,TWO\n4,FOUR\n", 4, "1|one;2|TWO;3|three;4|FOUR"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Source);
-    TkvImportFile& file = files.AddFile(iftCSV, 0, dir.Write("rows.csv", c.Source), "t");
+  auto import = [&](TQImportMode mode, const std::string& rows) {
+    TkvImportFile& file = files.AddFile(iftCSV, 0, dir.Write("rows.csv", rows), "t");
     TQImport& importer = file.Importer();
     importer.Map() = {"id=1", "name=2"};
     importer.SetKeyColumns({"id"});
-    importer.ImportMode = c.Mode;
+    importer.ImportMode = mode;
     importer.OnNeedCommit = [](TQImport*) { ServerTransaction()->Commit(); };
-    TZMySqlQuery* table = OpenDestination(file, c.Mode == qimInsertAll);
+    TZMySqlQuery* table = OpenDestination(file, mode == qimInsertAll);
     importer.SetDataSet(table);
     importer.Execute();
     EXPECT_EQ(importer.Errors().Count(), 0);
-    EXPECT_EQ(table->RecordCount(), c.RecordsHeld);
-    EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(id, '|', name ORDER BY id SEPARATOR ';') FROM `" + database + "`.t"),
-              c.Rows);
-  }
+    return table->RecordCount();
+  };
+  std::string rows;
+  for (int id = 1; id <= 2500; ++id) rows += std::to_string(id) + ",n" + std::to_string(id) + "\n";
+  EXPECT_EQ(import(qimInsertAll, rows), 2500 - 2 * 1024);
+  EXPECT_EQ(admin->Value("SELECT COUNT(*) FROM `" + database + "`.t WHERE name = CONCAT('n', id)"), "2500");
+
+  EXPECT_EQ(import(qimUpdateOrInsert, "2501,new\n2,TWO\n2501,NEW\n"), 2501);
+  EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(id, '|', name ORDER BY id SEPARATOR ';') FROM `" + database +
+                         "`.t WHERE id IN (1, 2, 2501)"),
+            "1|n1;2|TWO;2501|NEW");
 }

@@ -120,7 +120,11 @@ TRecordBuffer TDataSet::TakeSpareBuffer() {
 }
 
 void TDataSet::SetEmpty() {
-  active_ = TRecordBuffer();
+  // The values go, their room stays for the next record read or made here: nothing reads the active
+  // buffer while there is no record.
+  active_.Values.clear();
+  active_.Bookmark = 0;
+  active_.BookmarkFlag = bfCurrent;
   hasRecord_ = false;
   bof_ = eof_ = true;
 }
@@ -135,6 +139,7 @@ void TDataSet::First() {
     bof_ = true;
     eof_ = false;
   } else {
+    spare_ = std::move(buffer);  // back with its room
     SetEmpty();
   }
   NotifyDataEvent(deDataSetScroll);
@@ -178,6 +183,7 @@ void TDataSet::Last() {
     bof_ = false;
     eof_ = true;
   } else {
+    spare_ = std::move(buffer);  // back with its room
     SetEmpty();
   }
   NotifyDataEvent(deDataSetScroll);

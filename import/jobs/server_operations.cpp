@@ -77,6 +77,7 @@ void FreeConnection() {
   objects->Transaction.reset();
   objects->Database.reset();
   objects.reset();
+  useBackQuotes = false;  // no server to decide it any more
 }
 
 TZMySqlDatabase* ServerDatabase() { return Objects().Database.get(); }

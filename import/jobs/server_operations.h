@@ -53,7 +53,7 @@ void GetFieldNames(const std::string& database, const std::string& table, TStrin
 void GetColumnCharsets(const std::string& database, const std::string& table, TStringList& list);
 
 int64_t GetServerVersion();  // 0 when not connected
-bool UseBackQuotes();        // false from CreateConnection until a connect decides it
+bool UseBackQuotes();        // false from CreateConnection until a connect decides it, and after FreeConnection
 // A table or column name as it goes into a statement: between backticks, inner backticks doubled,
 // when UseBackQuotes; else unchanged.
 std::string QuoteName(const std::string& name);

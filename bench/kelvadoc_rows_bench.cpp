@@ -12,8 +12,10 @@
 //
 //   kelvadoc_rows_bench keyed [rounds]   (default 5 rounds)
 //     An update by one key column (the primary key) of every row of a table of 10,000, 30,000 and
-//     100,000 rows, the three sizes interleaved in every round; medians per size and the growth from
-//     10,000 to 100,000 rows (linear: 10). The updated table must hold the source's values.
+//     100,000 rows, the three sizes interleaved in every round, beside the plain loop sending one
+//     UPDATE by the key per line (`kelvadoc_rows_bench loop SOURCE keyed`), both committing every 100
+//     rows; medians per size and the growth from 10,000 to 100,000 rows (linear: 10) of both, the
+//     loop's growth being the server's own. The two updated tables must end equal, every row updated.
 //
 // The server comes from the KV_TEST_* variables, as scripts/test-server.sh env prints them.
 #include <sys/resource.h>
@@ -39,8 +41,9 @@ constexpr int KeyedCommitEvery = 100;
 const char* const Columns = "id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2)";
 
 // The plain loop: reads the source line by line and sends one INSERT per line with its three fields as
-// they stand; one commit at the end.
-void ClientLoop(const char* sourcePath) {
+// they stand, one commit at the end; or, keyed, one UPDATE by the id per line, a commit every
+// KeyedCommitEvery lines and at the end.
+void ClientLoop(const char* sourcePath, bool keyed) {
   std::FILE* source = std::fopen(sourcePath, "rb");
   if (!source) {
     std::perror(sourcePath);
@@ -58,6 +61,7 @@ void ClientLoop(const char* sourcePath) {
   connect.Connect();
   transact.Connect();
   char line[256], sql[512];
+  long lines = 0;
   while (std::fgets(line, sizeof line, source)) {
     char* name = std::strchr(line, ',');
     char* amount = name ? std::strchr(name + 1, ',') : nullptr;
@@ -68,13 +72,18 @@ void ClientLoop(const char* sourcePath) {
     *name++ = '\0';
     *amount++ = '\0';
     amount[std::strcspn(amount, "\r\n")] = '\0';
-    std::snprintf(sql, sizeof sql, "INSERT INTO bench_peer (id, name, amount) VALUES (%s, '%s', %s)", line, name, amount);
+    if (keyed)
+      std::snprintf(sql, sizeof sql, "UPDATE bench_peer SET name = '%s', amount = %s WHERE id = %s", name, amount, line);
+    else
+      std::snprintf(sql, sizeof sql, "INSERT INTO bench_peer (id, name, amount) VALUES (%s, '%s', %s)", line, name,
+                    amount);
     query.Sql = sql;
     query.ExecSql();
     if (query.Status != qryDone) {
       std::fprintf(stderr, "client loop: %s\n", query.GetErrorText().c_str());
       std::exit(1);
     }
+    if (keyed && ++lines % KeyedCommitEvery == 0) transact.Commit();
   }
   transact.Commit();
   transact.Disconnect();
@@ -185,44 +194,78 @@ int InsertAll(long rows, int pairs) {
   return 0;
 }
 
-// Fills bench_kelvadoc with `rows` rows that the update changes, and bench_peer with the rows as the
-// update must leave them.
+// Fills both bench tables with `rows` rows that the update changes.
 void FillKeyedTables(long rows) {
   const std::string last = std::to_string(rows - 1);
   RecreateTable("bench_kelvadoc");
   RecreateTable("bench_peer");
-  Sql("INSERT INTO kv_bench.bench_kelvadoc SELECT seq, CONCAT('old ', seq), 0 FROM kv_bench.seq_0_to_" + last +
-      "; INSERT INTO kv_bench.bench_peer SELECT seq, CONCAT('item ', seq % 1000), seq % 100000 + seq % 100 / 100"
-      " FROM kv_bench.seq_0_to_" + last);
+  for (const char* table : {"bench_kelvadoc", "bench_peer"})
+    Sql(std::string("INSERT INTO kv_bench.") + table + " SELECT seq, CONCAT('old ', seq), 0 FROM kv_bench.seq_0_to_" +
+        last);
+  // The server purges the old versions of the last update and of this fill in the background; left
+  // to run into the next timed update, that work lands in one run's time and not in another's.
+  Sql("SET GLOBAL innodb_max_purge_lag_wait = 0");
 }
 
 int Keyed(int rounds) {
   const long sizes[] = {10000, 30000, 100000};
   auto dir = FreshBenchDir("kv_kelvadoc_rows_bench");
   CreateBenchTables(Columns);
-  std::vector<std::string> templates;
+  std::vector<std::string> templates, sources;
   for (long rows : sizes) {
     std::string source = (dir / ("keyed" + std::to_string(rows) + ".csv")).string();
+    sources.push_back(source);
     WriteSource(source, rows);
     templates.push_back((dir / ("keyed" + std::to_string(rows) + ".itm")).string());
     WriteTemplate(templates.back(), source, "id=1\nname=2\namount=3\n",
                   "ImportKind=0\nImportMode=2\nCommitRecCount=" + std::to_string(KeyedCommitEvery) +
                       "\n[FILE_00_KEY_COLUMNS]\nItem_0=id\n");
   }
-  std::vector<double> times[3];
+  std::vector<double> kelvadoc[3], loop[3];
   for (int round = 0; round < rounds; ++round) {
     for (int step = 0; step < 3; ++step) {
       const int size = (round + step) % 3;  // every size runs first, second and third in turn
       FillKeyedTables(sizes[size]);
-      times[size].push_back(Timed([&] { RunKelvadoc((dir / "home").string(), templates[size]); }));
+      auto runKelvadoc = [&] {
+        kelvadoc[size].push_back(Timed([&] { RunKelvadoc((dir / "home").string(), templates[size]); }));
+      };
+      auto runLoop = [&] {
+        loop[size].push_back(Timed([&] {
+          Shell(Wrapped(std::filesystem::read_symlink("/proc/self/exe").string() + " loop " + sources[size] +
+                        " keyed"));
+        }));
+      };
+      if (round % 2 == 0) {
+        runKelvadoc();
+        runLoop();
+      } else {
+        runLoop();
+        runKelvadoc();
+      }
+      if (QueryValue("SELECT COUNT(*) FROM kv_bench.bench_kelvadoc WHERE name LIKE 'old %'") != "0") {
+        std::fprintf(stderr, "kelvadoc left rows of %ld not updated\n", sizes[size]);
+        std::exit(1);
+      }
       CheckTablesEqual();
     }
   }
   std::printf("rounds               %d (sizes interleaved, medians below)\n", rounds);
   for (int size = 0; size < 3; ++size)
-    std::printf("update %-7ld rows   %.2f s  %.0f rows/s\n", sizes[size], Median(times[size]),
-                sizes[size] / Median(times[size]));
-  std::printf("growth 10k -> 100k   %.1f (goal: at most 11)\n", Median(times[2]) / Median(times[0]));
+    std::printf("update %-7ld rows   kelvadoc %.2f s  %.0f rows/s, loop %.2f s\n", sizes[size],
+                Median(kelvadoc[size]), sizes[size] / Median(kelvadoc[size]), Median(loop[size]));
+  // Each round's own growth too, as the other benches give each pair's ratio: a slow or fast spell of
+  // the machine then weighs on one round only.
+  auto growths = [&](const std::vector<double>(&times)[3]) {
+    std::vector<double> each;
+    for (int round = 0; round < rounds; ++round) each.push_back(times[2][round] / times[0][round]);
+    return each;
+  };
+  std::printf("growth 10k -> 100k   kelvadoc %.1f (goal: at most 11), loop %.1f\n",
+              Median(kelvadoc[2]) / Median(kelvadoc[0]), Median(loop[2]) / Median(loop[0]));
+  std::printf("growth of the rounds kelvadoc %.1f, loop %.1f (medians)\n", Median(growths(kelvadoc)),
+              Median(growths(loop)));
+  PrintSortedRatios(growths(kelvadoc), "kelvadoc's rounds   ");
+  PrintSortedRatios(growths(loop), "the loop's rounds   ");
   Sql("DROP DATABASE kv_bench");
   std::filesystem::remove_all(dir);
   return 0;
@@ -232,7 +275,7 @@ int Keyed(int rounds) {
 
 int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "loop") == 0) {
-    ClientLoop(argv[2]);
+    ClientLoop(argv[2], argc > 3 && std::strcmp(argv[3], "keyed") == 0);
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "keyed") == 0) return Keyed(argc > 2 ? std::atoi(argv[2]) : 5);

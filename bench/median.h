@@ -10,10 +10,11 @@ inline double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Prints every pair's ratio from the smallest to the largest, to show how far single runs scatter.
-inline void PrintSortedRatios(std::vector<double> ratios) {
+// Prints every pair's ratio (or other measure of a pair of runs) from the smallest to the largest, to
+// show how far single runs scatter.
+inline void PrintSortedRatios(std::vector<double> ratios, const char* label = "pairs' ratios       ") {
   std::sort(ratios.begin(), ratios.end());
-  std::printf("pairs' ratios       ");
+  std::printf("%s", label);
   for (double ratio : ratios) std::printf(" %.2f", ratio);
   std::printf("\n");
 }

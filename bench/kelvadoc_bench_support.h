@@ -108,6 +108,19 @@ inline std::string Wrapped(const std::string& command) {
   return wrapper ? std::string(wrapper) + " " + command : command;
 }
 
+// Runs the two sides of the pair with the given index, `a` first in even pairs and second in odd ones,
+// so that neither side always meets the machine as the other leaves it.
+template <class A, class B>
+void RunInTurn(int pair, A a, B b) {
+  if (pair % 2 == 0) {
+    a();
+    b();
+  } else {
+    b();
+    a();
+  }
+}
+
 inline void RunKelvadoc(const std::string& home, const std::string& templatePath) {
   Shell("HOME=" + home + " " + Wrapped(std::string(KV_KELVADOC) + " " + templatePath) + " > /dev/null 2>&1");
 }

@@ -107,13 +107,7 @@ int main(int argc, char** argv) {
               " --lines-terminated-by='\\n' kv_bench " + peer + " > /dev/null");
       }));
     };
-    if (pair % 2 == 0) {
-      runKelvadoc();
-      runPeer();
-    } else {
-      runPeer();
-      runKelvadoc();
-    }
+    RunInTurn(pair, runKelvadoc, runPeer);
     ratios.push_back(kelvadoc.back() / mariadbImport.back());
     CheckRowCounts(rows);
   }

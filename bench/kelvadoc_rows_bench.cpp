@@ -169,13 +169,7 @@ int InsertAll(long rows, int pairs) {
         Shell(Wrapped(std::filesystem::read_symlink("/proc/self/exe").string() + " loop " + source));
       }));
     };
-    if (pair % 2 == 0) {
-      runKelvadoc();
-      runLoop();
-    } else {
-      runLoop();
-      runKelvadoc();
-    }
+    RunInTurn(pair, runKelvadoc, runLoop);
     ratios.push_back(loop.back() / kelvadoc.back());
     CheckRowCounts(rows);
   }
@@ -235,13 +229,7 @@ int Keyed(int rounds) {
                         " keyed"));
         }));
       };
-      if (round % 2 == 0) {
-        runKelvadoc();
-        runLoop();
-      } else {
-        runLoop();
-        runKelvadoc();
-      }
+      RunInTurn(round, runKelvadoc, runLoop);
       if (QueryValue("SELECT COUNT(*) FROM kv_bench.bench_kelvadoc WHERE name LIKE 'old %'") != "0") {
         std::fprintf(stderr, "kelvadoc left rows of %ld not updated\n", sizes[size]);
         std::exit(1);

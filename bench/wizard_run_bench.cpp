@@ -109,13 +109,7 @@ int main(int argc, char** argv) {
         form.reset();
         CheckRows(rows);
       };
-      if (round % 2 == 0) {
-        runKelvadoc();
-        runWizard();
-      } else {
-        runWizard();
-        runKelvadoc();
-      }
+      RunInTurn(round, runKelvadoc, runWizard);
     }
     const double k = Median(kelvadoc), w = Median(wizard);
     std::printf("%-11s kelvadoc %6.2f s %8.0f rows/s | wizard %6.2f s %8.0f rows/s | wizard rate / kelvadoc %.2f, "

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-
 #include "platform/string_utils.h"
 
 TTextFileReader::TTextFileReader(const std::string& fileName, size_t maxLineLength, size_t blockSize)

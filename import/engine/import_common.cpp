@@ -148,13 +148,11 @@ bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vect
     uint64_t delimiterBits = 0, quoteBits = 0;
     for (size_t at = 0; at < size; at += 16) {
       const size_t from = std::min(at, size - 16);  // the last block ends with the text
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-      delimiterBits |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, delimiters)))} << from;
-      quoteBits |= uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, quotes)))} << from;
+      delimiterBits |= uint64_t{Matches(text + from, delimiters)} << from;
+      quoteBits |= uint64_t{Matches(text + from, quotes)} << from;
     }
     if (quote == '\0' || quoteBits == 0) {
-      size_t count = 1;
-      for (uint64_t bits = delimiterBits; bits != 0; bits &= bits - 1) ++count;
+      const size_t count = 1 + static_cast<size_t>(std::popcount(delimiterBits));
       if (count != fields.size()) fields.resize(count);
       std::string_view* place = fields.data();
       size_t start = 0;

@@ -140,10 +140,11 @@ void TZDataset::InternalAddRecord() {
   const bool onApplyUpdates = transaction_ && transaction_->OnApplyUpdates;
   // Written at once, the change cache's entry would live for this post only. With nothing else to
   // write, no handler or update object that could ask for it, and no blob bytes whose release the
-  // emptying of the cache reports, the record is written without one (WriteAddedRecord). Otherwise nothing changes the stored record before the write is done either:
-  // the entry takes the record's values only when asked for them (CachedCopyOf). A handler of
-  // OnApplyUpdates runs after AfterRecordWritten may have changed the record (an auto-increment read
-  // back), so it gets the copy taken now.
+  // emptying of the cache reports, the record is written without one (WriteAddedRecord). Otherwise
+  // nothing changes the stored record before the write is done either: the entry takes the record's
+  // values only when asked for them (CachedCopyOf). A handler of OnApplyUpdates runs after
+  // AfterRecordWritten may have changed the record (an auto-increment read back), so it gets the copy
+  // taken now.
   const bool withoutEntry = !CachedUpdates && !onApplyUpdates && cache_->Count() == 0 && !OnUpdateRecord &&
                             !OnApplyUpdateError && !updateObject_ && IsModifiable() && cache_->BlobCount() == 0;
   if (CachedUpdates || onApplyUpdates)

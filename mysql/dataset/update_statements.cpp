@@ -349,7 +349,8 @@ std::string_view WithoutTrailingBlanks(const std::string& text) {
 
 bool TZDataset::SqlTextChanged(const TSqlField& desc, const TZRecord& record, const TZRecord& other) const {
   const std::string now = store_->GetFieldSqlText(desc, record), before = store_->GetFieldSqlText(desc, other);
-  const bool changed = ComparesWithoutTrailingBlanks() ? TrimRight(now) != TrimRight(before) : now != before;
+  const bool changed =
+      ComparesWithoutTrailingBlanks() ? WithoutTrailingBlanks(now) != WithoutTrailingBlanks(before) : now != before;
   return changed || store_->IsFieldNull(desc, &record) != store_->IsFieldNull(desc, &other);
 }
 

@@ -168,8 +168,7 @@ void TSqlBuffer::KeepCellBlocks(size_t count) {
   fresh_cells_from_ = std::min(fresh_cells_from_, cell_blocks_.size() * BlockSize);
 }
 
-TZRecord* TSqlBuffer::AddRecord() {
-  TZRecord* record = Add();
+inline TZRecord* TSqlBuffer::InitHandedOutRecord(TZRecord* record) {
   if (AttachCells(*record, UsedSlots() - 1))
     InitRecordHeader(*record);  // cells never used are empty as made
   else
@@ -177,14 +176,9 @@ TZRecord* TSqlBuffer::AddRecord() {
   return record;
 }
 
-TZRecord* TSqlBuffer::InsertRecord(int index) {
-  TZRecord* record = Insert(index);
-  if (AttachCells(*record, UsedSlots() - 1))
-    InitRecordHeader(*record);  // cells never used are empty as made
-  else
-    InitRecord(record);
-  return record;
-}
+TZRecord* TSqlBuffer::AddRecord() { return InitHandedOutRecord(Add()); }
+
+TZRecord* TSqlBuffer::InsertRecord(int index) { return InitHandedOutRecord(Insert(index)); }
 
 TZRecord* TSqlBuffer::AddCopyOf(const TZRecord& source) {
   TZRecord* record = Add();

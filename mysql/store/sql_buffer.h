@@ -152,6 +152,8 @@ class TSqlBuffer : public TZItemList<TZRecord> {
   // Gives the record just handed out in used slot `slot` its cells in the cell blocks; answers whether
   // they were never handed out before, so still empty as made (null, no value, no blob).
   bool AttachCells(TZRecord& record, int slot);
+  // Sets up the record just handed out (added or inserted): its cells, emptied unless new, and header.
+  TZRecord* InitHandedOutRecord(TZRecord* record);
   // Keeps at most the first `count` cell blocks.
   void KeepCellBlocks(size_t count);
   // The identifier (the next one), bookmark flag and record type of a new record.

@@ -391,3 +391,30 @@ TEST_F(ConsoleRoads, ColumnsTheImportCannotFillFailTheFile) {
     for (const char* table : {"r", "b"}) EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + database + "`." + table), "0");
   }
 }
+
+// MS Excel numbers and dates as the workbook holds them (tests/fixtures/values/numbers.xls): whole
+// numbers with every digit, a 17-digit double with every digit in a number column and in 15 digits
+// in a text column, serials 1 and 59 as 1900-01-01 and 1900-02-28, serial 60 failing its row.
+TEST_F(ConsoleRoads, SheetNumbersAndDatesAsTheWorkbookHoldsThem) {
+  const std::string xls = std::string(KV_FIXTURES) + "/values/numbers.xls";
+  const std::string db = "`" + database + "`.";
+  for (const char* name : {"r", "b"}) {
+    admin->Exec("DROP TABLE IF EXISTS " + db + name);
+    admin->Exec("CREATE TABLE " + db + name +
+                " (id INT PRIMARY KEY, big BIGINT, exact DECIMAL(38,20), txt VARCHAR(30), day DATE)");
+    Write("t.itm", Connection(server.Password) +
+                       FileSections(database, name, xls, 0,
+                                    "[FILE_00_MAP]\nid=A1-A4\nbig=B1-B4\nexact=B1-B4\ntxt=B1-B4\nday=C1-C4\n",
+                                    name[0] == 'b'));
+    TRun run = Run({"t.itm"});
+    EXPECT_EQ(FailureLines(run.Errors), "") << run.Errors;
+    EXPECT_NE(run.Errors.find(": row 3: Column 'day': '60' is a sheet date: 1900-02-29 does not exist"), std::string::npos)
+        << run.Errors;
+    EXPECT_EQ(Stored(name, "id, big, exact, txt, day"),
+              "1|1234567890123456|1234567890123456.00000000000000000000|1234567890123456|1900-01-01,"
+              "2|0|0.30000000000000004000|0.3|1900-02-28,"
+              "4|98765432109876544|98765432109876544.00000000000000000000|98765432109876544|1900-03-01")
+        << name;
+  }
+  ExpectEqualTables();
+}

@@ -12,7 +12,8 @@ TTextFileReader::TTextFileReader(const std::string& fileName, size_t maxLineLeng
       stamp_(StampOf(file_.Handle())),
       maxLineLength_(maxLineLength),
       blockSize_(std::max<size_t>(blockSize, 4)),
-      raw_(std::max(lookAhead, blockSize_)) {}
+      // No more look-ahead room than the file needs: a small file is read in one block.
+      raw_(std::max(std::min(lookAhead, static_cast<size_t>(std::max<int64_t>(stamp_.Size, 0)) + 1), blockSize_)) {}
 
 bool TTextFileReader::Fill() {
   start_ = end_ = 0;

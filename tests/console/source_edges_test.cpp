@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) hex += {digits[c >> 4], digits[c & 15]};
-  return hex;
-}
-
 std::string ReaderFixture(const std::string& name) { return std::string(KV_FIXTURES) + "/readers/" + name; }
 
 const char* const kRoads[] = {"row by row", "bulk"};

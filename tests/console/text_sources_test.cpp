@@ -5,13 +5,6 @@
 
 namespace {
 
-std::string Hex(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string result;
-  for (unsigned char c : text) result += {digits[c >> 4], digits[c & 15]};
-  return result;
-}
-
 std::string TextFixture(const std::string& name) { return std::string(KV_FIXTURES) + "/text/" + name; }
 
 class TextSources : public Console {

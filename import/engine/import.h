@@ -198,6 +198,9 @@ class TQImport : public TComponent {
     const std::optional<TDestinationColumn>& destination = plans_.at(column).Destination;
     return destination && destination->Kind == TColumnKind::Bytes;
   }
+  // Whether the destination column `name` takes numbers (by the server's description, else by its
+  // dataset field), so that a source may hand it every digit that it holds.
+  bool IsNumberColumn(std::string_view name) const;
   // The dataset that rows go into: DataSet, or the data-aware grid's; null for the other destinations.
   TDataSet* DestinationDataSet() const;
   // Where the destination keeps the column `name`: a field's index in the destination dataset, or a
@@ -227,6 +230,7 @@ class TQImport : public TComponent {
   void RunRowLoop();
   void BuildRowBuffer();
   void DescribeDestinations();
+  void CheckDestinationFilled() const;
   // Converts a column's value into `value` (its text kept in `text` where it is not the value itself;
   // `defaulted` set where it took the column's literal default); false with the failure's message
   // when the value does not convert or fit.

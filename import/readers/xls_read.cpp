@@ -245,7 +245,11 @@ bool TXLSRead::IsDateXF(int xf) {
 
 void TXLSRead::NumberCell(int col, int row, int xf, double value) {
   if ((sink_ || OnDateCell) && IsDateXF(xf)) {
-    TDateTime date = date1904_ ? value + kDays1904 : value;
+    TDateTime date = value + kDays1904;
+    if (!date1904_ && !SheetSerialToDate(value, date)) {
+      sink_ ? sink_->MissingDateCell(col, row, value) : PlainNumberCell(col, row, value);
+      return;
+    }
     sink_ ? sink_->DateCell(col, row, date) : OnDateCell(this, col, row, date);
     return;
   }

@@ -144,12 +144,35 @@ class FilesStepTest : public TFilesStepTest {
       QCOMPARE(importer.CommitRecCount, 7);
     }
 
+    // One file selected again: the other file keeps what it has.
     SelectRows(form->lstFiles, {1});
     QVERIFY(frame->pgOptions->isTabVisible(frame->pgOptions->indexOf(frame->tsMap)));
     QVERIFY(form->btnSelectTable->isEnabled());
-    frame->SetTimeSeparator('.');
-    QCOMPARE(form->Files().GetItem(1).Importer().Formats().TimeSeparator, '.');
-    QVERIFY(form->Files().GetItem(0).Importer().Formats().TimeSeparator != '.' || frame->TimeSeparator() == '.');
+    const TQImport& unselected = form->Files().GetItem(0).Importer();
+    const TQImport& selected = form->Files().GetItem(1).Importer();
+    const char time = unselected.Formats().TimeSeparator == '.' ? '-' : '.';
+    frame->SetTimeSeparator(time);
+    frame->SetDecimalSeparator('!');
+    frame->SetCommitRecCount(9);
+    QCOMPARE(selected.Formats().TimeSeparator, time);
+    QCOMPARE(selected.Formats().DecimalSeparator, '!');
+    QCOMPARE(selected.CommitRecCount, 9);
+    QVERIFY(unselected.Formats().TimeSeparator != time);
+    QCOMPARE(unselected.Formats().DecimalSeparator, decimal);
+    QCOMPARE(unselected.CommitRecCount, 7);
+  }
+
+  // Words shown for the current file and confirmed with a line end (its lines stay) reach every
+  // selected file.
+  void booleanWordsReachEverySelectedFile() {
+    auto form = case_.WithFiles({"first.csv", "second.csv"}, {ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseA, "people")});
+    form->Files().GetItem(0).Importer().Formats().BooleanTrue = {"ja"};
+    SelectRows(form->lstFiles, {1, 0});
+    auto* memo = form->frImportOptions->findChild<QPlainTextEdit*>("memBooleanTrue");
+    QCOMPARE(memo->toPlainText(), QString("True"));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
+    for (int i = 0; i < 2; ++i) QCOMPARE(form->Files().GetItem(i).Importer().Formats().BooleanTrue, TStringList{"True"});
   }
 
   void removingOnlyFileOfADatabase() {

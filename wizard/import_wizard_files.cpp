@@ -345,10 +345,19 @@ void TfmImportWizard::FillFileList() {
 void TfmImportWizard::AddFileItem(TkvImportFile& file) {
   if (chFilter->isChecked() && file.ImportType() != cmbFileType->currentIndex()) return;
   auto* item = new TFileListItem(file);
-  const int width = lstFiles->viewport()->width() - lstFiles->iconSize().width() - 8;
-  item->setText(ToQt(ShortenPath(file.Importer().FileName(), pbText->fontMetrics(), width)));
+  item->setText(FileCaption(file));
   if (file.ImportType() < 4) item->setIcon(dmImportWizard().FileTypeIcon(file.ImportType()));
   lstFiles->addItem(item);
+}
+
+QString TfmImportWizard::FileCaption(const TkvImportFile& file) const {
+  const int width = lstFiles->viewport()->width() - lstFiles->iconSize().width() - 8;
+  return ToQt(ShortenPath(file.Importer().FileName(), pbText->fontMetrics(), width));
+}
+
+void TfmImportWizard::ShortenFileCaptions() {
+  for (int row = 0; row < lstFiles->count(); ++row)
+    if (const TkvImportFile* file = FileOfItem(lstFiles->item(row))) lstFiles->item(row)->setText(FileCaption(*file));
 }
 
 void TfmImportWizard::cmbFileTypeChange() { FillFileList(); }

@@ -375,6 +375,16 @@ class WizardFormTest : public QObject {
     QVERIFY(form->Prefs().SkipScriptStep);
   }
 
+  void stepPagesFitTheWindow() {
+    auto form = NewForm();
+    for (int step = 0; step <= 4; ++step) {
+      form->SetStep(step);
+      QStringList outside;
+      QTRY_VERIFY2((outside = OutsideTheirParent(form.get())).isEmpty(),
+                   qPrintable(QString("step %1: ").arg(step) + outside.join("; ")));
+    }
+  }
+
   // In the 663x531 window every page of the options frame shows whole, for a file of each type.
   void optionsPagesFitTheWindow() {
     auto form = NewForm();

@@ -30,6 +30,7 @@ class TIniFile {
   // Whether the file was read whole, and why not.
   bool Loaded() const { return readResult_ == frrRead; }
   const std::string& LoadError() const { return readError_; }
+  TFileReadResult ReadResult() const { return readResult_; }
   // Written back readable by the owner alone (0600), also over an existing file: for files that hold
   // a password.
   bool OwnerOnly = false;

@@ -59,8 +59,9 @@ void TfmImportWizard::SaveTemplateFile(const std::string& fileName) {
   ini.WriteString(ConnectionSection, "Login", prefs_->Login);
   ini.WriteString(ConnectionSection, "Password", password_);
   files_->WriteTemplate(ini);
-  for (int i = 0; i < lstDatabases->count(); ++i)
-    if (const TkvImportDatabase* database = DatabaseOfItem(lstDatabases->item(i))) database->WriteScripts(ini);
+  // Every entry of the job, also before the scripts page has been filled (a template loaded on the
+  // first steps): the page lists the same entries in the same order.
+  for (int i = 0; i < databases_->Count(); ++i) databases_->GetItem(i).WriteScripts(ini);
   ini.OwnerOnly = !password_.empty();
   ini.UpdateFile();
 }

@@ -102,8 +102,9 @@ void TQImport::ValidateSettings() {
   }
   if (fileName_.empty()) throw EQImportError(QImportConsts::FileNameNotSpecified);
   std::error_code error;
-  if (!fs::exists(fileName_, error) || fs::is_directory(fileName_, error))
-    throw EQImportError(Format(QImportConsts::FileNotExists, fileName_.c_str()));
+  if (!fs::exists(fileName_, error)) throw EQImportError(Format(QImportConsts::FileNotExists, fileName_.c_str()));
+  // A FIFO or a device is refused by the source as it opens the file, without waiting on it.
+  if (fs::is_directory(fileName_, error)) throw EQImportError(Format(QImportConsts::FileIsDirectory, fileName_.c_str()));
   if (map_.Count() == 0) throw EQImportError(QImportConsts::MapIsEmpty);
   if (streamMode_) return;
   for (int i = 0; i < map_.Count(); ++i) {
@@ -332,8 +333,10 @@ bool TQImport::WriteStreamLine() {
   return true;
 }
 
-int TQImport::FailRow(const std::exception& error) {
+int TQImport::FailRow(const std::exception& error, int rows) {
+  lastErrorRowCount_ = rows;
   FireImportError(error);
+  lastErrorRowCount_ = 1;
   return 1;
 }
 

@@ -42,7 +42,7 @@ TXLSRead::TXLSRead(const std::string& fileName) : fileName_(Trim(fileName)) {}
 
 void TXLSRead::OpenFile() {
   if (!file_.Open(fileName_)) {
-    if (std::filesystem::exists(fileName_)) throw Exception("Cannot open file " + fileName_);
+    if (std::filesystem::exists(fileName_)) throw Exception("Cannot open file " + fileName_ + ": " + file_.OpenError());
     throw Exception("File " + fileName_ + " not found");
   }
   try {
@@ -62,6 +62,7 @@ void TXLSRead::ReadSheet() {
   OpenFile();
   try {
     ReadRecords();
+    if (file_.Changed()) throw Exception("Cannot read file " + fileName_ + ": " + FileChangedWhileRead);
   } catch (...) {
     CloseFile();
     throw;

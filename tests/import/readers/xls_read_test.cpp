@@ -69,9 +69,11 @@ std::string Wide(const std::u16string& text) {
 // The cells of workbooks written by python3-xlwt and by LibreOffice are those python3-xlrd finds:
 // shared strings across CONTINUE records, RK and MULRK numbers, formula results, dates in both date
 // systems, booleans, error cells, text in many scripts (also beyond 16 bits) split across records.
+// The workbook is the root's "Workbook" stream, also when an embedded workbook is stored before it,
+// and also when it is small enough to lie in the mini stream.
 TEST(XLSRead, ReadsWhatAnIndependentReaderReads) {
-  for (const char* name :
-       {"xlwt_basic.xls", "xlwt_1904.xls", "xlwt_unicode.xls", "lo_formulas.xls", "lo_1904.xls", "lo_unicode.xls"}) {
+  for (const char* name : {"xlwt_basic.xls", "xlwt_1904.xls", "xlwt_unicode.xls", "lo_formulas.xls", "lo_1904.xls",
+                           "lo_unicode.xls", "embedded_first.xls", "mini_stream.xls"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> expected = ReadLines(ReaderFixture(std::string(name) + ".cells"));
     ASSERT_FALSE(expected.empty());
@@ -313,6 +315,14 @@ TEST(XLSRead, FailuresOfDamagedWorkbooks) {
   };
   TScratchDir dir;
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(dir.Write("d.xls", CompoundFile(c.stream))), c.message) << c.what;
+  // A workbook stream under another name is not taken, whatever it holds.
+  const std::string workbook = Workbook(globals, Number(0, 0, 0, 1));
+  EXPECT_EQ(ErrorOf(dir.Write("b.xls", CompoundFile(workbook, {.streamName = "Book"}))),
+            "The file holds a \"Book\" stream, an older MS Excel format that is not read");
+  EXPECT_EQ(ErrorOf(dir.Write("o.xls", CompoundFile(workbook, {.streamName = "Other"}))),
+            "The compound file holds no \"Workbook\" stream");
+  EXPECT_EQ(CellLines(dir.Write("w.xls", CompoundFile(workbook, {.streamName = "WORKBOOK"}))),
+            std::vector<std::string>{Line(0, 0, "number", "1")});
   EXPECT_EQ(ErrorOf(dir.File("absent.xls")), "File " + dir.File("absent.xls") + " not found");
 }
 

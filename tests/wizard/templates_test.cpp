@@ -186,6 +186,24 @@ class TemplatesTest : public TFilesStepTest {
     QCOMPARE(form.Files().Count(), 1);  // what was read before stays
   }
 
+  // A Windows-1252 template that names a file by its Latin-1 bytes is loaded with those bytes and not
+  // written back (which would store the name in UTF-8); the message says why.
+  void windows1252FileNameIsNotRewritten() {
+    const std::string data = case_.Home->Path + "/caf\xE9.csv";
+    Write(data, "1,a\n");
+    const std::string file = case_.Home->Path + "/latin1.itm";
+    const std::string text = "[FILE_00]\nDatabase=kv_files_a\nTable=items\nFileName=" + data + "\nImportType=3\n";
+    Write(file, text);
+    TfmImportWizard form;
+    form.show();
+    QString message;
+    LoadThroughDialog(form, file, &message);
+    QVERIFY2(message.contains("is not written back: it is read as Windows-1252"), qPrintable(message));
+    QVERIFY(form.TemplateLoaded);
+    QCOMPARE(form.Files().GetItem(0).Importer().FileName(), data);
+    QCOMPARE(TFreshHome::Read(file), text);
+  }
+
   void reopenLoadsWithoutTouchingTheList() {
     const std::string first = HandWritten("first.itm");
     const std::string second = HandWritten("second.itm");

@@ -26,6 +26,7 @@ TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero) {
   TkvImportDatabase* database = file.GetDatabase();
   TZMySqlQuery* table = OpenTable(database ? database->Name : "", file.TableName, limitZero);
   file.Importer().SetDestinationColumns(DescribeTable(*table));
+  if (!limitZero) file.Importer().KeysIgnoreCase = ColumnsIgnoreCase(file.TableName, file.Importer().KeyColumns());
   if (limitZero)
     table->BeforeInsert = [table](TDataSet*) {
       if (table->RecordCount() >= WrittenRowsKept) table->ReleaseRecords();

@@ -32,7 +32,7 @@ void TKelvadoEvents::CountRecord(TQImport* sender) {
 }
 
 void TKelvadoEvents::CountError(TQImport* sender) {
-  ++ErrorCount;
+  ErrorCount += sender ? sender->LastErrorRowCount() : 1;
   if (!sender) return;
   FailedRows.Add(sender->LastError());
   if (!sender->StreamMode()) FailIfTransactionLost();

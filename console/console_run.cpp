@@ -162,18 +162,23 @@ bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
 // Loads one file in bulk and says on standard error what the server counted and its first warnings;
 // answers whether no row failed and the server changed no value on its way in.
 bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
+  const std::string& name = file.Importer().FileName();
+  if (const std::string warning = BulkModeWarning(file); !warning.empty()) PrintError(name + ": " + warning);
   const TBulkLoadReport report = RunBulkLoad(file);
   events.FailedRows.Finish();
-  const std::string& name = file.Importer().FileName();
   PrintError(name + ": " + LoadCounts(report));
   for (const TServerWarning& warning : report.FirstWarnings) PrintError(name + ": " + LoadWarning(warning));
   return events.ErrorCount == 0 && !report.ValuesChanged();
 }
 
-void ReportFailedFile(const std::string& fileName, const std::string& reason, int committedRows) {
+// After the rollback: the reason, and what became of the rows the file reported.
+void ReportFailedFile(const TkvImportFile& file, const std::string& reason, const TKelvadoEvents& events) {
+  const std::string& fileName = file.Importer().FileName();
   PrintError(fileName + ": " + reason);
-  if (committedRows > 0)
-    PrintError(Format("%s: %d rows were committed before the failure", fileName.c_str(), committedRows));
+  if (events.CommittedCount > 0)
+    PrintError(Format("%s: %d rows were committed before the failure", fileName.c_str(), events.CommittedCount));
+  const std::string note = UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName);
+  if (!note.empty()) PrintError(fileName + ": " + note);
 }
 
 // A bulk load cut short in a table that cannot roll back leaves the rows it loaded until then.
@@ -202,7 +207,7 @@ TExitStatus DoImport(TJob& job) {
       RollBackQuietly();  // a failed file leaves nothing of it uncommitted behind
       Print("Import failed.");
       Print();
-      ReportFailedFile(file.Importer().FileName(), error.what(), job.Events.CommittedCount);
+      ReportFailedFile(file, error.what(), job.Events);
       ReportKeptBulkRows(file.Importer().FileName(), error);
       return esImportFailed;
     }

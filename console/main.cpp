@@ -3,8 +3,10 @@
 
 #include "console/console_run.h"
 #include "console/exit_status.h"
+#include "platform/file_size_signal.h"
 
 int main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
   try {
     return WriteBannerAndRun(argc, argv);
   } catch (const std::exception& error) {

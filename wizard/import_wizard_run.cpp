@@ -148,6 +148,9 @@ bool TfmImportWizard::ImportFiles() {
       progress.AddLog(Format("Error  - %s", error.what()), lkError, false);
       if (committedRows_ > 0)
         progress.AddLog(Format("%d rows were committed before the failure", committedRows_), lkError, false);
+      const int reported = progress.Inserted() + progress.Updated() + progress.Deleted();
+      if (const std::string note = UncommittedRowsNote(reported - committedRows_, file.TableName); !note.empty())
+        progress.AddLog(note, lkError, false);
       if (const std::string note = KeptRowsNote(error); !note.empty()) progress.AddLog(note, lkError, false);
       throw;
     }
@@ -199,6 +202,7 @@ bool TfmImportWizard::ImportInBulk(TkvImportFile& file) {
     progress.DoProgress(ipLoadingData);
     ProcessPendingEvents();
   };
+  if (const std::string warning = BulkModeWarning(file); !warning.empty()) progress.AddLog(warning, lkError, false);
   TBulkLoadReport report;
   try {
     report = RunBulkLoad(file, hooks);
@@ -232,6 +236,7 @@ void TfmImportWizard::HandleImportError(TQImport* sender) {
   const std::string line = sender && sender->Errors().Count() > 0
                                ? sender->Errors()[sender->Errors().Count() - 1] : std::string();
   progressForm_->AddLog(Format("Error - %s", line.c_str()), lkError, true);
+  if (sender && !sender->StreamMode()) FailIfTransactionLost();
 }
 
 void TfmImportWizard::HandleImportCancel(TQImport* sender, bool& Continue) {

@@ -245,7 +245,11 @@ void TQImport::RunRowLoop() {
       NextSourceRow();
     }
   } catch (...) {
-    CloseSource();
+    try {
+      CloseSource();
+    } catch (...) {
+      // The loop's own failure is the one to report (a final commit refused after it says less).
+    }
     throw;
   }
   CloseSource();
@@ -411,7 +415,7 @@ bool TQImport::LocateKey() {
   // Each key text into the room of the last row's.
   for (size_t i = 0; i < keyCols_.size(); ++i) keyValues_[i].AssignString(keyCols_[i]->Value);
   TLocateOptions options;
-  options.CaseInsensitive = true;
+  options.CaseInsensitive = KeysIgnoreCase;
   return dataSet.Locate(keyFieldNames_, keyValues_, options);
 }
 

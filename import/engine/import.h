@@ -60,6 +60,9 @@ class TQImport : public TComponent {
   int GridCaptionRow = -1;  // the string-grid row of the column captions; -1: none
   int GridStartRow = -1;    // the string-grid row where new records begin; -1: the last row
   TQImportMode ImportMode = qimInsertAll;
+  // Whether the key search may find a row without regard to case: only when every key column's
+  // collation does so too (the caller knows the destination's columns).
+  bool KeysIgnoreCase = true;
   bool ErrorLog = false;
   std::string ErrorLogFileName = "error.log";  // without a directory: next to the program
   bool RewriteErrorLogFile = true;
@@ -136,6 +139,8 @@ class TQImport : public TComponent {
   int ImportedCount() const { return importedCount_; }
   TRowAction LastAction() const { return lastAction_; }
   bool Canceled() const { return canceled_; }
+  // Within ExecuteToStream: rows go to the bulk file, not to the destination.
+  bool StreamMode() const { return streamMode_; }
   TQImportRow& Row() { return row_; }
   TQImportGenerators& Generators() { return generators_; }
 
@@ -183,7 +188,6 @@ class TQImport : public TComponent {
   // destination refused; `rows`: how many source rows it stands for. Answers 1 for ProcessRow.
   int FailRow(const std::exception& error, int rows = 1);
 
-  bool StreamMode() const { return streamMode_; }
   // The run's lookups, resolved once by PrepareImport for every row-buffer column.
   int MapLineOfColumn(int column) const { return plans_.at(column).MapLine; }
   void ApplyFieldFormat(int column);

@@ -29,29 +29,50 @@ std::string CharsetWord(const std::string& charset) {
   return charset;
 }
 
+// The rows of a table without transactions, which keeps what a load cut short has loaded; empty for
+// a table with transactions, or when the server cannot say.
+std::optional<int64_t> RowsOfTableWithoutTransactions(const std::string& table) {
+  if (TableHasTransactions(table).value_or(true)) return std::nullopt;
+  int64_t rows = 0;
+  try {
+    if (TryStrToInt64(ServerTransaction()->EvaluateExpression("COUNT(*) FROM " + QuoteName(table)), rows)) return rows;
+  } catch (const EDatabaseError&) {
+  }
+  return std::nullopt;
+}
+
 // After a load cut short: takes back what the server loaded of the file (the shared transaction holds
-// nothing else), and answers how many of those rows stay because the table cannot roll back.
-int64_t UndoPartialLoad(const std::string& table) {
+// nothing else), and answers how many of those rows stay because the table cannot roll back: what
+// the server counted, or (a load that failed counts none) what the table gained.
+int64_t UndoPartialLoad(const std::string& table, const std::optional<int64_t>& rowsBefore) {
   TZTransact& transaction = *ServerTransaction();
   int64_t loaded = 0;
-  TryStrToInt64(transaction.EvaluateExpression("ROW_COUNT()"), loaded);
-  const std::string transactional = transaction.EvaluateExpression(
-      "COALESCE((SELECT e.TRANSACTIONS = 'YES' FROM information_schema.TABLES t JOIN information_schema.ENGINES e"
-      " ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = '" +
-      MySqlEscape(table) + "'), 0)");
-  transaction.Rollback();
-  return transactional == "1" ? 0 : std::max<int64_t>(loaded, 0);
+  std::optional<int64_t> rowsAfter;
+  try {
+    TryStrToInt64(transaction.EvaluateExpression("ROW_COUNT()"), loaded);
+    // Counted inside the transaction that the rollback ends: a new one would hold the table's
+    // metadata lock until the next commit.
+    if (rowsBefore) rowsAfter = RowsOfTableWithoutTransactions(table);
+    transaction.Rollback();
+  } catch (const EDatabaseError&) {
+    return 0;  // the connection is gone: nothing can be counted
+  }
+  if (!rowsBefore) return 0;
+  return std::max<int64_t>({loaded, rowsAfter ? *rowsAfter - *rowsBefore : 0, 0});
 }
 
 }  // namespace
 
 std::string LoadDataStatement(const std::string& path, unsigned char duplicateSolution, const std::string& table,
                               const TStringList& map, const std::string& charset, const TDestinationColumns& columns) {
-  std::string statement = "LOAD DATA LOCAL INFILE '" + MySqlEscape(path) + "' " +
+  std::string statement = "LOAD DATA LOCAL INFILE " + QuoteLiteral(path) + " " +
                           (duplicateSolution == dsReplace ? "REPLACE" : "IGNORE") + " INTO TABLE " +
                           QuoteName(table);
   if (!charset.empty()) statement += " CHARACTER SET " + CharsetWord(charset);
-  statement += " FIELDS TERMINATED BY '|' OPTIONALLY ENCLOSED BY '\"' LINES TERMINATED BY '\\n'\n (\n";
+  // Every clause is written, each as the session reads literals: under NO_BACKSLASH_ESCAPES '\n' would
+  // be two characters, and the defaults are not the engine's file format everywhere.
+  statement += " FIELDS TERMINATED BY " + QuoteLiteral("|") + " OPTIONALLY ENCLOSED BY " + QuoteLiteral("\"") +
+               " ESCAPED BY " + QuoteLiteral("\\") + " LINES TERMINATED BY " + QuoteLiteral("\n") + "\n (\n";
   std::string defaults;
   for (int i = 0; i < map.Count(); ++i) {
     if (i > 0) statement += ", \n";
@@ -152,14 +173,19 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
     }
   };
   const TReadTimeoutRestorer restorer{databaseName};  // after the load's counts are read
+  const std::optional<int64_t> rowsBefore = RowsOfTableWithoutTransactions(file.TableName);
   try {
     ExecuteCommand(databaseName, statement);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
     // The load's own failure is the one to report, unless it only echoes the writer's.
-    if (!writeFailure || stoppedByLoad) throw;
+    if (!writeFailure || stoppedByLoad) {
+      const int64_t kept = UndoPartialLoad(file.TableName, rowsBefore);
+      if (kept > 0) throw EBulkLoadAborted(error.what(), kept, false);
+      throw;
+    }
   }
   if (writeFailure) {
-    const int64_t kept = UndoPartialLoad(file.TableName);
+    const int64_t kept = UndoPartialLoad(file.TableName, rowsBefore);
     throw EBulkLoadAborted(canceled ? "The bulk load was canceled" : *writeFailure, kept, canceled);
   }
   TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());

@@ -12,9 +12,9 @@
 #include "platform/errors.h"
 #include "platform/string_list.h"
 
-// The LOAD DATA statement for `path` (an escaped literal) into `table`, with the map's destination
-// fields as column list; names go through QuoteName. The file's escaping is the server's default
-// (backslash), which the engine's bulk writer follows, so the statement does not set ESCAPED BY. A
+// The LOAD DATA statement for `path` into `table`, with the map's destination fields as column list;
+// names go through QuoteName, the path and the file format's clauses (the engine's bulk writer's:
+// "|", '"', backslash escapes, LF) through QuoteLiteral. A
 // NOT NULL column of `columns` whose default is an expression is read into a variable and SET to
 // its default where the file holds NULL, as an INSERT that leaves it out would have it; a BIT
 // column's decimal digits are read into a variable and SET as the number they write.
@@ -36,8 +36,9 @@ struct TBulkLoadReport {
 TBulkLoadReport ParseLoadInfo(const std::string& info);
 
 // A load that stopped before its file was whole: the conversion or the writing failed, or the user
-// canceled. A table with transactions keeps nothing of the file; one without keeps the rows loaded
-// until then, RowsKept of them.
+// canceled; or the load statement failed after a table without transactions had kept some rows. A
+// table with transactions keeps nothing of the file; one without keeps the rows loaded until then,
+// RowsKept of them.
 class EBulkLoadAborted : public Exception {
  public:
   EBulkLoadAborted(const std::string& message, int64_t rowsKept, bool canceled)

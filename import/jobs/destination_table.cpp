@@ -2,7 +2,6 @@
 
 #include "import/jobs/server_operations.h"
 #include "mysql/dataset/mysql_dataset.h"
-#include "mysql/sql/sql_literals.h"
 
 namespace {
 
@@ -11,7 +10,7 @@ namespace {
 // leaves the rules of old servers.
 TTableFacts AskTableFacts(const std::string& tableName) {
   TTableFacts facts;
-  const std::string table = "'" + MySqlEscape(tableName) + "'";
+  const std::string table = QuoteLiteral(tableName);
   std::string answer;
   try {
     answer = ServerTransaction()->EvaluateExpression(
@@ -81,6 +80,7 @@ TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero) {
     if (column.NotNull && column.NullFill == TNullFill::Server && !column.AutoIncrement)
       if (TField* field = table->FindField(column.Name)) field->Required = false;
   file.Importer().SetDestinationColumns(std::move(columns));
+  if (!limitZero) file.Importer().KeysIgnoreCase = ColumnsIgnoreCase(file.TableName, file.Importer().KeyColumns());
   if (limitZero)
     table->BeforeInsert = [table](TDataSet*) {
       if (table->RecordCount() >= WrittenRowsKept) table->ReleaseRecords();

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_transact.h"
 #include "platform/date_time.h"
 #include "platform/date_time_text.h"
+#include "platform/errors.h"
 #include "platform/string_utils.h"
 
 std::unique_ptr<TFileStream> OpenSQLLog(const std::string& path, std::set<std::string>& usedPaths) {
@@ -28,6 +31,34 @@ void RollBackQuietly() {
     ServerTransaction()->Rollback();
   } catch (const std::exception&) {
   }
+}
+
+void FailIfTransactionLost() {
+  const std::string& lost = ServerTransaction()->TransactionLost();
+  if (!lost.empty())
+    throw EDatabaseError("The server rolled back the open transaction, and with it the rows since the last commit: " +
+                         lost);
+}
+
+std::string UncommittedRowsNote(int rows, const std::string& table) {
+  if (rows <= 0) return "";
+  const std::optional<bool> transactional = TableHasTransactions(table);
+  if (!transactional)
+    return Format("%d rows reported since the last commit were not committed; the connection is gone, and whether "
+                  "the table kept them is unknown",
+                  rows);
+  return *transactional
+             ? Format("%d rows reported since the last commit were rolled back", rows)
+             : Format("%d rows reported since the last commit stay in the table, which cannot roll them back", rows);
+}
+
+std::string BulkModeWarning(const TkvImportFile& file) {
+  static const char* const modeNames[] = {"insert all", "insert new", "update", "update or insert", "delete",
+                                          "delete or insert"};
+  const TQImportMode mode = file.Importer().ImportMode;
+  if (mode == qimInsertAll) return "";
+  return Format("ImportMode %d (%s) does not apply to a bulk load: its rows are inserted with %s",
+                static_cast<int>(mode), modeNames[mode], file.DuplicateSolution == dsReplace ? "REPLACE" : "IGNORE");
 }
 
 std::string KeptRowsNote(const std::exception& error) {

@@ -21,6 +21,19 @@ std::string SQLLogTime(const TkvImportFile& file);
 // Rolls back the shared transaction; a connection that is gone has nothing left to roll back.
 void RollBackQuietly();
 
+// For the handlers of a failed row: when the row's failure ended the shared transaction (a deadlock,
+// a lost connection), the rows since the last commit are gone with it and the file must fail: raises
+// EDatabaseError saying so.
+void FailIfTransactionLost();
+// For a failed file, after the rollback: what became of the `rows` it reported since its last commit
+// ("3 rows reported since the last commit were rolled back", or that they stay in a table without
+// transactions); empty for none.
+std::string UncommittedRowsNote(int rows, const std::string& table);
+
+// The line of a bulk file whose ImportMode is not insert-all: the load only inserts, with the file's
+// IGNORE or REPLACE; empty for insert-all.
+std::string BulkModeWarning(const TkvImportFile& file);
+
 // What a bulk load cut short left in a table that cannot roll back: "N rows loaded before the failure
 // (or abort) stay in the table, ..."; empty when it left nothing or `error` is no such load.
 std::string KeptRowsNote(const std::exception& error);

@@ -8,7 +8,9 @@
 #include "mysql/dataset/mysql_dataset.h"
 #include "mysql/driver/mysql_dir_transact.h"
 #include "mysql/driver/server_version.h"
+#include "mysql/sql/sql_literals.h"
 #include "platform/errors.h"
+#include "platform/string_utils.h"
 
 namespace {
 
@@ -169,6 +171,28 @@ void GetColumnCharsets(const std::string& database, const std::string& table, TS
   }
 }
 
+std::optional<bool> TableHasTransactions(const std::string& table) {
+  try {
+    return Objects().Transaction->EvaluateExpression(
+               "COALESCE((SELECT e.TRANSACTIONS = 'YES' FROM information_schema.TABLES t JOIN information_schema.ENGINES e"
+               " ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = " +
+               QuoteLiteral(table) + "), 0)") == "1";
+  } catch (const EDatabaseError&) {
+    return std::nullopt;
+  }
+}
+
+bool ColumnsIgnoreCase(const std::string& table, const TStringList& columns) {
+  std::string names;
+  for (int i = 0; i < columns.Count(); ++i) names += (names.empty() ? "" : ", ") + QuoteLiteral(Trim(columns[i]));
+  if (names.empty()) return true;
+  return Objects().Transaction->EvaluateExpression(
+             "COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = " +
+             QuoteLiteral(table) + " AND COLUMN_NAME IN (" + names +
+             ") AND (RIGHT(COLLATION_NAME, 3) <> '_ci' OR DATA_TYPE IN ('binary', 'varbinary', 'tinyblob', 'blob', "
+             "'mediumblob', 'longblob'))") == "0";
+}
+
 void ExecuteScript(const std::string& database, const TStringList& lines, std::string* failedStatement) {
   auto batch = std::make_unique<TZBatchSql>();
   auto transaction = std::make_unique<TZMySqlTransact>();
@@ -204,6 +228,15 @@ std::string QuoteName(const std::string& name) {
     quoted += c;
   }
   return quoted + '`';
+}
+
+std::string QuoteLiteral(std::string_view text) {
+  std::string literal = "'";
+  if (const TDirMySqlTransact* handle = objects ? objects->Transaction->MySqlTransactHandle() : nullptr)
+    handle->AppendEscaped(literal, text);
+  else
+    AppendMySqlEscaped(literal, text);
+  return literal + "'";
 }
 
 std::string ConnectionCharset() {

@@ -4,7 +4,9 @@
 // frees; the shared connection is on one database at a time, and switching to another one rolls back
 // what its transaction had not committed.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/string_list.h"
 
@@ -56,6 +58,15 @@ void GetDatabaseNames(TStringList& list);
 void GetTableNames(TStringList& list);
 void GetFieldNames(const std::string& database, const std::string& table, TStringList& list);
 
+// Whether the current database's table keeps its rows in an engine with transactions; empty when
+// the server could not say (the connection is gone).
+std::optional<bool> TableHasTransactions(const std::string& table);
+
+// Whether every one of `columns` of the current database's table matches without regard to case on
+// the server: a text column whose collation ends in "_ci", or one that holds no letters (a number, a
+// date). Binary, "_bin" and "_cs" columns match exactly.
+bool ColumnsIgnoreCase(const std::string& table, const TStringList& columns);
+
 // The character sets of a table's text columns as lines "column=character set", replacing `list`.
 void GetColumnCharsets(const std::string& database, const std::string& table, TStringList& list);
 
@@ -64,5 +75,8 @@ bool UseBackQuotes();        // false from CreateConnection until a connect deci
 // A table or column name as it goes into a statement: between backticks, inner backticks doubled,
 // when UseBackQuotes; else unchanged.
 std::string QuoteName(const std::string& name);
+// A text as a string literal for the shared connection, in single quotes and escaped as the session's
+// sql_mode reads it (see TDirMySqlTransact::AppendEscaped); backslash escapes when not connected.
+std::string QuoteLiteral(std::string_view text);
 // The character set of the shared connection as the server took it; empty when not connected.
 std::string ConnectionCharset();

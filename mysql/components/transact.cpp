@@ -110,6 +110,8 @@ void TZTransact::Disconnect() {
 int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVariant>* params) {
   TWaitCursor cursor(ShowsWaitCursor());
   CheckConnected();
+  if (!TransactionLost().empty())
+    DatabaseError("Statement not sent: the server ended the transaction (" + TransactionLost() + ")");
   lastInfo_.clear();
   lastWarningCount_ = 0;
   lastWarnings_.clear();

@@ -72,6 +72,10 @@ class TZTransact : public TComponent {
   virtual std::string EvaluateExpression(const std::string& expression);
   virtual void Commit();
   virtual void Rollback();
+  // Why the server ended the open transaction on its own (see TDirTransact::TransactionLost); empty
+  // while it stands. Until a rollback, statements are refused: outside the transaction they would
+  // each become permanent at once.
+  const std::string& TransactionLost() const { return transact_->TransactionLost; }
   // Called with false just before a statement's error is raised.
   virtual void BeforeStatementError(bool) {}
   virtual void AddMonitor(TZMonitor* monitor) = 0;

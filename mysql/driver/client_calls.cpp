@@ -215,3 +215,9 @@ std::string CliErrorText(const MYSQL* handle) {
   if (!handle) return "";
   return std::string(handle->net.last_error, strnlen(handle->net.last_error, sizeof(handle->net.last_error)));
 }
+
+unsigned int CliErrorNumber(const MYSQL* handle) { return handle ? handle->net.last_errno : 0; }
+
+bool CliNoBackslashEscapes(const MYSQL* handle) {
+  return handle && !TunnelConnectionOf(handle) && (handle->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+}

@@ -66,3 +66,8 @@ void CliSetLocalInfileHandler(MYSQL* handle, int (*init)(void**, const char*, vo
                               int (*error)(void*, char*, unsigned int), void* userData);
 // The last error message the library (or the tunnel) left in the handle; empty when there is none.
 std::string CliErrorText(const MYSQL* handle);
+// The number of that error (the server's or the library's); 0 when there is none.
+unsigned int CliErrorNumber(const MYSQL* handle);
+// Whether the session's sql_mode holds NO_BACKSLASH_ESCAPES, as the server's last answer said; false
+// through the tunnel, which does not say.
+bool CliNoBackslashEscapes(const MYSQL* handle);

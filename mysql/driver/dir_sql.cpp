@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_text.h"
 
 std::string TDirConnect::GetErrorText() { return "Not connected"; }
@@ -162,11 +163,7 @@ int TDirQuery::FieldIndex(const std::string& name) {
 }
 
 std::string TDirQuery::EscapeString(const std::string& value) {
-  if (value.find('\'') == std::string::npos) return value;
   std::string escaped;
-  for (char c : value) {
-    if (c == '\'') escaped += '\'';
-    escaped += c;
-  }
+  AppendQuotesDoubled(escaped, value);
   return escaped;
 }

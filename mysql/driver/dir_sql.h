@@ -63,6 +63,10 @@ class TDirTransact {
   TDirConnect* Connection = nullptr;  // where the parameters come from; not owned
   bool Active = false;                // the connection to the server is open
   bool TransactSafe = false;          // send transaction statements
+  // Why the server ended the open transaction on its own (a deadlock, a lock-wait timeout that rolls
+  // back, a lost connection, a rejected COMMIT): what it held since the last commit is gone. Empty
+  // while the transaction stands; a rollback or a new connection clears it.
+  std::string TransactionLost;
 };
 
 // Runs one statement at a time and walks its result.

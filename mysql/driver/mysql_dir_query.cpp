@@ -22,8 +22,9 @@ void ReportToMonitors(std::string_view statement, TDirMySqlTransact& transaction
   NotifyMonitors(std::string(statement), transaction.GetErrorText(), failed);
 }
 
-std::string LikeClause(const std::string& pattern) {
-  return pattern.empty() ? "" : " LIKE \"" + MySqlEscape(pattern) + "\"";
+// In single quotes: under the sql_mode ANSI_QUOTES a text in double quotes is a name.
+std::string LikeClause(TDirQuery& query, const std::string& pattern) {
+  return pattern.empty() ? "" : " LIKE '" + query.EscapeString(pattern) + "'";
 }
 
 // Reads and frees the further results a statement may answer with (a procedure call), so that the
@@ -124,19 +125,19 @@ void TDirMySqlQuery::Close() {
 
 void TDirMySqlQuery::ShowDatabases(const std::string& pattern) {
   if (Active) Close();
-  Sql = "SHOW DATABASES" + LikeClause(pattern);
+  Sql = "SHOW DATABASES" + LikeClause(*this, pattern);
   Open();
 }
 
 void TDirMySqlQuery::ShowTables(const std::string& pattern) {
   if (Active) Close();
-  Sql = "SHOW TABLES" + LikeClause(pattern);
+  Sql = "SHOW TABLES" + LikeClause(*this, pattern);
   Open();
 }
 
 void TDirMySqlQuery::ShowColumns(const std::string& table, const std::string& pattern) {
   if (Active) Close();
-  Sql = "SHOW COLUMNS FROM " + table + LikeClause(pattern);
+  Sql = "SHOW COLUMNS FROM " + table + LikeClause(*this, pattern);
   Open();
 }
 
@@ -231,6 +232,13 @@ const char* TDirMySqlQuery::FieldValuePointer(int column) {
   return CurrentRow[column];
 }
 
-std::string TDirMySqlQuery::EscapeString(const std::string& value) { return MySqlEscape(value); }
+std::string TDirMySqlQuery::EscapeString(const std::string& value) {
+  std::string escaped;
+  AppendEscaped(escaped, value);
+  return escaped;
+}
 
-void TDirMySqlQuery::AppendEscaped(std::string& out, std::string_view value) { AppendMySqlEscaped(out, value); }
+void TDirMySqlQuery::AppendEscaped(std::string& out, std::string_view value) {
+  if (const TDirMySqlTransact* transaction = MySqlTransaction()) transaction->AppendEscaped(out, value);
+  else AppendMySqlEscaped(out, value);
+}

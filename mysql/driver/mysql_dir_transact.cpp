@@ -4,6 +4,8 @@
 #include "mysql/driver/growing_file.h"
 #include "mysql/driver/mysql_dir_connect.h"
 #include "mysql/driver/sql_monitor.h"
+#include "mysql/sql/sql_literals.h"
+#include "platform/number_text.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -11,6 +13,36 @@ namespace {
 constexpr unsigned long kClientConnectWithDb = 8;
 
 std::string HandleError(MYSQL* handle) { return std::string(Trim(CliErrorText(handle))); }
+
+// Errors after which the server holds nothing of the open transaction any more. A lock-wait timeout
+// (1205) rolls back only the statement unless the server is set to roll back the transaction.
+bool EndsTransaction(unsigned int errorNumber) {
+  switch (errorNumber) {
+    case 1213:  // deadlock; a cluster's certification conflict arrives as one too
+    case 1053:  // server shutdown in progress
+    case 1927:  // connection killed
+    case 4031:  // disconnected by the server for inactivity
+    case 2006:  // server has gone away
+    case 2013:  // lost connection during a query
+    case 2055:  // lost connection, with the system error
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr unsigned int kLockWaitTimeout = 1205;
+
+// The first column of the first row of a one-value question sent on the handle; empty on failure.
+std::string AskValue(MYSQL* handle, const char* question) {
+  if (CliQuery(handle, question) != 0) return "";
+  MYSQL_RES* result = CliStoreResult(handle);
+  if (!result) return "";
+  MYSQL_ROW row = CliFetchRow(result);
+  std::string value = row && row[0] ? row[0] : "";
+  CliFreeResult(result);
+  return value;
+}
 
 }  // namespace
 
@@ -59,6 +91,7 @@ void TDirMySqlTransact::Connect() {
     return;
   }
   characterSet_ = SettleCharacterSet(&handle_, charset);
+  maxAllowedPacketRead_ = false;
   NotifyMonitors(connectText, "", false);
   Start();
   Active = Status == dirOk;
@@ -77,6 +110,7 @@ void TDirMySqlTransact::Disconnect() {
 void TDirMySqlTransact::Start() {
   Status = dirFailed;
   if (!Connection) return;
+  TransactionLost.clear();
   if (TransactSafe) {
     CliQuery(&handle_, "BEGIN");
     NotifyMonitors("BEGIN", "", false);
@@ -93,18 +127,28 @@ void TDirMySqlTransact::Rollback() {
   Status = dirOk;
 }
 
+// A transaction the server has ended is not committed: its rows are gone, and a COMMIT now would only
+// make the statements sent since then permanent in their place.
 void TDirMySqlTransact::Commit() {
   Status = dirFailed;
   if (!Active) return;
+  if (!TransactionLost.empty()) {
+    KeepError("COMMIT not sent: the server ended the transaction (" + TransactionLost + ")");
+    return;
+  }
   Status = dirOk;
-  if (TransactSafe) SendAndRestart("COMMIT");
+  if (!TransactSafe) return;
+  SendAndRestart("COMMIT");
+  if (Status != dirOk && TransactionLost.empty()) TransactionLost = ErrorText;
 }
 
 void TDirMySqlTransact::RollbackAndRestart() {
   Status = dirFailed;
   if (!Active) return;
   Status = dirOk;
-  if (TransactSafe) SendAndRestart("ROLLBACK");
+  if (!TransactSafe) return;
+  SendAndRestart("ROLLBACK");
+  if (Status == dirOk) TransactionLost.clear();
 }
 
 // The statement is judged by its own answer; "BEGIN" follows either way so that the connection stays
@@ -127,10 +171,54 @@ void TDirMySqlTransact::SendAndRestart(const char* statement) {
 
 int TDirMySqlTransact::SendStatement(std::string_view statement) {
   errorKept_ = false;
+  // The server's least max_allowed_packet: a shorter statement needs no question. A statement goes in
+  // one command packet with one byte before it.
+  constexpr size_t kLeastMaxPacket = 1024;
+  if (statement.size() >= kLeastMaxPacket) {
+    const uint64_t limit = MaxAllowedPacket();
+    if (limit > 0 && statement.size() + 1 > limit) {
+      KeepError("The statement of " + std::to_string(statement.size()) +
+                " bytes is larger than the server's max_allowed_packet of " + std::to_string(limit) +
+                " bytes; it was not sent");
+      return 1;
+    }
+  }
   infileGuard_.Expect(statement);
   auto send = [&] { return CliRealQuery(&handle_, statement.data(), static_cast<unsigned long>(statement.size())); };
   const std::shared_ptr<TGrowingFile> growing = infileGuard_.ExpectedGrowingFile();
   const int answer = growing ? growing->SendWhileWriting(send) : send();
   infileGuard_.StatementDone();
+  if (answer != 0) NoteEndedTransaction();
   return answer;
+}
+
+bool TDirMySqlTransact::NoBackslashEscapes() const { return CliNoBackslashEscapes(&handle_); }
+
+void TDirMySqlTransact::AppendEscaped(std::string& out, std::string_view text) const {
+  if (NoBackslashEscapes()) AppendQuotesDoubled(out, text);
+  else AppendMySqlEscaped(out, text);
+}
+
+void TDirMySqlTransact::NoteEndedTransaction() {
+  if (!TransactSafe || !TransactionLost.empty()) return;
+  const unsigned int number = CliErrorNumber(&handle_);
+  if (!EndsTransaction(number) && number != kLockWaitTimeout) return;
+  // The question below would replace the statement's error in the handle.
+  KeepError(HandleError(&handle_));
+  if (number == kLockWaitTimeout && !RollsBackOnLockWaitTimeout()) return;
+  TransactionLost = ErrorText;
+}
+
+bool TDirMySqlTransact::RollsBackOnLockWaitTimeout() {
+  const std::string value = AskValue(&handle_, "SELECT @@innodb_rollback_on_timeout");
+  return value == "1" || value == "ON";
+}
+
+uint64_t TDirMySqlTransact::MaxAllowedPacket() {
+  if (!maxAllowedPacketRead_) {
+    maxAllowedPacketRead_ = true;
+    maxAllowedPacket_ = 0;
+    if (!TryStrToUInt64(AskValue(&handle_, "SELECT @@max_allowed_packet"), maxAllowedPacket_)) maxAllowedPacket_ = 0;
+  }
+  return maxAllowedPacket_;
 }

@@ -4,6 +4,7 @@
 // before closing).
 #include <mysql.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,14 @@ class TDirMySqlTransact : public TDirTransact {
   void Commit() override;
   void RollbackAndRestart() override;
 
-  // Sends one statement; a LOAD DATA LOCAL INFILE may send the file it names, and no other.
+  // Sends one statement; a LOAD DATA LOCAL INFILE may send the file it names, and no other. A
+  // statement larger than the server's max_allowed_packet is not sent: it fails with both sizes.
   int SendStatement(std::string_view statement);
+  // Whether the session's sql_mode holds NO_BACKSLASH_ESCAPES, as the server's last answer said.
+  bool NoBackslashEscapes() const;
+  // The text escaped for a string literal (quotes not added) as the session reads literals: with
+  // backslash escapes, or under NO_BACKSLASH_ESCAPES with only single quotes doubled.
+  void AppendEscaped(std::string& out, std::string_view text) const;
 
   MYSQL* Handle() { return &handle_; }
   // The character set of the open connection ("utf8mb4", or "utf8" on older servers).
@@ -39,10 +46,17 @@ class TDirMySqlTransact : public TDirTransact {
  private:
   void SendAndRestart(const char* statement);
   void KeepError(std::string message);
+  // After a failed statement: notes in TransactionLost when its error ended the open transaction.
+  void NoteEndedTransaction();
+  bool RollsBackOnLockWaitTimeout();
+  // The server's max_allowed_packet, asked once per connection; 0 when it could not be read.
+  uint64_t MaxAllowedPacket();
 
   MYSQL handle_{};
   // Set when ErrorText holds a message that later successful statements must not wipe from the handle.
   bool errorKept_ = false;
   TLocalInfileGuard infileGuard_;
   std::string characterSet_;
+  uint64_t maxAllowedPacket_ = 0;
+  bool maxAllowedPacketRead_ = false;
 };

@@ -95,6 +95,14 @@ void AppendMySqlEscaped(std::string& out, std::string_view text) {
   out.append(plain, static_cast<size_t>(end - plain));
 }
 
+void AppendQuotesDoubled(std::string& out, std::string_view text) {
+  for (size_t quote; (quote = text.find('\'')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
+    out.append(text.data(), quote + 1);
+    out += '\'';
+  }
+  out.append(text.data(), text.size());
+}
+
 std::string HexLiteral(const std::string& bytes) {
   if (bytes.empty()) return "NULL";
   static const char kDigits[] = "0123456789ABCDEF";

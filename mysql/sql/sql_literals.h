@@ -17,6 +17,9 @@ bool MayNeedEscape(std::string_view text);
 char* CopyUnescapedText(char* out, std::string_view text);
 // MySqlEscape's text appended to out, for statements built in one buffer.
 void AppendMySqlEscaped(std::string& out, std::string_view text);
+// The escaping where a backslash is an ordinary character (standard SQL, and MySQL under the sql_mode
+// NO_BACKSLASH_ESCAPES): single quotes doubled, every other byte as it is.
+void AppendQuotesDoubled(std::string& out, std::string_view text);
 // "0x" and two upper-case hex digits per byte; "NULL" for an empty value.
 std::string HexLiteral(const std::string& bytes);
 // PostgreSQL bytea escapes; "NULL" for an empty value.

@@ -130,7 +130,9 @@ TEST_F(OwnServerConsole, AServerStoppedDuringTheImport) {
   EXPECT_EQ(run.Status, 4);
   std::smatch committed;
   ASSERT_TRUE(std::regex_search(run.Errors, committed,
-                                std::regex("\nkelvadoc: " + csv + ": ([0-9]+) rows were committed before the failure\n$")))
+                                std::regex("\nkelvadoc: " + csv + ": ([0-9]+) rows were committed before the failure\n"
+                                           "(kelvadoc: " + csv + ": [0-9]+ rows reported since the last commit were not "
+                                           "committed; the connection is gone, and whether the table kept them is unknown\n)?$")))
       << run.Errors;
   for (int waited = 0; ::kill(serverPid, 0) == 0 && waited < 300; ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -141,4 +143,26 @@ TEST_F(OwnServerConsole, AServerStoppedDuringTheImport) {
   long reported = std::stol(committed[1].str());
   EXPECT_TRUE(stored == reported || stored == reported + 100) << stored << " rows stored, " << reported << " reported";
   EXPECT_NE(reported, 0);
+}
+
+// A row larger than the server's max_allowed_packet fails before it is sent, naming both sizes; the
+// rows around it are stored, in a table with transactions and in one without.
+TEST_F(OwnServerConsole, ARowOverMaxAllowedPacket) {
+  admin->Exec("SET GLOBAL max_allowed_packet = 4096");
+  const std::string csv = Write("a.csv", "1,a\n2," + std::string(6000, 'x') + "\n3,c\n");
+  for (const char* engine : {"InnoDB", "MyISAM"}) {
+    SCOPED_TRACE(engine);
+    admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
+    admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, v TEXT) ENGINE=" + engine);
+    Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv +
+                       "\nImportType=3\n[FILE_00_MAP]\nid=1\nv=2\n");
+    TRun run = Run({"t.itm"});
+    EXPECT_EQ(run.Output, Connected() + "Importing file " + csv + " to " + database +
+                              ".t...\nInserted rows - 2\nError count - 1\nImport finished with errors.\n\n");
+    EXPECT_EQ(run.Status, 5);
+    EXPECT_TRUE(std::regex_search(run.Errors, std::regex(": line 2: The statement of [0-9]+ bytes is larger than the "
+                                                         "server's max_allowed_packet of 4096 bytes; it was not sent\n")))
+        << run.Errors;
+    EXPECT_EQ(Rows("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + database + "`.t"), "1,3");
+  }
 }

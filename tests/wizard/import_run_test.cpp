@@ -300,13 +300,16 @@ class ImportRunTest : public QObject {
   void bulkLoads_data() {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<bool>("deleteTemp");
-    QTest::newRow("MyISAM, file deleted") << "MyISAM" << true;
-    QTest::newRow("InnoDB, file kept") << "InnoDB" << false;
+    QTest::addColumn<int>("mode");
+    QTest::newRow("MyISAM, file deleted") << "MyISAM" << true << int(qimInsertAll);
+    QTest::newRow("InnoDB, file kept, a delete template") << "InnoDB" << false << int(qimDelete);
   }
-  // The loaded rows stay after the wizard quits; every kind of value arrives as it was.
+  // The loaded rows stay after the wizard quits; every kind of value arrives as it was. The bulk road
+  // inserts whatever the import mode, and says so.
   void bulkLoads() {
     QFETCH(QString, engine);
     QFETCH(bool, deleteTemp);
+    QFETCH(int, mode);
     admin_->Exec("CREATE TABLE t (a INT PRIMARY KEY, b VARCHAR(20) NULL, c DECIMAL(6,2)) ENGINE=" +
                  engine.toStdString());
     const std::string source = Write("rows.csv",
@@ -319,10 +322,13 @@ class ImportRunTest : public QObject {
     TkvImportFile& file = AddFile(source, "t", {"a", "b", "c"});
     file.ImportKind = ikNative;
     file.DeleteTempCSV = deleteTemp;
+    file.Importer().ImportMode = static_cast<TQImportMode>(mode);
     SetRunOptions(true, false);
     const TRunView view = Run();
     QCOMPARE(view.Failure, QString());
     const QStringList log = view.UnstampedLog();
+    QCOMPARE(log.contains("ImportMode 4 (delete) does not apply to a bulk load: its rows are inserted with IGNORE"),
+             mode == qimDelete);
     QVERIFY2(log.contains("records 6, deleted 0, skipped 0, warnings 0"), qPrintable(log.join("\n")));
     QVERIFY(log.contains("6 rows processed"));
     QVERIFY(!log.filter("rows inserted").size());

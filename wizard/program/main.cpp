@@ -11,8 +11,10 @@
 #include "wizard/image_lists.h"
 #include "wizard/import_wizard.h"
 #include "wizard/wizard_fonts.h"
+#include "platform/file_size_signal.h"
 
 int main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   TKelvadoApplication application(argc, argv);
   QApplication::setFont(LucidaFont());

@@ -1,4 +1,6 @@
 // The connection and transaction components: connecting, events, transactions and statements.
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +187,48 @@ TEST_F(Components, CommittedRowsStayRolledBackAndUncommittedOnesGo) {
   EXPECT_FALSE(dataset.Active());
   EXPECT_EQ(Rows(), "2");
   db.RemoveDataset(&dataset);
+}
+
+// The server ends the open transaction on its own: a deadlock (its victim is the lighter side), or
+// the connection killed. What the transaction held is gone; no statement and no COMMIT is sent until
+// a rollback, so that nothing after the loss becomes permanent in its place.
+TEST_F(Components, ATransactionTheServerEndedIsNeitherUsedNorCommitted) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "deadlock");
+    admin->Exec("DELETE FROM `" + database + "`.t");
+    admin->Exec("INSERT INTO `" + database + "`.t VALUES (5, 'x')");
+    TZMySqlTransact shared;
+    MakeShared(shared);
+    shared.Connect();
+    shared.ExecuteSql("INSERT INTO t VALUES (1, 'a')");
+    std::string failure;
+    if (killed) {
+      admin->Exec("KILL " + shared.EvaluateExpression("CONNECTION_ID()"));
+      failure = ErrorOf([&] { shared.ExecuteSql("INSERT INTO t VALUES (2, 'b')"); });
+    } else {
+      auto holder = Session(true);
+      ASSERT_TRUE(holder->Open());
+      holder->Exec("BEGIN");
+      holder->Exec("INSERT INTO t VALUES (6, 'y'), (7, 'y'), (8, 'y')");
+      holder->Exec("SELECT * FROM t WHERE id = 5 FOR UPDATE");
+      std::thread waiter([&] { failure = ErrorOf([&] { shared.ExecuteSql("UPDATE t SET v = 'e' WHERE id = 5"); }); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      holder->Exec("SELECT * FROM t WHERE id = 1 FOR UPDATE");
+      waiter.join();
+      holder->Exec("ROLLBACK");
+      EXPECT_TRUE(Contains(failure, "Deadlock")) << failure;
+    }
+    EXPECT_EQ(shared.TransactionLost().empty(), false) << failure;
+    EXPECT_TRUE(Contains(ErrorOf([&] { shared.ExecuteSql("INSERT INTO t VALUES (3, 'c')"); }), "Statement not sent"));
+    EXPECT_TRUE(Contains(ErrorOf([&] { shared.Commit(); }), "COMMIT not sent"));
+    EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + database + "`.t"), "5");
+    if (killed) continue;
+    shared.Rollback();  // the next transaction is used again
+    EXPECT_EQ(shared.TransactionLost(), "");
+    shared.ExecuteSql("INSERT INTO t VALUES (4, 'd')");
+    shared.Commit();
+    EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + database + "`.t"), "4,5");
+  }
 }
 
 TEST_F(Components, StatementsReportDataChangesAndFailures) {

@@ -312,15 +312,15 @@ TEST_F(DriverServer, CatalogueStatementsListDatabasesTablesColumnsAndIndexes) {
   };
 
   q.ShowDatabases(database);
-  EXPECT_EQ(q.Sql, "SHOW DATABASES LIKE \"" + database + "\"");
+  EXPECT_EQ(q.Sql, "SHOW DATABASES LIKE '" + database + "'");
   EXPECT_EQ(column(0), std::vector<std::string>{database});
   q.ShowTables("");
   EXPECT_EQ(q.Sql, "SHOW TABLES");
   EXPECT_EQ(column(0), (std::vector<std::string>{"other", "t1", "t2"}));
   q.ShowTables("t%");
-  EXPECT_EQ(q.Sql, "SHOW TABLES LIKE \"t%\"");
+  EXPECT_EQ(q.Sql, "SHOW TABLES LIKE 't%'");
   EXPECT_EQ(column(0), (std::vector<std::string>{"t1", "t2"}));
-  q.ShowTables("x\" OR \"1");  // a pattern cannot end its literal early
+  q.ShowTables("x' OR '1");  // a pattern cannot end its literal early
   EXPECT_EQ(q.Status, qryRows);
   EXPECT_TRUE(column(0).empty());
   q.ShowColumns("`t1`", "");

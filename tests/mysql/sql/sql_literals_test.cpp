@@ -25,6 +25,20 @@ TEST(SqlLiterals, MySqlEscapeEscapesEverySpecialCharacter) {
   for (auto& c : cases) EXPECT_EQ(MySqlEscape(c.text), c.escaped) << c.escaped;
 }
 
+// Where a backslash is an ordinary character, only single quotes change.
+TEST(SqlLiterals, QuotesDoubledLeaveEveryOtherByte) {
+  struct Case {
+    std::string text, escaped;
+  } cases[] = {
+      {"a'b", "a''b"}, {"''", "''''"}, {"'", "''"}, {"a\\'; --", "a\\''; --"}, {"\\\n\"\0"s, "\\\n\"\0"s}, {"", ""},
+  };
+  for (auto& c : cases) {
+    std::string out = "<";
+    AppendQuotesDoubled(out, c.text);
+    EXPECT_EQ(out, "<" + c.escaped) << c.text;
+  }
+}
+
 // Texts are looked at eight bytes at a time: a special byte is found wherever it stands, in the
 // first, a middle or the last (overlapping) word, and next to bytes above 127.
 TEST(SqlLiterals, MySqlEscapeFindsASpecialByteAtEveryPlace) {

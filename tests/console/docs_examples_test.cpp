@@ -26,6 +26,7 @@ void PrintTo(const TDocExample& example, std::ostream* out) { *out << example.Na
 struct TDocPage {
   std::vector<TDocExample> Examples;
   std::map<std::string, std::string> SourceFiles;  // name -> text
+  int UnnamedTemplates = 0;  // "```ini" blocks without a file name, which no test would run
 };
 
 std::string Attribute(const std::string& info, const std::string& key) {
@@ -58,6 +59,7 @@ TDocPage ReadDocPage() {
     }
     inBlock = false;
     std::string file = Attribute(info, "file");
+    if (info.starts_with("ini") && file.empty()) ++page.UnnamedTemplates;
     if (file.ends_with(".itm")) ExampleNamed(page, file).Template = block;
     else if (!file.empty()) page.SourceFiles[file] = block;
     if (std::string name = Attribute(info, "check"); !name.empty()) ExampleNamed(page, name).Query = block;
@@ -171,8 +173,9 @@ INSTANTIATE_TEST_SUITE_P(Docs, DocExample, ::testing::ValuesIn(DocPage().Example
                          });
 
 // The page promises an example of every source type, of a keyed mode, of a bulk load and of a file
-// written with "," decimals.
+// written with "," decimals, every one of them run.
 TEST(DocExamples, CoverTheSourcesAndRoads) {
+  EXPECT_EQ(DocPage().UnnamedTemplates, 0);
   std::set<std::string> types;
   bool keyed = false, bulk = false, european = false;
   for (const TDocExample& example : DocPage().Examples) {

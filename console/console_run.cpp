@@ -63,6 +63,10 @@ void RewriteTemplate(TIniFile& ini, const TJob& job, bool hasPassword) {
     PrintError("template " + ini.FileName() + " not rewritten: it holds no CONNECTION section or no file");
     return;
   }
+  if (const std::string refusal = TemplateRewriteRefusal(ini); !refusal.empty()) {
+    PrintError("template " + ini.FileName() + " not rewritten: " + refusal);
+    return;
+  }
   ini.OwnerOnly = hasPassword;
   try {
     ini.UpdateFile();
@@ -78,6 +82,8 @@ TConnectionSettings LoadTemplate(TIniFile& ini, TJob& job) {
   connection.Port = ini.ReadString("CONNECTION", "Port", connection.Port);
   connection.Login = ini.ReadString("CONNECTION", "Login", connection.Login);
   connection.Password = ini.ReadString("CONNECTION", "Password", connection.Password);
+  for (const std::string& line : UnknownTemplateKeys(ini))
+    PrintError("template " + ini.FileName() + ": " + line + ", which is ignored");
   job.Files.ReadTemplate(ini);
   for (int i = 0; i < job.Files.Count(); ++i) job.Events.Bind(job.Files.GetItem(i).Importer());
   RewriteTemplate(ini, job, !connection.Password.empty());

@@ -31,7 +31,7 @@ void TKelvadoEvents::CountRecord(TQImport* sender) {
 }
 
 void TKelvadoEvents::CountError(TQImport* sender) {
-  ++ErrorCount;
+  ErrorCount += sender ? sender->LastErrorRowCount() : 1;
   if (sender) FailedRows.Add(sender->LastError());
 }
 

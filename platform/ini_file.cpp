@@ -36,27 +36,55 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
 
 // The file's bytes are decoded into UTF-8 first (a byte order mark dropped, text that is not UTF-8
 // read as Windows-1252), so the file is written back in UTF-8. Lines end at LF, CR LF or a lone CR.
+// Windows-1252 gives every byte below 128 its ASCII character, so the file's own bytes split into the
+// same lines, sections and entries as its decoded text: a second pass over them finds each value's
+// bytes.
 void TIniFile::Parse(std::string_view bytes) {
   const std::string decoded = DecodeTextFile(bytes);
-  std::string_view text = decoded;
-  TSection* current = nullptr;
+  std::vector<TEntry*> order;
+  ParseLines(decoded, [&](std::string_view section, std::string_view key, std::string_view value) {
+    TSection& target = SectionForWrite(section);
+    target.Entries.push_back({std::string(key), std::string(value), ""});
+    order.push_back(nullptr);
+  });
+  TTextEncoding encoding = TTextEncoding::Utf8;
+  size_t bom = 0;
+  DetectByteOrderMark(bytes, encoding, bom);
+  readAsWindows1252_ = encoding == TTextEncoding::Utf8 && !IsValidUtf8(bytes.substr(bom));
+  if (!readAsWindows1252_) return;
+  // The entries in file order, now that no section grows any more.
+  std::vector<size_t> next(sections_.size(), 0);
+  size_t at = 0;
+  ParseLines(decoded, [&](std::string_view section, std::string_view, std::string_view) {
+    for (size_t s = 0; s < sections_.size(); ++s)
+      if (sections_[s].Name == section) order[at++] = &sections_[s].Entries[next[s]++];
+  });
+  at = 0;
+  ParseLines(bytes.substr(bom), [&](std::string_view, std::string_view, std::string_view value) {
+    if (at < order.size()) order[at++]->Raw = value;
+  });
+}
+
+template <class EntryHandler>
+void TIniFile::ParseLines(std::string_view text, EntryHandler entry) {
+  std::string_view section;
+  bool inSection = false;
   while (!text.empty()) {
     size_t end = text.find_first_of("\r\n");
     std::string_view line = Trim(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
-      current = &SectionForWrite(line.substr(1, line.size() - 2));
+      section = line.substr(1, line.size() - 2);
+      inSection = true;
       continue;
     }
-    if (!current) continue;
+    if (!inSection) continue;
     size_t equals = line.find('=');
-    if (equals == std::string_view::npos) {
-      current->Entries.push_back({std::string(line), ""});
-    } else {
-      current->Entries.push_back(
-          {std::string(TrimRight(line.substr(0, equals))), std::string(TrimLeft(line.substr(equals + 1)))});
-    }
+    if (equals == std::string_view::npos)
+      entry(section, line, std::string_view());
+    else
+      entry(section, TrimRight(line.substr(0, equals)), TrimLeft(line.substr(equals + 1)));
   }
 }
 
@@ -86,6 +114,12 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
   return entry ? entry->Value : def;
 }
 
+std::string TIniFile::ReadRawString(std::string_view section, std::string_view key, const std::string& def) const {
+  const TEntry* entry = FindEntry(section, key);
+  if (!entry) return def;
+  return readAsWindows1252_ && !entry->Raw.empty() ? entry->Raw : entry->Value;
+}
+
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
   const TEntry* entry = FindEntry(section, key);
   int value = 0;
@@ -101,10 +135,11 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
   for (TEntry& entry : target.Entries) {
     if (entry.Key == key) {
       entry.Value = value;
+      entry.Raw.clear();
       return;
     }
   }
-  target.Entries.push_back({std::string(key), std::string(value)});
+  target.Entries.push_back({std::string(key), std::string(value), ""});
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {

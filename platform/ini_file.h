@@ -30,11 +30,18 @@ class TIniFile {
   // Whether the file was read whole, and why not.
   bool Loaded() const { return readResult_ == frrRead; }
   const std::string& LoadError() const { return readError_; }
+  TFileReadResult ReadResult() const { return readResult_; }
   // Written back readable by the owner alone (0600), also over an existing file: for files that hold
   // a password.
   bool OwnerOnly = false;
 
+  // Whether the file was not UTF-8 and was read as Windows-1252: its values' own bytes then differ
+  // from their text wherever they hold a byte above 127.
+  bool ReadAsWindows1252() const { return readAsWindows1252_; }
+
   std::string ReadString(std::string_view section, std::string_view key, const std::string& def) const;
+  // The value as the file's own bytes hold it (not decoded), as long as it was not written since.
+  std::string ReadRawString(std::string_view section, std::string_view key, const std::string& def) const;
   int ReadInteger(std::string_view section, std::string_view key, int def) const;
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
@@ -63,6 +70,7 @@ class TIniFile {
   struct TEntry {
     std::string Key;
     std::string Value;
+    std::string Raw;  // the value's bytes in a file read as Windows-1252
   };
   struct TSection {
     std::string Name;
@@ -70,6 +78,9 @@ class TIniFile {
   };
 
   void Parse(std::string_view bytes);
+  // Calls `entry` with the section, key and value of every line of `text` that holds one.
+  template <class EntryHandler>
+  static void ParseLines(std::string_view text, EntryHandler entry);
   const TSection* FindSection(std::string_view name) const;
   TSection& SectionForWrite(std::string_view name);
   const TEntry* FindEntry(std::string_view section, std::string_view key) const;
@@ -77,5 +88,6 @@ class TIniFile {
   std::string fileName_;
   TFileReadResult readResult_ = frrMissing;
   std::string readError_;
+  bool readAsWindows1252_ = false;
   std::vector<TSection> sections_;
 };

@@ -16,6 +16,15 @@ namespace {
 
 constexpr char NotRegular[] = "not a regular file";
 
+// Why a file of this kind is not read or replaced.
+std::string NotRegularReason(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a directory";
+  if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+  return NotRegular;
+}
+
 TFileReadResult Failed(int error, std::string& reason) {
   reason = std::strerror(error);
   return error == ENOENT || error == ENOTDIR ? frrMissing : frrUnreadable;
@@ -83,6 +92,29 @@ void CheckReplaceable(const std::string& path, const std::string& target, const 
 }
 
 }  // namespace
+
+int OpenRegularFileForReading(const std::string& path, std::string& reason) {
+  reason.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return -1;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    reason = S_ISREG(info.st_mode) ? std::strerror(errno) : NotRegularReason(info.st_mode);
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+TFileStamp StampOf(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return {};
+  return {static_cast<int64_t>(info.st_size), int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
+}
 
 TFileReadResult ReadRegularFile(const std::string& path, std::string& text, std::string& reason) {
   text.clear();

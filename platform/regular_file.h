@@ -2,6 +2,7 @@
 // Small files read and written whole, such as INI files: only regular files are touched, reading never
 // blocks (a FIFO or a device is refused, not opened for long), and a file is replaced so that a failure
 // leaves the old one whole.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,20 @@ enum TFileReadResult {
   frrMissing,     // no file of that name
   frrUnreadable,  // it exists but was not read whole (not a regular file, no permission, a read error)
 };
+
+// Opens the regular file at `path` for reading, without blocking on a FIFO: the descriptor, or -1
+// with `reason` saying why not ("is a directory", "is a FIFO, not a regular file", a system error).
+int OpenRegularFileForReading(const std::string& path, std::string& reason);
+
+// The size and modification time of an open file: read again at the end, they tell whether the file
+// changed while it was read.
+struct TFileStamp {
+  int64_t Size = -1;
+  int64_t ModifiedNs = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp StampOf(int fd);
+inline constexpr char FileChangedWhileRead[] = "the file changed while it was read";
 
 // Reads the regular file at `path` into `text`; otherwise `reason` says why not (a system error text
 // or "not a regular file").

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/regular_file.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -23,6 +24,12 @@ int64_t TStream::Size() {
 }
 
 TFileStream::TFileStream(const std::string& fileName, TFileMode mode, unsigned permissions) : fileName_(fileName) {
+  if (mode == fmOpenRead) {
+    std::string reason;
+    fd_ = OpenRegularFileForReading(fileName, reason);
+    if (fd_ < 0) throw EFOpenError(Format("Cannot open file %s: %s", fileName.c_str(), reason.c_str()));
+    return;
+  }
   static const int flags[] = {O_RDWR | O_CREAT | O_TRUNC, O_RDONLY, O_WRONLY, O_RDWR};
   fd_ = ::open(fileName.c_str(), flags[mode] | O_CLOEXEC, static_cast<mode_t>(permissions));
   if (fd_ < 0) {

@@ -45,7 +45,7 @@ class TStream {
 
 enum TFileMode {
   fmCreate,         // create or empty, then read and write
-  fmOpenRead,       // existing file, read only
+  fmOpenRead,       // existing regular file, read only (a directory, FIFO or device is refused)
   fmOpenWrite,      // existing file, write only
   fmOpenReadWrite,  // existing file, read and write
 };
@@ -63,6 +63,7 @@ class TFileStream : public TStream {
   using TStream::Write;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   const std::string& FileName() const { return fileName_; }
+  int Handle() const { return fd_; }
 
  private:
   std::string fileName_;

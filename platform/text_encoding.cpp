@@ -193,6 +193,25 @@ bool IsValidUtf8Start(std::string_view text) {
   return ScanUtf8(text, stop) == text.size() || stop == kCut;
 }
 
+bool HoldsMultiByteUtf8(std::string_view text, bool final) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    if (i + 8 <= n && WordIsAscii(p + i)) {
+      i += 8;
+      continue;
+    }
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const int length = SequenceLength(p + i, n - i);
+    if (length > 1 || (length == kCut && !final)) return true;
+    ++i;
+  }
+  return false;
+}
+
 bool IsAscii(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   size_t i = 0;

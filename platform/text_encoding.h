@@ -24,6 +24,9 @@ bool IsValidUtf8(std::string_view text);
 // True when `text` is valid UTF-8 except that its last sequence may be cut short by its end (a
 // block read from a longer file).
 bool IsValidUtf8Start(std::string_view text);
+// True when `text` holds at least one valid UTF-8 sequence of more than one byte (unless `final`, a
+// valid start that the end of `text` cuts counts as one).
+bool HoldsMultiByteUtf8(std::string_view text, bool final);
 // True when no byte of `text` is above 127.
 bool IsAscii(std::string_view text);
 

@@ -6,17 +6,27 @@
 
 #include "platform/string_utils.h"
 
-TTextFileReader::TTextFileReader(const std::string& fileName, size_t maxLineLength, size_t blockSize)
-    : file_(fileName, fmOpenRead), maxLineLength_(maxLineLength), raw_(std::max<size_t>(blockSize, 4)) {}
+TTextFileReader::TTextFileReader(const std::string& fileName, size_t maxLineLength, size_t blockSize,
+                                 size_t lookAhead)
+    : file_(fileName, fmOpenRead),
+      stamp_(StampOf(file_.Handle())),
+      maxLineLength_(maxLineLength),
+      blockSize_(std::max<size_t>(blockSize, 4)),
+      // No more look-ahead room than the file needs: a small file is read in one block.
+      raw_(std::max(std::min(lookAhead, static_cast<size_t>(std::max<int64_t>(stamp_.Size, 0)) + 1), blockSize_)) {}
 
 bool TTextFileReader::Fill() {
   start_ = end_ = 0;
   for (;;) {
     std::memcpy(raw_.data(), pending_.data(), pending_.size());
-    size_t n = file_.Read(raw_.data() + pending_.size(), raw_.size() - pending_.size());
+    // The first read looks ahead as far as the buffer holds; the encoding is decided on it.
+    const size_t room = state_ == TState::Start ? raw_.size() : std::min(raw_.size(), blockSize_ + pending_.size());
+    size_t n = file_.Read(raw_.data() + pending_.size(), room - pending_.size());
     std::string_view bytes(raw_.data(), pending_.size() + n);
     pending_.clear();
     const bool final = n == 0;
+    if (final && StampOf(file_.Handle()) != stamp_)
+      throw EReadError(Format("Cannot read file %s: %s", file_.FileName().c_str(), FileChangedWhileRead));
     if (bytes.empty()) return false;
     if (state_ == TState::Start) {
       size_t bom = 0;
@@ -39,7 +49,7 @@ bool TTextFileReader::Decode(std::string_view bytes, bool final) {
       bytes = bytes.substr(0, valid);
     } else {
       state_ = TState::Decided;
-      encoding_ = valid == bytes.size() || cutAtEnd ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
+      encoding_ = HoldsMultiByteUtf8(bytes, final) ? TTextEncoding::Utf8 : TTextEncoding::Windows1252;
     }
   }
   std::string_view window = bytes;

@@ -1,8 +1,10 @@
 #pragma once
 // Sequential reading of a text file by lines, decoded into UTF-8. The encoding is decided once per
-// file (text_encoding.h): a byte order mark decides and is dropped; otherwise the first block that
-// holds a byte above 127 decides between UTF-8 (when that block is valid UTF-8) and Windows-1252
-// (the blocks before it are ASCII, the same in both). A line ends at LF, CR LF or a lone CR; the
+// file (text_encoding.h): a byte order mark decides and is dropped. Otherwise the reader looks
+// ahead at the first 4 MiB (the whole file when smaller), or when those are ASCII at the first
+// block beyond them that is not: the file is UTF-8 when that text holds a valid multi-byte UTF-8
+// sequence, else Windows-1252 (the blocks before are ASCII, the same in both). So a stray line of
+// another encoding cannot decide for a UTF-8 file: it fails as a line that is not valid UTF-8. A line ends at LF, CR LF or a lone CR; the
 // last line needs no end. The file is read in large blocks; a line longer than the limit (1 GiB, the
 // server's largest packet), or too long to hold in memory, ends the reading with EReadError, so
 // memory stays bounded even on a source that never ends a line.
@@ -17,6 +19,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/regular_file.h"
 #include "platform/streams.h"
 #include "platform/text_encoding.h"
 
@@ -24,10 +27,14 @@ class TTextFileReader {
  public:
   static constexpr size_t kMaxLineLength = size_t(1) << 30;
   static constexpr size_t kBlockSize = 256 * 1024;
+  static constexpr size_t kLookAhead = 4 * 1024 * 1024;
 
-  // A block is read at a time (at least 4 bytes, room for a byte order mark). EFOpenError.
+  // A block is read at a time (at least 4 bytes, room for a byte order mark), the first one
+  // `lookAhead` bytes long (at least a block). EFOpenError, also for a file that is not a regular
+  // file. A file whose size or modification time changes while it is read ends the reading with
+  // EReadError at its end.
   explicit TTextFileReader(const std::string& fileName, size_t maxLineLength = kMaxLineLength,
-                           size_t blockSize = kBlockSize);
+                           size_t blockSize = kBlockSize, size_t lookAhead = kLookAhead);
 
   // No further line. Inline: the row loop asks before every line, and mostly the window holds it.
   bool Eof() { return start_ == end_ && !Fill(); }
@@ -112,8 +119,10 @@ class TTextFileReader {
   void MakeRoom(std::string& text, size_t more) const;
 
   TFileStream file_;
+  TFileStamp stamp_;  // of the file when it was opened
   size_t maxLineLength_;
-  std::vector<char> raw_;
+  size_t blockSize_;
+  std::vector<char> raw_;  // room for the look-ahead; later blocks use blockSize_ of it
   std::string pending_;    // bytes of a character that the last block cut, read again with the next
   std::string decoded_;    // the window when the file is not UTF-8
   TState state_ = TState::Start;

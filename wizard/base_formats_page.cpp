@@ -204,5 +204,20 @@ void TBaseFormatsPage::cmbQuotationActionChange() {
   Frame().SetQuotationAction(static_cast<TQuotationAction>(std::max(0, cmbQuotationAction->currentIndex())));
 }
 
-void TBaseFormatsPage::memBooleanTrueChange() { Frame().SetBooleanTrue(MemoLines(memBooleanTrue)); }
-void TBaseFormatsPage::memBooleanFalseChange() { Frame().SetBooleanFalse(MemoLines(memBooleanFalse)); }
+// Every change of a memo fires its code, also when its lines are the frame's already: the host then
+// copies them into every selected file, whose words may differ from the file shown.
+void TBaseFormatsPage::memBooleanTrueChange() {
+  const TStringList lines = MemoLines(memBooleanTrue);
+  if (lines == Frame().BooleanTrue())
+    Frame().OptionChanged(ocBooleanTrue);
+  else
+    Frame().SetBooleanTrue(lines);
+}
+
+void TBaseFormatsPage::memBooleanFalseChange() {
+  const TStringList lines = MemoLines(memBooleanFalse);
+  if (lines == Frame().BooleanFalse())
+    Frame().OptionChanged(ocBooleanFalse);
+  else
+    Frame().SetBooleanFalse(lines);
+}

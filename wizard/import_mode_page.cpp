@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <initializer_list>
 
 #include "import/jobs/import_file.h"
 #include "wizard/combo_edits.h"
@@ -76,6 +78,16 @@ TImportModePage::TImportModePage(TfrImportOptions& frame) : TOptionsPage(frame, 
           [this] { Guarded([this] { rgDuplicateSolutionClick(); }); });
   edTempCSV->OnChange = [this](TtavCustomComboEdit*) { Guarded([this] { edTempCSVChange(); }); };
   connect(chDeleteTempCSV, &QCheckBox::toggled, this, [this] { Guarded([this] { chDeleteTempCSVClick(); }); });
+}
+
+void TImportModePage::resizeEvent(QResizeEvent* event) {
+  TOptionsPage::resizeEvent(event);
+  constexpr int rightMargin = 6;
+  for (QWidget* control : std::initializer_list<QWidget*>{rbUniversalMode, rgImportMode, rgImportAddType, rbNativeMode,
+                                                           rgDuplicateSolution, laTempCSV, edTempCSV, chDeleteTempCSV}) {
+    const int wanted = control == rgImportAddType || control == rgDuplicateSolution ? GroupWidth / 2 : GroupWidth;
+    control->resize(std::max(0, std::min(wanted, width() - control->x() - rightMargin)), control->height());
+  }
 }
 
 void TImportModePage::BindImportModeClick(std::function<void()> handler) {

@@ -47,6 +47,10 @@ class TImportModePage : public TOptionsPage {
   // calls rgImportModeClick first.
   void BindImportModeClick(std::function<void()> handler);
 
+ protected:
+  // The controls keep their places and end where the page ends.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void ShowImportKind();
 

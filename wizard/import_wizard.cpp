@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include "import/jobs/server_operations.h"
+#include "platform/errors.h"
+#include "platform/string_utils.h"
 #include "wizard/bottom_frame.h"
 #include "wizard/failure_display.h"
 #include "wizard/help_system.h"
@@ -79,7 +81,16 @@ TfmImportWizard::TfmImportWizard(const QStringList& arguments, QWidget* parent)
   if (QFileInfo::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
   QCoreApplication::setApplicationName(ApplicationTitle);
   prefs_ = std::make_unique<TKelvadoPreferences>();
-  prefs_->Load();
+  // A settings file that cannot be read, or values out of range, are reported; the wizard goes on
+  // with the defaults.
+  Guarded([this] {
+    const std::vector<std::string> rejected = prefs_->Load();
+    if (rejected.empty()) return;
+    std::string keys;
+    for (const std::string& key : rejected) keys += (keys.empty() ? "" : ", ") + key;
+    throw Exception(Format("Values out of range in %s, their defaults are used: %s", SettingsFileName().c_str(),
+                           keys.c_str()));
+  });
   for (auto [box, value] : {std::pair{chViewLog, prefs_->ViewLog}, std::pair{chCloseProgress, prefs_->CloseProgress},
                             std::pair{chContinueImport, prefs_->ContinueImport}, std::pair{chFilter, prefs_->Filter},
                             std::pair{chAutoFill, prefs_->AutoFill}}) {

@@ -190,6 +190,9 @@ class TfmImportWizard : public QWidget {
   void ShowFileOptions(TkvImportFile& file);
   void FillFileList();
   void AddFileItem(TkvImportFile& file);
+  // Every caption of the list shortened to the list's width again: whenever that width changes (the
+  // page laid out for the first time, a scroll bar coming or going).
+  void ShortenFileCaptions();
   void UpdateSelectionControls();
   void SetFilesReady(bool value);
   bool AllFilesMapped() const;
@@ -275,6 +278,8 @@ class TfmImportWizard : public QWidget {
   void ClearDatabaseItems();
   void FreeDatabaseEntry(int index);
   int FileIndex(const TkvImportFile* file) const;
+  // A file's name shortened to the list's width.
+  QString FileCaption(const TkvImportFile& file) const;
   // Moves `files` to the database entry named `name` (found without regard to case, or created).
   void MoveFilesToDatabase(const std::vector<TkvImportFile*>& files, const std::string& name);
   void ClearScripts();

@@ -81,6 +81,7 @@ void TfmImportWizard::LeaveConnectionStep() {
   if (!target.Remote) {
     prefs_->Remote = false;
     SetItemIndex(rgConnectTypeGroup, 0);
+    rgConnectTypeClick();  // also when the connect fails, the page shows the local connection it tried
   }
 
   struct TStatusCleaner {

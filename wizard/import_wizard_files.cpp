@@ -102,18 +102,21 @@ void TfmImportWizard::PrepareFilesStep() {
       lstDatabases->setFocus();
     }
   }
-  for (int i = 0; i < files_->Count(); ++i) {
-    TkvImportFile& file = files_->GetItem(i);
-    {
-      TFinally clearStatus([this] {
-        frBottom->ShowStatus("", "");
+  {
+    TFinally endRead([] { EndReadTransaction(); });  // no table stays locked while the user works
+    for (int i = 0; i < files_->Count(); ++i) {
+      TkvImportFile& file = files_->GetItem(i);
+      {
+        TFinally clearStatus([this] {
+          frBottom->ShowStatus("", "");
+          QApplication::processEvents();
+        });
+        frBottom->ShowStatus("Loading fields...", Destination(file));
         QApplication::processEvents();
-      });
-      frBottom->ShowStatus("Loading fields...", Destination(file));
-      QApplication::processEvents();
-      file.LoadFieldNames();
+        file.LoadFieldNames();
+      }
+      BindRunHandlers(file);
     }
-    BindRunHandlers(file);
   }
   FillFileList();
   SetFilesReady(lstFiles->count() > 0 && AllFilesMapped());
@@ -168,7 +171,10 @@ TkvImportFile* TfmImportWizard::AddSourceFile(int importType, int databaseIndex,
   if (Trim(fileName).empty()) return nullptr;
   TkvImportFile& file = files_->AddFile(static_cast<unsigned char>(importType), databaseIndex, fileName, tableName);
   try {
-    TFinally clearStatus([this] { frBottom->ShowStatus("", ""); });
+    TFinally clearStatus([this] {
+      frBottom->ShowStatus("", "");
+      EndReadTransaction();
+    });
     frBottom->ShowStatus("Loading fields...", Destination(file));
     file.LoadFieldNames();
   } catch (...) {
@@ -226,6 +232,7 @@ void TfmImportWizard::btnSelectTableClick() {
   // The field names of every file whose destination changes are read first: when one fails, no
   // file changes.
   std::vector<TStringList> fieldNames;
+  TFinally endRead([] { EndReadTransaction(); });
   for (TkvImportFile* file : selected) {
     fieldNames.push_back(file->FieldNames);
     if (SameText(DatabaseName(*file), databaseName) && SameText(file->TableName, table)) continue;
@@ -338,10 +345,19 @@ void TfmImportWizard::FillFileList() {
 void TfmImportWizard::AddFileItem(TkvImportFile& file) {
   if (chFilter->isChecked() && file.ImportType() != cmbFileType->currentIndex()) return;
   auto* item = new TFileListItem(file);
-  const int width = lstFiles->viewport()->width() - lstFiles->iconSize().width() - 8;
-  item->setText(ToQt(ShortenPath(file.Importer().FileName(), pbText->fontMetrics(), width)));
+  item->setText(FileCaption(file));
   if (file.ImportType() < 4) item->setIcon(dmImportWizard().FileTypeIcon(file.ImportType()));
   lstFiles->addItem(item);
+}
+
+QString TfmImportWizard::FileCaption(const TkvImportFile& file) const {
+  const int width = lstFiles->viewport()->width() - lstFiles->iconSize().width() - 8;
+  return ToQt(ShortenPath(file.Importer().FileName(), pbText->fontMetrics(), width));
+}
+
+void TfmImportWizard::ShortenFileCaptions() {
+  for (int row = 0; row < lstFiles->count(); ++row)
+    if (const TkvImportFile* file = FileOfItem(lstFiles->item(row))) lstFiles->item(row)->setText(FileCaption(*file));
 }
 
 void TfmImportWizard::cmbFileTypeChange() { FillFileList(); }

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "wizard/bottom_frame.h"
 #include "wizard/failure_display.h"
@@ -38,6 +39,21 @@ QToolButton* ActionButton(QToolBar* bar, const char* name, QAction* action) {
   bar->addWidget(button);
   return button;
 }
+
+// Runs an action whenever the watched widget has been resized.
+class TResizeWatcher : public QObject {
+ public:
+  TResizeWatcher(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) action_();
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
 
 QFrame* Panel(const char* name) {
   auto* panel = Named(new QFrame, name);
@@ -67,6 +83,7 @@ void TfmImportWizard::BuildFilesPage() {
   lstFiles->setIconSize(QSize(16, 16));
   lstFiles->setContextMenuPolicy(Qt::CustomContextMenu);
   lstFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  new TResizeWatcher(lstFiles->viewport(), [this] { ShortenFileCaptions(); });
 
   paFileTypes = Panel("paFileTypes");
   cmbFileType = Named(new QComboBox, "cmbFileType");

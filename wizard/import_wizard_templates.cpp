@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 
+#include "import/jobs/import_file.h"
 #include "platform/ini_file.h"
 #include "platform/streams.h"
 #include "platform/string_utils.h"
 #include "wizard/common/grid_ranges.h"
+#include "wizard/failure_display.h"
 #include "wizard/file_dialog_filter.h"
 #include "wizard/import_wizard.h"
 #include "wizard/page_widgets.h"
@@ -56,8 +59,9 @@ void TfmImportWizard::SaveTemplateFile(const std::string& fileName) {
   ini.WriteString(ConnectionSection, "Login", prefs_->Login);
   ini.WriteString(ConnectionSection, "Password", password_);
   files_->WriteTemplate(ini);
-  for (int i = 0; i < lstDatabases->count(); ++i)
-    if (const TkvImportDatabase* database = DatabaseOfItem(lstDatabases->item(i))) database->WriteScripts(ini);
+  // Every entry of the job, also before the scripts page has been filled (a template loaded on the
+  // first steps): the page lists the same entries in the same order.
+  for (int i = 0; i < databases_->Count(); ++i) databases_->GetItem(i).WriteScripts(ini);
   ini.OwnerOnly = !password_.empty();
   ini.UpdateFile();
 }
@@ -83,7 +87,13 @@ void TfmImportWizard::LoadTemplateFile(const std::string& fileName) {
   files_->ReadTemplate(ini);
   TemplateLoaded = true;
   // Written back in its normalized form, as the console does; readable by the owner alone when it
-  // holds a password. A template that cannot be written back is still loaded.
+  // holds a password. A template that cannot be written back is still loaded; one whose rewrite would
+  // change the bytes of a file name stays as it is, and the message says why.
+  if (const std::string refusal = TemplateRewriteRefusal(ini); !refusal.empty()) {
+    QMessageBox::information(this, ApplicationTitle,
+                             ToQt("The template " + fileName + " is not written back: " + refusal + "."));
+    return;
+  }
   ini.OwnerOnly = !password_.empty();
   try {
     ini.UpdateFile();

@@ -146,6 +146,7 @@ void TfmTables::LoadTables() {
   SelectDatabase(Database);
   TStringList names;
   GetTableNames(names);
+  EndReadTransaction();  // the dialog waits for the user
   lstTables->clear();
   QTreeWidgetItem* root = NewNode(Database, imDatabase);
   lstTables->addTopLevelItem(root);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -60,35 +61,40 @@ QLineEdit* NewEdit(QWidget* parent, const char* name) {
 }  // namespace
 
 TTxtMapPage::TTxtMapPage(TfrImportOptions& frame) : TMapPage(frame, "tsTxtOptions") {
-  auto* row = new QWidget(this);
-  row->setGeometry(2, 2, 432, 28);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  laTxtFields = NewLabel(row, "laTxtFields");
-  cmbTxtFields = new TFieldListCombo(row, "cmbTxtFields");
-  laTxtPos = NewLabel(row, "laTxtPos");
-  edTxtPos = NewEdit(row, "edTxtPos");
-  laTxtSize = NewLabel(row, "laTxtSize");
-  edTxtSize = NewEdit(row, "edTxtSize");
-  laTxtSkip = NewLabel(row, "laTxtSkip");
-  edTxtSkipLines = NewEdit(row, "edTxtSkipLines");
-  layout->addWidget(laTxtFields);
-  layout->addWidget(cmbTxtFields, 1);
+  auto* row = new QHBoxLayout;
+  laTxtFields = NewLabel(this, "laTxtFields");
+  cmbTxtFields = new TFieldListCombo(this, "cmbTxtFields");
+  cmbTxtFields->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cmbTxtFields->setMinimumContentsLength(6);
+  laTxtPos = NewLabel(this, "laTxtPos");
+  edTxtPos = NewEdit(this, "edTxtPos");
+  laTxtSize = NewLabel(this, "laTxtSize");
+  edTxtSize = NewEdit(this, "edTxtSize");
+  laTxtSkip = NewLabel(this, "laTxtSkip");
+  edTxtSkipLines = NewEdit(this, "edTxtSkipLines");
+  row->addWidget(laTxtFields);
+  row->addWidget(cmbTxtFields, 1);
   for (QWidget* control : {static_cast<QWidget*>(laTxtPos), static_cast<QWidget*>(edTxtPos),
                            static_cast<QWidget*>(laTxtSize), static_cast<QWidget*>(edTxtSize),
                            static_cast<QWidget*>(laTxtSkip), static_cast<QWidget*>(edTxtSkipLines)})
-    layout->addWidget(control);
+    row->addWidget(control);
 
   laTxtHint = NewLabel(this, "laTxtHint");
-  laTxtHint->setGeometry(2, 32, 432, 40);
   laTxtHint->setWordWrap(true);
 
+  // The editor takes the page's whole width and the height left; its scroll bar reaches the rest
+  // of a long line.
   ASCIIView = new TASCIIView(this);
   ASCIIView->setObjectName("ASCIIView");
-  ASCIIView->setGeometry(2, 75, 432, 295);
   ASCIIView->OnChangePos = [this](TASCIIView*) { ASCIIViewChangePos(); };
   ASCIIView->OnChangeSize = [this](TASCIIView*) { ASCIIViewChangeSize(); };
   ASCIIView->OnClearArrows = [this](TASCIIView*) { ASCIIViewClearArrows(); };
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addLayout(row);
+  layout->addWidget(laTxtHint);
+  layout->addWidget(ASCIIView, 1);
 
   chAutoSetValues = new QCheckBox("AutoSet New Values", this);
   chAutoSetValues->setObjectName("chAutoSetValues");

@@ -17,8 +17,25 @@ std::string Lower(std::string_view text) {
 struct TTypeText {
   std::string Name;
   std::vector<int64_t> Numbers;
+  std::vector<std::string> Members;  // enum, set
   bool Unsigned = false;
 };
+
+// The quoted values of "enum('a','it''s')" in order, inner quotes undoubled, their case kept.
+std::vector<std::string> MemberList(std::string_view text) {
+  std::vector<std::string> members;
+  for (size_t i = text.find('('); i != std::string_view::npos && i < text.size(); ++i) {
+    if (text[i] != '\'') continue;
+    std::string member;
+    for (++i; i < text.size(); ++i) {
+      if (text[i] == '\'' && i + 1 < text.size() && text[i + 1] == '\'') member += text[++i];
+      else if (text[i] == '\'') break;
+      else member += text[i];
+    }
+    members.push_back(std::move(member));
+  }
+  return members;
+}
 
 TTypeText ParseTypeText(std::string_view typeText) {
   TTypeText type;
@@ -39,6 +56,7 @@ TTypeText ParseTypeText(std::string_view typeText) {
       inside.remove_prefix(comma + 1);
     }
   }
+  if (type.Name == "enum" || type.Name == "set") type.Members = MemberList(typeText);
   type.Unsigned = lower.find(" unsigned") != std::string::npos;
   return type;
 }
@@ -80,9 +98,13 @@ void DescribeType(TDestinationColumn& column, std::string_view typeText) {
     column.Kind = TColumnKind::Integer;
     SetIntegerRange(column, bytes, type.Unsigned);
   } else if (name == "year") {
-    column.Kind = TColumnKind::Integer;
-    column.Minimum = 0;
-    column.Maximum = 2155;
+    column.Kind = TColumnKind::Year;
+  } else if (name == "bit") {
+    column.Kind = TColumnKind::Bit;
+    column.BitWidth = type.Numbers.empty() ? 1 : static_cast<int>(first);
+  } else if (name == "enum" || name == "set") {
+    column.Kind = name == "enum" ? TColumnKind::Enum : TColumnKind::Set;
+    column.Members = type.Members;
   } else if (name == "decimal" || name == "numeric" || name == "dec" || name == "fixed") {
     column.Kind = TColumnKind::Decimal;
     column.Precision = type.Numbers.empty() ? 10 : static_cast<int>(first);
@@ -102,6 +124,7 @@ void DescribeType(TDestinationColumn& column, std::string_view typeText) {
     column.Kind = TColumnKind::Time;
   } else if (name == "datetime" || name == "timestamp") {
     column.Kind = TColumnKind::DateTime;
+    column.Timestamp = name == "timestamp";
   } else if (name == "char" || name == "varchar") {
     column.Kind = TColumnKind::Text;
     column.MaxLength = first;
@@ -109,15 +132,19 @@ void DescribeType(TDestinationColumn& column, std::string_view typeText) {
     column.Kind = TColumnKind::Bytes;
     column.MaxLength = first;
   } else if (int64_t length = TextLength(name); length >= 0) {
-    // A text column's limit is in bytes of its character set: counted in characters here, it is
-    // never stricter than the server.
+    // A TEXT column's limit is in bytes of its character set.
     column.Kind = name.find("blob") != std::string::npos ? TColumnKind::Bytes : TColumnKind::Text;
     column.MaxLength = length;
-  } else if (name == "bit" || name == "geometry" || name == "point" || name == "linestring" || name == "polygon" ||
+    column.LengthInBytes = true;
+  } else if (name == "json") {
+    column.Json = true;  // MySQL's own JSON type; MariaDB's is a LONGTEXT with a check
+    column.MaxLength = TextLength("longtext");
+    column.LengthInBytes = true;
+  } else if (name == "geometry" || name == "point" || name == "linestring" || name == "polygon" ||
              name.starts_with("multi") || name == "geometrycollection") {
     column.Kind = TColumnKind::Other;
   } else {
-    column.Kind = TColumnKind::Text;  // enum, set, json, uuid, inet6 and the like: the server checks them
+    column.Kind = TColumnKind::Text;  // uuid, inet6 and the like: the server checks them
   }
 }
 
@@ -139,7 +166,8 @@ TDestinationColumn DescribeColumn(std::string_view name, std::string_view typeTe
   column.Name = std::string(name);
   DescribeType(column, typeText);
   column.NotNull = !nullable;
-  const bool timestamp = Lower(Trim(typeText)).starts_with("timestamp");
+  column.AutoIncrement = autoIncrement;
+  const bool timestamp = column.Timestamp;
   if (!defaultText.empty() && defaultText.front() == '\'') {
     column.NullFill = TNullFill::Literal;
     column.DefaultValue = UnquotedLiteral(defaultText);
@@ -206,6 +234,57 @@ TDestinationColumn DescribeField(const TField& field) {
       break;
   }
   return column;
+}
+
+namespace {
+
+bool IsSingleByteCharset(std::string_view charset) {
+  static const char* const kSingleByte[] = {"latin1", "latin2", "latin5", "latin7", "ascii", "binary", "cp1250",
+                                            "cp1251", "cp1256", "cp1257", "cp850", "cp852", "cp866", "dec8",
+                                            "greek", "hebrew", "hp8", "keybcs2", "koi8r", "koi8u", "macce",
+                                            "macroman", "swe7", "tis620", "armscii8", "geostd8"};
+  for (const char* name : kSingleByte)
+    if (SameText(charset, name)) return true;
+  return false;
+}
+
+bool Named(const std::vector<std::string>& names, std::string_view name) {
+  for (const std::string& each : names)
+    if (SameText(each, name)) return true;
+  return false;
+}
+
+}  // namespace
+
+void ApplyTableFacts(TDestinationColumns& columns, const TTableFacts& facts) {
+  for (TDestinationColumn& column : columns) {
+    if (column.Timestamp && !facts.StampMinimum.empty()) {
+      column.StampMinimum = facts.StampMinimum;
+      column.StampMaximum = facts.StampMaximum;
+    }
+    // A TIMESTAMP NOT NULL without a default takes the time for a NULL only where the server
+    // keeps its old rule; a trigger may fill any column before the server checks it.
+    const bool noDefault = column.NotNull && column.NullFill != TNullFill::Literal && !column.ExpressionDefault &&
+                           !column.AutoIncrement;
+    if (noDefault && column.Timestamp)
+      column.NullFill = facts.NullStampIsNow ? TNullFill::Server : TNullFill::None;
+    if (noDefault && facts.BeforeInsertTrigger && column.NullFill == TNullFill::None)
+      column.NullFill = TNullFill::Server;
+    if (Named(facts.JsonColumns, column.Name)) column.Json = true;
+    for (const auto& [name, charset] : facts.Charsets)
+      if (SameText(name, column.Name)) column.SingleByteCharset = IsSingleByteCharset(charset);
+  }
+}
+
+std::string UnfillableColumn(const TDestinationColumns& columns, const std::vector<std::string>& filled, bool inserts) {
+  for (const TDestinationColumn& column : columns) {
+    const bool mapped = Named(filled, column.Name);
+    if (column.Generated && mapped)
+      return "Column '" + column.Name + "' is a generated column: the server computes its values";
+    if (inserts && !mapped && !column.Generated && column.NotNull && column.NullFill == TNullFill::None)
+      return "Column '" + column.Name + "' cannot be null and has no default, and the import gives it no value";
+  }
+  return "";
 }
 
 const TDestinationColumn* FindColumn(const TDestinationColumns& columns, std::string_view name) {

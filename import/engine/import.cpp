@@ -102,8 +102,9 @@ void TQImport::ValidateSettings() {
   }
   if (fileName_.empty()) throw EQImportError(QImportConsts::FileNameNotSpecified);
   std::error_code error;
-  if (!fs::exists(fileName_, error) || fs::is_directory(fileName_, error))
-    throw EQImportError(Format(QImportConsts::FileNotExists, fileName_.c_str()));
+  if (!fs::exists(fileName_, error)) throw EQImportError(Format(QImportConsts::FileNotExists, fileName_.c_str()));
+  // A FIFO or a device is refused by the source as it opens the file, without waiting on it.
+  if (fs::is_directory(fileName_, error)) throw EQImportError(Format(QImportConsts::FileIsDirectory, fileName_.c_str()));
   if (map_.Count() == 0) throw EQImportError(QImportConsts::MapIsEmpty);
   if (streamMode_) return;
   for (int i = 0; i < map_.Count(); ++i) {
@@ -132,6 +133,7 @@ void TQImport::PrepareImport() {
   }
   if (!streamMode_ && (textSteps_ = MakeTextSteps())) textSteps_->Prepare();
   BuildRowBuffer();
+  CheckDestinationFilled();
   if (ErrorLog && !ErrorLogFileName.empty()) OpenErrorLog();
 }
 
@@ -206,6 +208,27 @@ void TQImport::DescribeDestinations() {
     if (plan.Destination) plan.Conversion = converter_->ConversionOf(*plan.Destination);
     plan.Col = &col;
   }
+}
+
+// Before any row: a table column that the import would leave without a value it needs, or give one
+// that the server computes, fails the file rather than every row (or, in bulk, no row at all).
+void TQImport::CheckDestinationFilled() const {
+  if (destinationColumns_.empty() || (!streamMode_ && ImportDestination != qidDataSet)) return;
+  std::vector<std::string> filled;
+  for (int c = 0; c < row_.Count(); ++c) filled.push_back(row_[c].Name);
+  const bool inserts = streamMode_ || (ImportMode != qimUpdate && ImportMode != qimDelete);
+  if (std::string why = UnfillableColumn(destinationColumns_, filled, inserts); !why.empty()) throw EQImportError(why);
+}
+
+bool TQImport::IsNumberColumn(std::string_view name) const {
+  std::optional<TDestinationColumn> column;
+  if (const TDestinationColumn* described = FindColumn(destinationColumns_, name)) {
+    column = *described;
+  } else if (TDataSet* dataSet = streamMode_ ? nullptr : DestinationDataSet()) {
+    const int index = DestinationColumnIndex(name);
+    if (index >= 0 && index < dataSet->FieldCount()) column = DescribeField(*dataSet->Fields(index));
+  }
+  return column && IsNumberKind(column->Kind);
 }
 
 void TQImport::RunRowLoop() {
@@ -310,8 +333,10 @@ bool TQImport::WriteStreamLine() {
   return true;
 }
 
-int TQImport::FailRow(const std::exception& error) {
+int TQImport::FailRow(const std::exception& error, int rows) {
+  lastErrorRowCount_ = rows;
   FireImportError(error);
+  lastErrorRowCount_ = 1;
   return 1;
 }
 

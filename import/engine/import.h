@@ -130,6 +130,9 @@ class TQImport : public TComponent {
   // The last failed row of the run: its place in the source (when the source names one), ": " and
   // the failure's message. Empty before the first failure of a run.
   const std::string& LastError() const { return lastError_; }
+  // How many rows of the source the last failure stands for: more than one where a row that cannot be
+  // read swallowed the lines of others (a quote that never closes).
+  int LastErrorRowCount() const { return lastErrorRowCount_; }
   int ImportedCount() const { return importedCount_; }
   TRowAction LastAction() const { return lastAction_; }
   bool Canceled() const { return canceled_; }
@@ -177,8 +180,8 @@ class TQImport : public TComponent {
   // The final commit request of CloseSource.
   void RequestFinalCommit();
   // Reports a row that the source could not read as failed, as ApplyRow does one that the
-  // destination refused; answers 1 for ProcessRow.
-  int FailRow(const std::exception& error);
+  // destination refused; `rows`: how many source rows it stands for. Answers 1 for ProcessRow.
+  int FailRow(const std::exception& error, int rows = 1);
 
   bool StreamMode() const { return streamMode_; }
   // The run's lookups, resolved once by PrepareImport for every row-buffer column.
@@ -190,6 +193,14 @@ class TQImport : public TComponent {
     for (int column : formattedColumns_) ApplyFieldFormat(column);
   }
   bool DestinationHasField(std::string_view name) const { return DestinationColumnIndex(name) >= 0; }
+  // Whether the row-buffer column's destination column takes bytes (BLOB, BINARY, VARBINARY).
+  bool ColumnTakesBytes(int column) const {
+    const std::optional<TDestinationColumn>& destination = plans_.at(column).Destination;
+    return destination && destination->Kind == TColumnKind::Bytes;
+  }
+  // Whether the destination column `name` takes numbers (by the server's description, else by its
+  // dataset field), so that a source may hand it every digit that it holds.
+  bool IsNumberColumn(std::string_view name) const;
   // The dataset that rows go into: DataSet, or the data-aware grid's; null for the other destinations.
   TDataSet* DestinationDataSet() const;
   // Where the destination keeps the column `name`: a field's index in the destination dataset, or a
@@ -219,6 +230,7 @@ class TQImport : public TComponent {
   void RunRowLoop();
   void BuildRowBuffer();
   void DescribeDestinations();
+  void CheckDestinationFilled() const;
   // Converts a column's value into `value` (its text kept in `text` where it is not the value itself;
   // `defaulted` set where it took the column's literal default); false with the failure's message
   // when the value does not convert or fit.
@@ -254,6 +266,7 @@ class TQImport : public TComponent {
   bool streamMode_ = false;
   TStringList errors_;
   std::string lastError_;
+  int lastErrorRowCount_ = 1;
   int importedCount_ = 0;
   TRowAction lastAction_ = raNone;
   bool canceled_ = false;

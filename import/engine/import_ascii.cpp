@@ -1,5 +1,6 @@
 #include "import/engine/import_ascii.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "import/engine/import_common.h"
@@ -70,6 +71,7 @@ bool TQImportASCII::HasMoreRows() { return !reader_->Eof(); }
 inline void TQImportASCII::ReadRow() {
   rowFailure_.clear();
   quoteNeverCloses_ = false;
+  failedRowCount_ = 1;
   reader_->ReadLineView(rowText_, line_);
   rowStartLine_ = reader_->LineNumber();
   if (!reader_->LineValid()) CheckLineEncoding();  // a valid line, as most are, needs no call
@@ -87,7 +89,11 @@ void TQImportASCII::ReadQuotedRowOn() {
   for (;;) {
     std::string_view lineEnd = reader_->LineEnd();
     if (lineEnd.empty() || reader_->Eof()) {
-      rowFailure_ = Format("The quoted value opened in line %lld is not closed", static_cast<long long>(openedAt));
+      // Every line from the row's first on went into the value: none of them is imported.
+      const int64_t swallowed = reader_->LineNumber() - rowStartLine_ + 1;
+      failedRowCount_ = static_cast<int>(std::min<int64_t>(swallowed, INT_MAX));
+      rowFailure_ = Format("The quoted value opened in line %lld is not closed: %lld lines not imported",
+                           static_cast<long long>(openedAt), static_cast<long long>(swallowed));
       quoteNeverCloses_ = true;
       break;
     }
@@ -162,7 +168,7 @@ void TQImportASCII::ReadSourceRow() {
 
 int TQImportASCII::ProcessRow() {
   if (rowFailure_.empty()) return TQImport::ProcessRow();
-  return CountRow(CancelRequested() ? 2 : FailRow(EQImportError(rowFailure_)));
+  return CountRow(CancelRequested() ? 2 : FailRow(EQImportError(rowFailure_), failedRowCount_));
 }
 
 void TQImportASCII::CloseSource() {

@@ -58,6 +58,7 @@ class TQImportASCII : public TQImport {
   int64_t rowStartLine_ = 0;
   std::string rowFailure_;           // why the row in line_ fails; empty when it does not
   bool quoteNeverCloses_ = false;    // the row runs to the end of the file
+  int failedRowCount_ = 1;           // the lines that the failing row stands for
   int skippedLines_ = 0;
   std::vector<TMapEntry> entries_;  // per row-buffer column
 };

@@ -102,15 +102,25 @@ namespace {
         i = q;  // the closing quote: the text up to it is the field's
         break;
       }
-      if (joined == SIZE_MAX) {
+      // What follows the closing quote up to the next delimiter belongs to the value as it stands.
+      size_t rest = i, restEnd = i;
+      if (!open) {
+        rest = i + 1;
+        restEnd = rest < size && text[rest] != delimiter ? find(delimiter, rest) : rest;
+      }
+      if (joined == SIZE_MAX && rest == restEnd) {
         field = std::string_view(text + piece, i - piece);
       } else {
+        if (joined == SIZE_MAX) {
+          if (unquoted.capacity() < size) unquoted.reserve(size);
+          joined = unquoted.size();
+        }
         unquoted.append(text + piece, i - piece);
+        unquoted.append(text + rest, restEnd - rest);
         field = std::string_view(unquoted).substr(joined);
       }
       if (!open) {
-        ++i;  // past the closing quote; what follows up to the next delimiter is dropped
-        if (i < size && text[i] != delimiter) i = find(delimiter, i);
+        i = restEnd;
         if (i < size) {
           ++i;
           endedByDelimiter = true;

@@ -7,8 +7,8 @@
 
 // Splits a delimited line into `fields` (its old content replaced; strings are reused). A field
 // that starts with `quote` (not #0) is quoted: inside it the delimiter is ordinary, a doubled quote
-// stands for one, and a quote followed by anything but the delimiter closes the field and drops the
-// rest up to the next delimiter. Answers true when the last field's quote is not closed by the end
+// stands for one, and a quote followed by anything but the delimiter closes the quoted text: the
+// rest up to the next delimiter follows it in the field as it stands (`"a" "b"` gives `a "b"`). Answers true when the last field's quote is not closed by the end
 // of the text: that field runs to the end. Does nothing (false) when `delimiter` is #0.
 bool SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector<std::string>& fields);
 // The same split into views, without copying the fields: a field views `line` where its text stands

@@ -10,6 +10,7 @@ inline constexpr char ListViewNotDefined[] = "ListView is not defined";
 inline constexpr char StringGridNotDefined[] = "StrinGrid is not defined";
 inline constexpr char FileNameNotSpecified[] = "FileName is not specified";
 inline constexpr char FileNotExists[] = "File %s does not exist";
+inline constexpr char FileIsDirectory[] = "File %s is a directory";
 inline constexpr char MapIsEmpty[] = "Map is empty";
 inline constexpr char MapMissing[] = "Missing definition of map";
 inline constexpr char ColumnNotFound[] = "Column %s is defined in the MAP is not found in the import destination";

@@ -139,6 +139,7 @@ bool TStringGridSteps::Locate(TQImportRow& row, const TStringList& keyColumns) {
 // A start row beyond the grid grows it to reach that row; one below -1 counts as -1.
 void TStringGridSteps::BeginNewRecord(const TQImportRow&) {
   if (newRow_ < 0) newRow_ = std::max(grid_.RowCount() - 1, 0);
+  newRow_ = std::min(newRow_, grid_.RowCount());  // past the end: the grid grows by one row, never more
   rowCountBefore_ = -1;
   if (newRow_ >= grid_.RowCount()) {
     rowCountBefore_ = grid_.RowCount();

@@ -6,6 +6,7 @@
 
 #include "platform/date_time.h"
 #include "platform/date_time_text.h"
+#include "platform/json_text.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 
@@ -35,8 +36,9 @@ int64_t CharacterCount(std::string_view text) {
   return count;
 }
 
-TConversion Fail(std::string& out, std::string_view& result, std::string_view value, const char* reason) {
-  out = QuotedValue(value) + reason;
+TConversion Fail(std::string& out, std::string_view& result, std::string_view value, std::string_view reason) {
+  out = QuotedValue(value);
+  out += reason;
   result = out;
   return TConversion::Failed;
 }
@@ -52,25 +54,125 @@ TConversion ConvertText(const TDestinationColumn& column, const TQImportCol& col
     result = out;
   }
   const int64_t size = static_cast<int64_t>(result.size());
-  if (column.MaxLength <= 0 || size <= column.MaxLength) return TConversion::Value;
-  const bool bytes = column.Kind == TColumnKind::Bytes;
-  if (!bytes && CharacterCount(result) <= column.MaxLength) return TConversion::Value;
-  out = QuotedValue(result) + " is longer than the column's " + std::to_string(column.MaxLength) +
-        (bytes ? " bytes" : " characters");
-  result = out;
-  return TConversion::Failed;
+  if (column.MaxLength > 0 && size > column.MaxLength) {
+    // A TEXT column's limit is in bytes of its character set: UTF-8 but for single-byte sets.
+    const bool bytes = column.Kind == TColumnKind::Bytes || (column.LengthInBytes && !column.SingleByteCharset);
+    if (bytes || CharacterCount(result) > column.MaxLength) {
+      out = QuotedValue(result) + " is longer than the column's " + std::to_string(column.MaxLength) +
+            (bytes ? " bytes" : " characters");
+      result = out;
+      return TConversion::Failed;
+    }
+  }
+  if (column.Json && !IsJsonText(result)) {
+    out = QuotedValue(result) + " is not valid JSON";
+    result = out;
+    return TConversion::Failed;
+  }
+  return TConversion::Value;
 }
 
-// The number text as the run writes numbers: thousand separators out, and the decimal separator,
-// or a "." where that cannot be a thousand separator, read as the decimal point.
-bool ReadNumber(std::string_view text, const TQImportFormats& formats, TDecimalNumber& number) {
-  std::string prepared;
-  prepared.reserve(text.size());
-  for (char c : text)
-    if (c != formats.ThousandSeparator) prepared += c;
-  if (TryParseDecimal(prepared, formats.DecimalSeparator, number)) return true;
-  return formats.ThousandSeparator != '.' && formats.DecimalSeparator != '.' &&
-         TryParseDecimal(prepared, '.', number);
+// A member of an ENUM or SET as the server matches it (letter case aside); -1 when none.
+int MemberIndex(const TDestinationColumn& column, std::string_view text) {
+  for (size_t i = 0; i < column.Members.size(); ++i)
+    if (SameText(column.Members[i], text)) return static_cast<int>(i);
+  return -1;
+}
+
+// An ENUM value: one of its members, or a member's number from 1; answered as the member.
+TConversion ConvertEnum(const TDestinationColumn& column, std::string_view text, std::string& out,
+                        std::string_view& result) {
+  int index = MemberIndex(column, text);
+  uint64_t number;
+  if (index < 0 && TryStrToUInt64(text, number) && number >= 1 && number <= column.Members.size())
+    index = static_cast<int>(number - 1);
+  if (index < 0) return Fail(out, result, text, " is not one of the column's values");
+  result = column.Members[static_cast<size_t>(index)];
+  return TConversion::Value;
+}
+
+// A SET value: members separated by ",", or the number whose bits name them; answered as members.
+TConversion ConvertSet(const TDestinationColumn& column, std::string_view text, std::string& out,
+                       std::string_view& result) {
+  uint64_t bits = 0;
+  uint64_t number;
+  const uint64_t all = column.Members.size() >= 64 ? UINT64_MAX : (uint64_t{1} << column.Members.size()) - 1;
+  if (TryStrToUInt64(text, number) && MemberIndex(column, text) < 0) {
+    if (number > all) return Fail(out, result, text, " is not a set of the column's values");
+    bits = number;
+  } else if (!text.empty()) {
+    for (std::string_view rest = text;;) {
+      const size_t comma = rest.find(',');
+      const int index = MemberIndex(column, rest.substr(0, comma));
+      if (index < 0) return Fail(out, result, text, " is not a set of the column's values");
+      bits |= uint64_t{1} << index;
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+  }
+  out.clear();
+  for (size_t i = 0; i < column.Members.size(); ++i) {
+    if ((bits >> i & 1) == 0) continue;
+    if (!out.empty()) out += ',';
+    out += column.Members[i];
+  }
+  result = out;
+  return TConversion::Value;
+}
+
+// A BIT value: decimal digits of a number that the column's bits hold.
+TConversion ConvertBit(const TDestinationColumn& column, std::string_view text, std::string& out,
+                       std::string_view& result) {
+  uint64_t value;
+  bool digits = !text.empty();
+  for (char c : text) digits = digits && c >= '0' && c <= '9';
+  if (!digits) return Fail(out, result, text, " is not a number");
+  if (!TryStrToUInt64(text, value) || (column.BitWidth < 64 && value >> column.BitWidth != 0))
+    return Fail(out, result, text, " is out of the column's range");
+  out = std::to_string(value);
+  result = out;
+  return TConversion::Value;
+}
+
+// Whether the thousand separators of a number text stand only between groups of three digits of
+// its integer part, the first group one to three digits long: "1,234,567" and "-12,345.5" do;
+// "1,5", "1234,567", "1,2,3" and a separator among the decimals do not.
+bool GroupedAsWritten(std::string_view text, char thousand) {
+  size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  size_t group = 0;  // digits since the last separator
+  bool grouped = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      ++group;
+    } else if (c == thousand) {
+      if (group == 0 || group > 3 || (grouped && group != 3)) return false;
+      grouped = true;
+      group = 0;
+    } else {
+      break;  // the integer part ends
+    }
+  }
+  if (grouped && group != 3) return false;
+  return text.find(thousand, i) == std::string_view::npos;
+}
+
+// The number text as the run writes numbers. Where the text holds no decimal separator, its first
+// "." is the decimal point when `pointDecimals` (a number written with "." in a file of ","
+// decimals) or when "." is no thousand separator; then the thousand separators, each between
+// groups of three digits, are taken out.
+bool ReadNumber(std::string_view text, const TQImportFormats& formats, bool pointDecimals, TDecimalNumber& number) {
+  const char decimal = formats.DecimalSeparator, thousand = formats.ThousandSeparator;
+  std::string prepared(text);
+  if (decimal != '.' && prepared.find(decimal) == std::string::npos && (pointDecimals || thousand != '.')) {
+    const size_t point = prepared.find('.');
+    if (point != std::string::npos) prepared[point] = decimal;
+  }
+  if (thousand != decimal && prepared.find(thousand) != std::string::npos) {
+    if (!GroupedAsWritten(prepared, thousand)) return false;
+    std::erase(prepared, thousand);
+  }
+  return TryParseDecimal(prepared, decimal, number);
 }
 
 TConversion ConvertInteger(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
@@ -83,7 +185,7 @@ TConversion ConvertInteger(const TDestinationColumn& column, std::string_view te
   }
   TDecimalNumber number;
   uint64_t unsignedValue;
-  if (!ReadNumber(text, formats, number)) {
+  if (!ReadNumber(text, formats, false, number)) {
     if (formats.BooleanTrue.IndexOf(text) >= 0) value = 1;
     else if (formats.BooleanFalse.IndexOf(text) >= 0) value = 0;
     else return Fail(out, result, text, " is not a number");
@@ -131,10 +233,27 @@ std::string RoundedText(const TDecimalNumber& number, int scale, int& integerDig
   return text;
 }
 
+// A YEAR as the server reads a number: 1901 to 2155, 0, and 1 to 99 for 2001 to 2069 and 1970 to
+// 1999; answered with four digits, which both roads store alike.
+TConversion ConvertYear(std::string_view text, const TQImportFormats& formats, std::string& out,
+                        std::string_view& result) {
+  TDecimalNumber number;
+  int64_t year;
+  if (!ReadNumber(text, formats, false, number)) return Fail(out, result, text, " is not a number");
+  if (!TruncateToInt64(number, year) || year < 0 || (year > 99 && year < 1901) || year > 2155)
+    return Fail(out, result, text, " is outside the YEAR range 1901 to 2155");
+  if (year > 0 && year < 70) year += 2000;
+  else if (year >= 70 && year <= 99) year += 1900;
+  out.clear();
+  AppendPaddedNumber(out, static_cast<int>(year), 4);
+  result = out;
+  return TConversion::Value;
+}
+
 TConversion ConvertDecimal(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
                            std::string& out, std::string_view& result) {
   TDecimalNumber number;
-  if (!ReadNumber(text, formats, number)) return Fail(out, result, text, " is not a number");
+  if (!ReadNumber(text, formats, true, number)) return Fail(out, result, text, " is not a number");
   if (number.Negative && column.Minimum == 0) return Fail(out, result, text, " is out of the column's range");
   if (column.Scale < 0) {
     out = DecimalToPlainText(number);
@@ -151,7 +270,7 @@ TConversion ConvertDecimal(const TDestinationColumn& column, std::string_view te
 TConversion ConvertFloat(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
                          std::string& out, std::string_view& result) {
   TDecimalNumber number;
-  if (!ReadNumber(text, formats, number)) return Fail(out, result, text, " is not a number");
+  if (!ReadNumber(text, formats, true, number)) return Fail(out, result, text, " is not a number");
   double value;
   bool fits = TryDecimalToDouble(number, value) && !(number.Negative && column.Minimum == 0 && value != 0) &&
               !(column.SinglePrecision && std::fabs(value) > FLT_MAX);
@@ -167,47 +286,128 @@ TConversion ConvertFloat(const TDestinationColumn& column, std::string_view text
   return TConversion::Value;
 }
 
-void AppendDate(std::string& out, TDateTime value) { AppendIsoDate(out, DecodeDate(value)); }
+// A time of day or a TIME value as written: [-]hours:minutes[:seconds[.fraction]] with the run's
+// time separator (hours up to three digits), or a fraction of a second alone (".5").
+struct TTimeText {
+  bool Negative = false;
+  int Hours = 0, Minutes = 0, Seconds = 0;
+  std::string_view Fraction;  // the digits after the point, as written
+};
 
-void AppendTime(std::string& out, TDateTime value) {
-  const TTimeParts t = DecodeTime(value);
-  AppendIsoTime(out, t.Hour, t.Minute, t.Second);
+bool ReadDigits(std::string_view text, size_t& at, size_t most, int& value) {
+  const size_t start = at;
+  value = 0;
+  while (at < text.size() && at - start < most && IsDigitByte(text[at])) value = value * 10 + (text[at++] - '0');
+  return at > start;
 }
 
-// A date, a time, or a date and a time separated by blanks, as the run writes them.
-bool ReadDateTime(std::string_view text, TDateTime& value, bool& hasDate) {
+bool ReadTimeText(std::string_view text, char separator, char decimal, TTimeText& time) {
+  size_t at = 0;
+  time = TTimeText();
+  time.Negative = !text.empty() && text[0] == '-';
+  at += time.Negative;
+  const bool fractionOnly = at < text.size() && (text[at] == '.' || text[at] == decimal);
+  if (!fractionOnly) {
+    if (!ReadDigits(text, at, 3, time.Hours) || at >= text.size() || text[at++] != separator ||
+        !ReadDigits(text, at, 2, time.Minutes) || time.Minutes > 59)
+      return false;
+    if (at < text.size() && text[at] == separator) {
+      ++at;
+      if (!ReadDigits(text, at, 2, time.Seconds) || time.Seconds > 59) return false;
+    } else if (at < text.size()) {
+      return false;
+    }
+  }
+  if (at < text.size() && (text[at] == '.' || text[at] == decimal)) {
+    const size_t start = ++at;
+    while (at < text.size() && IsDigitByte(text[at])) ++at;
+    if (at == start) return false;
+    time.Fraction = text.substr(start, at - start);
+  }
+  return at == text.size();
+}
+
+void AppendTimeText(std::string& out, const TTimeText& time) {
+  if (time.Negative && (time.Hours || time.Minutes || time.Seconds ||
+                        time.Fraction.find_first_not_of('0') != std::string_view::npos))
+    out += '-';
+  AppendPaddedNumber(out, time.Hours, 2);
+  out += ':';
+  AppendPaddedNumber(out, time.Minutes, 2);
+  out += ':';
+  AppendPaddedNumber(out, time.Seconds, 2);
+  if (!time.Fraction.empty()) out.append(".").append(time.Fraction);
+}
+
+// How the run writes dates, for a message: "dd.mm.yyyy" (the date separator in place of "/").
+std::string DateForm(const TQImportFormats& formats) {
+  std::string form = formats.ShortDateFormat;
+  for (char& c : form)
+    if (c == '/') c = formats.DateSeparator;
+  return form;
+}
+
+std::string TimeForm(const TQImportFormats& formats) {
+  const char s = formats.TimeSeparator;
+  return std::string("hh") + s + "nn" + s + "ss";
+}
+
+// A date, a time, or a date and a time separated by blanks, as the run writes them. A date-time's
+// time is a time of day.
+bool ReadDateTime(std::string_view text, const TQImportFormats& formats, TDateTime& date, bool& hasDate,
+                  TTimeText& time, bool& hasTime) {
   size_t blank = 0;
   while (blank < text.size() && static_cast<unsigned char>(text[blank]) > ' ') ++blank;
-  std::string_view first = text.substr(0, blank), rest = TrimLeft(text.substr(blank));
-  TDateTime date = 0;
+  const std::string_view first = text.substr(0, blank), rest = TrimLeft(text.substr(blank));
   hasDate = TryStrToDate(first, date);
-  if (!rest.empty()) return hasDate && TryStrToDateTime(text, value);
-  if (hasDate) value = date;
-  return hasDate || TryStrToTime(first, value);
+  const char separator = formats.TimeSeparator, decimal = formats.DecimalSeparator;
+  if (!hasDate) {
+    hasTime = rest.empty() && ReadTimeText(first, separator, decimal, time);
+    return hasTime;
+  }
+  hasTime = !rest.empty();
+  if (!hasTime) return true;
+  return ReadTimeText(rest, separator, decimal, time) && !time.Negative && time.Hours < 24;
 }
 
-TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view text, std::string& out,
-                            std::string_view& result) {
-  TDateTime value;
-  bool hasDate;
-  const bool read = ReadDateTime(text, value, hasDate);
-  const double day = std::trunc(value);
+TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
+                            std::string& out, std::string_view& result) {
+  TDateTime date = 0;
+  TTimeText time;
+  bool hasDate = false, hasTime = false;
+  const bool read = ReadDateTime(text, formats, date, hasDate, time, hasTime);
   out.clear();
   switch (column.Kind) {
     case TColumnKind::Date:
-      if (!read || !hasDate) return Fail(out, result, text, " is not a date");
-      if (value != day) return Fail(out, result, text, " has a time of day, which the date column does not keep");
-      AppendDate(out, value);
+      if (!read || !hasDate)
+        return Fail(out, result, text, (" is not a date in the form " + DateForm(formats) + " (ShortDate, DateSeparator)"));
+      if (hasTime && (time.Hours || time.Minutes || time.Seconds || time.Fraction.find_first_not_of('0') != std::string_view::npos))
+        return Fail(out, result, text, " has a time of day, which the date column does not keep");
+      AppendIsoDate(out, DecodeDate(date));
       break;
     case TColumnKind::Time:
-      if (!read || (hasDate && day != 0)) return Fail(out, result, text, " is not a time");
-      AppendTime(out, value);
+      // A time of the day 1899-12-30 is a time alone: a sheet's time cell reads so.
+      if (!read || (hasDate && date != 0) || (hasDate && !hasTime))
+        return Fail(out, result, text, (" is not a time in the form " + TimeForm(formats) + " (TimeSeparator)"));
+      if (time.Hours > 838)
+        return Fail(out, result, text, " is outside the TIME range -838:59:59 to 838:59:59");
+      AppendTimeText(out, time);
       break;
     default:
-      if (!read || !hasDate) return Fail(out, result, text, " is not a date");
-      AppendDate(out, value);
+      if (!read || !hasDate)
+        return Fail(out, result, text,
+                    (" is not a date in the form " + DateForm(formats) + " " + TimeForm(formats) +
+                     " (ShortDate, DateSeparator, TimeSeparator)"));
+      AppendIsoDate(out, DecodeDate(date));
       out += ' ';
-      AppendTime(out, value);
+      AppendTimeText(out, time);
+      if (column.Timestamp) {
+        const int above = out.compare(0, 19, column.StampMaximum);
+        if (out.compare(0, 19, column.StampMinimum) < 0 || above > 0 ||
+            (above == 0 && time.Fraction.find_first_not_of('0') != std::string_view::npos))
+          return Fail(out, result, text,
+                      " is outside the TIMESTAMP range " + column.StampMinimum + " to " + column.StampMaximum);
+      }
       break;
   }
   result = out;
@@ -245,7 +445,7 @@ TColumnConversion TValueConverter::ConversionOf(const TDestinationColumn& column
   switch (column.Kind) {
     case TColumnKind::Text:
     case TColumnKind::Bytes:
-      if (!quotation_) conversion.Way = TShortWay::Text;
+      if (!quotation_ && !column.Json) conversion.Way = TShortWay::Text;
       break;
     case TColumnKind::Integer:
       conversion.Way = TShortWay::Integer;
@@ -257,7 +457,7 @@ TColumnConversion TValueConverter::ConversionOf(const TDestinationColumn& column
       break;
     case TColumnKind::Date:
     case TColumnKind::DateTime:
-      if (isoDates_) conversion.Way = TShortWay::DateTime;
+      if (isoDates_ && !column.Timestamp) conversion.Way = TShortWay::DateTime;
       break;
     default:
       break;
@@ -278,6 +478,10 @@ TConversion TValueConverter::ConvertOtherwise(const TDestinationColumn& column, 
     case TColumnKind::Text:
     case TColumnKind::Bytes:
       return ConvertText(column, col, trimmed, formats_, quotation_, out, result);
+    case TColumnKind::Enum:
+      return ConvertEnum(column, trimmed, out, result);
+    case TColumnKind::Set:
+      return ConvertSet(column, trimmed, out, result);
     case TColumnKind::Other:
       result = trimmed;
       return TConversion::Value;
@@ -292,7 +496,9 @@ TConversion TValueConverter::ConvertOtherwise(const TDestinationColumn& column, 
     case TColumnKind::Integer: return ConvertInteger(column, trimmed, formats_, out, result);
     case TColumnKind::Decimal: return ConvertDecimal(column, trimmed, formats_, out, result);
     case TColumnKind::Float: return ConvertFloat(column, trimmed, formats_, out, result);
-    default: return ConvertDateTime(column, trimmed, out, result);
+    case TColumnKind::Bit: return ConvertBit(column, trimmed, out, result);
+    case TColumnKind::Year: return ConvertYear(trimmed, formats_, out, result);
+    default: return ConvertDateTime(column, trimmed, formats_, out, result);
   }
 }
 

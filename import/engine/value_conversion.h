@@ -4,12 +4,15 @@
 // decimals, every digit of an integer or a DECIMAL, yyyy-mm-dd hh:nn:ss), as NULL, or as a failure
 // that says why. Nothing is cut or clamped: a value that does not fit its column fails.
 //
-// Numbers: thousand separators are deleted and the run's decimal separator read (a "." reads as the
-// decimal point too where it is not the thousand separator); integers are cut toward zero, DECIMAL
-// values rounded to the column's decimals. An integer column also takes the run's true and false
-// words (1 and 0). Dates are read by the run's short date format, date and time separators. An empty
-// value, and a null word, of a number, date or time column is NULL; a text column takes an empty
-// value as it stands and a null word as NULL.
+// Numbers: a thousand separator stands only between groups of three digits of the integer part;
+// where the text holds no decimal separator, a "." is the decimal point in a float or DECIMAL column
+// and wherever "." is no thousand separator. Integers are cut toward zero, DECIMAL values rounded to
+// the column's decimals. An integer column also takes the run's true and false words (1 and 0).
+// Dates are read by the run's short date format, date and time separators; fractions of a second
+// go to the server as written. Each column type's own limits are checked: lengths (TEXT in bytes),
+// ranges (YEAR, TIMESTAMP, TIME, BIT's width), ENUM and SET members, JSON. An empty value, and a null
+// word, of a number, date or time column is NULL; a text column takes an empty value as it stands
+// and a null word as NULL.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -118,6 +121,8 @@ inline bool ConvertsToPlainText(TColumnKind kind) {
     case TColumnKind::Date:
     case TColumnKind::Time:
     case TColumnKind::DateTime:
+    case TColumnKind::Bit:
+    case TColumnKind::Year:
       return true;
     default:
       return false;

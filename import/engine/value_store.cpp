@@ -1,5 +1,6 @@
 #include "import/engine/value_store.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/date_time.h"
@@ -29,6 +30,20 @@ bool IsTextField(TFieldType type) {
   return type == ftString || type == ftWideString || type == ftMemo || type == ftBlob;
 }
 
+uint64_t StrToUInt64Checked(std::string_view text) {
+  uint64_t value;
+  if (!TryStrToUInt64(text, value)) throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+  return value;
+}
+
+// A BIT value as the server keeps it: its bytes, the highest first, as many as the width needs.
+std::string BitBytes(std::string_view digits, int width) {
+  uint64_t value = StrToUInt64Checked(digits);
+  std::string bytes(static_cast<size_t>((std::max(width, 1) + 7) / 8), '\0');
+  for (size_t i = bytes.size(); i-- > 0; value >>= 8) bytes[i] = static_cast<char>(value & 0xFF);
+  return bytes;
+}
+
 }  // namespace
 
 // Stores every kind, so that it stands on its own; StoreConvertedValue takes the usual ones first.
@@ -40,6 +55,17 @@ void StoreOtherConvertedValue(TField& field, const TDestinationColumn& column, s
       return;
     case TColumnKind::Other:
       if (IsTextField(field.DataType())) field.SetAsString(serverText);
+      return;
+    case TColumnKind::Enum:
+    case TColumnKind::Set:
+      field.SetAsString(serverText);
+      return;
+    case TColumnKind::Bit:
+      if (IsTextField(field.DataType())) field.SetAsString(BitBytes(serverText, column.BitWidth));
+      else field.SetAsLargeInt(static_cast<int64_t>(StrToUInt64Checked(serverText)));
+      return;
+    case TColumnKind::Year:
+      field.SetAsLargeInt(StrToInt64(serverText));
       return;
     case TColumnKind::Boolean:
       field.SetAsBoolean(serverText == "Y");
@@ -65,7 +91,9 @@ void StoreOtherConvertedValue(TField& field, const TDestinationColumn& column, s
     case TColumnKind::Date:
     case TColumnKind::Time:
     case TColumnKind::DateTime:
-      field.SetAsDateTime(ServerDateTime(serverText));
+      // A text field keeps what a date-time field cannot: fractions of a second, TIME's range.
+      if (IsTextField(field.DataType())) field.SetAsString(serverText);
+      else field.SetAsDateTime(ServerDateTime(serverText));
       return;
   }
 }

@@ -57,14 +57,18 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
     if (i > 0) statement += ", \n";
     const std::string name(Trim(map.Names(i)));
     const TDestinationColumn* column = FindColumn(columns, name);
-    if (column == nullptr || !column->NotNull || !column->ExpressionDefault) {
+    const bool bits = column != nullptr && column->Kind == TColumnKind::Bit;
+    const bool defaulted = column != nullptr && column->NotNull && column->ExpressionDefault;
+    if (!bits && !defaulted) {
       statement += QuoteName(name) + "\n";
       continue;
     }
     const std::string variable = "@kv" + std::to_string(i + 1);
     statement += variable + "\n";
-    defaults += (defaults.empty() ? " SET " : ", ") + QuoteName(name) + " = IFNULL(" + variable + ", DEFAULT(" +
-                QuoteName(name) + "))";
+    // A BIT value is in the file as decimal digits, which the column would take as characters.
+    const std::string value = bits ? "CAST(" + variable + " AS UNSIGNED)" : variable;
+    defaults += (defaults.empty() ? " SET " : ", ") + QuoteName(name) + " = " +
+                (defaulted ? "IFNULL(" + value + ", DEFAULT(" + QuoteName(name) + "))" : value);
   }
   return statement + ")" + defaults;
 }

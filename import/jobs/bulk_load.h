@@ -16,7 +16,8 @@
 // fields as column list; names go through QuoteName. The file's escaping is the server's default
 // (backslash), which the engine's bulk writer follows, so the statement does not set ESCAPED BY. A
 // NOT NULL column of `columns` whose default is an expression is read into a variable and SET to
-// its default where the file holds NULL, as an INSERT that leaves it out would have it.
+// its default where the file holds NULL, as an INSERT that leaves it out would have it; a BIT
+// column's decimal digits are read into a variable and SET as the number they write.
 std::string LoadDataStatement(const std::string& path, unsigned char duplicateSolution, const std::string& table,
                               const TStringList& map, const std::string& charset,
                               const TDestinationColumns& columns = {});

@@ -2,15 +2,65 @@
 
 #include "import/jobs/server_operations.h"
 #include "mysql/dataset/mysql_dataset.h"
+#include "mysql/sql/sql_literals.h"
 
-TDestinationColumns DescribeTable(TZMySqlQuery& table) {
+namespace {
+
+// What the server says of the table beyond its columns: its rules for TIMESTAMP values in this
+// session, its BEFORE INSERT triggers and its JSON checks. A server that cannot answer (an old one)
+// leaves the rules of old servers.
+TTableFacts AskTableFacts(const std::string& tableName) {
+  TTableFacts facts;
+  const std::string table = "'" + MySqlEscape(tableName) + "'";
+  std::string answer;
+  try {
+    answer = ServerTransaction()->EvaluateExpression(
+        "CONCAT_WS(CHAR(10), @@explicit_defaults_for_timestamp, FROM_UNIXTIME(1), FROM_UNIXTIME(2147483647),"
+        " (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE()"
+        " AND EVENT_OBJECT_TABLE = " + table + " AND ACTION_TIMING = 'BEFORE' AND EVENT_MANIPULATION = 'INSERT'),"
+        " IFNULL((SELECT GROUP_CONCAT(CHECK_CLAUSE SEPARATOR '\\n') FROM information_schema.CHECK_CONSTRAINTS"
+        " WHERE CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = " + table + "), ''))");
+  } catch (const std::exception&) {
+    return facts;
+  }
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t end = answer.find('\n', start);
+    parts.push_back(answer.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (parts.size() < 4) return facts;
+  facts.NullStampIsNow = parts[0] != "1" && parts[0] != "ON";
+  facts.StampMinimum = parts[1];
+  facts.StampMaximum = parts[2];
+  facts.BeforeInsertTrigger = parts[3] != "0";
+  // A JSON column's check is json_valid(`name`), the backticks of the name doubled.
+  for (size_t i = 4; i < parts.size(); ++i) {
+    const std::string& check = parts[i];
+    if (!check.starts_with("json_valid(`") || !check.ends_with("`)")) continue;
+    std::string name = check.substr(12, check.size() - 14);
+    for (size_t at = 0; (at = name.find("``", at)) != std::string::npos; ++at) name.erase(at, 1);
+    facts.JsonColumns.push_back(name);
+  }
+  return facts;
+}
+
+}  // namespace
+
+TDestinationColumns DescribeTable(TZMySqlQuery& table, const std::string& tableName) {
   TDestinationColumns columns;
+  TTableFacts facts = AskTableFacts(tableName);
   for (int i = 0; i < table.FieldCount(); ++i) {
     const TSqlField* desc = table.DescriptorOf(*table.Fields(i));
     if (desc == nullptr || desc->TypeName.empty()) continue;  // not a table column the server described
-    columns.push_back(DescribeColumn(desc->ColumnName, desc->TypeName, desc->IsNullable, desc->DefaultValue,
-                                     desc->AutoIncrement != 0));
+    TDestinationColumn column = DescribeColumn(desc->ColumnName, desc->TypeName, desc->IsNullable,
+                                               desc->DefaultValue, desc->AutoIncrement != 0);
+    column.Generated = desc->Generated;
+    if (!desc->CharacterSet.empty()) facts.Charsets.emplace_back(desc->ColumnName, desc->CharacterSet);
+    columns.push_back(std::move(column));
   }
+  ApplyTableFacts(columns, facts);
   return columns;
 }
 
@@ -25,7 +75,7 @@ constexpr int WrittenRowsKept = 1024;
 TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero) {
   TkvImportDatabase* database = file.GetDatabase();
   TZMySqlQuery* table = OpenTable(database ? database->Name : "", file.TableName, limitZero);
-  file.Importer().SetDestinationColumns(DescribeTable(*table));
+  file.Importer().SetDestinationColumns(DescribeTable(*table, file.TableName));
   if (limitZero)
     table->BeforeInsert = [table](TDataSet*) {
       if (table->RecordCount() >= WrittenRowsKept) table->ReleaseRecords();

@@ -6,8 +6,9 @@
 
 class TZMySqlQuery;
 
-// The columns of an open table query as its server described them when it was opened.
-TDestinationColumns DescribeTable(TZMySqlQuery& table);
+// The columns of an open table query as its server described them when it was opened, with what
+// the server says of the table `tableName` (its TIMESTAMP rules, triggers and JSON checks).
+TDestinationColumns DescribeTable(TZMySqlQuery& table, const std::string& tableName);
 
 // Opens the file's destination table ("limit 0" when limitZero) and gives the file's importer the
 // table's columns; answers the table query. The table's errors (missing table or database) raise.

@@ -117,6 +117,15 @@ TZMySqlQuery* GetCommandQuery(const std::string& database) {
   return Objects().CommandQuery.get();
 }
 
+void EndReadTransaction() {
+  TZMySqlTransact* transaction = objects ? objects->Transaction.get() : nullptr;
+  if (!transaction || !transaction->Connected()) return;
+  try {
+    transaction->Rollback();
+  } catch (const std::exception&) {
+  }
+}
+
 void GetDatabaseNames(TStringList& list) {
   TZMySqlQuery& query = *Objects().CommandQuery;
   OpenQuery(query, "Show databases");

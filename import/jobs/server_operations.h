@@ -44,6 +44,13 @@ void ExecuteScript(const std::string& database, const TStringList& lines, std::s
 // stands (no parameter or macro substitution). Answers the rows affected.
 int64_t ExecuteCommand(const std::string& database, const std::string& statement);
 
+// Ends the shared transaction with a rollback when it is connected, so that what a read took (the
+// metadata lock of a table whose fields were read) is given back before the program waits for the
+// user. Only between runs: it would undo a run's uncommitted rows. A failing rollback (a lost
+// connection, which holds nothing) is passed over; the next statement reports the connection. Never
+// raises, so a scope guard may call it.
+void EndReadTransaction();
+
 // The server's databases; the tables of the current database; the columns of a table, appended.
 void GetDatabaseNames(TStringList& list);
 void GetTableNames(TStringList& list);

@@ -1,7 +1,11 @@
 // The files of an import template: reading and writing their sections. Every enumerated or numeric
 // key is read strictly (ReadIntegerInRange): a value outside its range stops the read with a message
 // naming the section and the key.
+#include <algorithm>
 #include <climits>
+#include <initializer_list>
+#include <cstring>
+#include <filesystem>
 
 #include "import/engine/field_format_ini.h"
 #include "import/engine/import_ascii.h"
@@ -148,12 +152,15 @@ void WriteTemplateFieldFormat(TIniFile& ini, const std::string& section, const T
     ini.WriteString(section + "_REPLACEMENTS", ItemKey(i), format.Replacements[i]);
 }
 
+const char DataFormatsInfix[] = "_DATA_FORMATS_";
+
 // The data-format sections of one file, in file order, without the replacement lists of others.
-void ReadFieldFormats(const TIniFile& ini, const std::string& base, TQImportFieldFormats& formats) {
-  const std::string prefix = base + "_DATA_FORMATS_";
+std::vector<std::string> DataFormatSections(const TIniFile& ini, const std::string& base) {
+  const std::string prefix = base + DataFormatsInfix;
   const std::string replacementsSuffix = "_REPLACEMENTS";
   TStringList sections;
   ini.ReadSections(sections);
+  std::vector<std::string> found;
   for (const std::string& section : sections) {
     if (section.size() <= prefix.size() || section.compare(0, prefix.size(), prefix) != 0) continue;
     if (section.size() > replacementsSuffix.size() &&
@@ -161,10 +168,39 @@ void ReadFieldFormats(const TIniFile& ini, const std::string& base, TQImportFiel
       std::string owner = section.substr(0, section.size() - replacementsSuffix.size());
       if (owner.size() > prefix.size() && ini.SectionExists(owner)) continue;
     }
+    found.push_back(section);
+  }
+  return found;
+}
+
+void ReadFieldFormats(const TIniFile& ini, const std::string& base, TQImportFieldFormats& formats) {
+  for (const std::string& section : DataFormatSections(ini, base)) {
     TQImportFieldFormat& format = formats.Add();
-    format.FieldName = section.substr(prefix.size());
+    format.FieldName = section.substr(base.size() + std::strlen(DataFormatsInfix));
     ReadTemplateFieldFormat(ini, section, format);
   }
+}
+
+// The low eight bits of the number count ("256" is a spreadsheet); a value that is no number, or
+// whose low bits name no type, is refused.
+unsigned char ReadImportType(const TIniFile& ini, const std::string& base) {
+  if (!ini.ValueExists(base, "ImportType")) return iftXLS;
+  const std::string text = ini.ReadString(base, "ImportType", "");
+  int value = 0;
+  if (!ParseIniInteger(text, value) || (value & 0xFF) > iftCSV)
+    throw Exception(BadValueMessage("Unknown import type", text, base, "ImportType"));
+  return static_cast<unsigned char>(value & 0xFF);
+}
+
+// The source file: the value's text, or, in a template read as Windows-1252, the value's own bytes when
+// only those name a file (a name written in the file system's bytes, not in UTF-8).
+std::string ReadSourceFileName(const TIniFile& ini, const std::string& base) {
+  std::string fileName = ini.ReadString(base, "FileName", "");
+  if (!ini.ReadAsWindows1252()) return fileName;
+  const std::string raw = ini.ReadRawString(base, "FileName", "");
+  std::error_code error;
+  if (raw != fileName && !std::filesystem::exists(fileName, error) && std::filesystem::exists(raw, error)) return raw;
+  return fileName;
 }
 
 // A mode outside the known ones would apply no row yet report the file as imported; a kind or a
@@ -218,10 +254,9 @@ void TkvImportFiles::ReadTemplate(const TIniFile& ini) {
       databaseIndex = Databases->Count() - 1;
     }
     std::string table = ini.ReadString(base, "Table", "");
-    std::string fileName = ini.ReadString(base, "FileName", "");
+    std::string fileName = ReadSourceFileName(ini, base);
     // The type is checked before the file is added: another type must never pass as a spreadsheet.
-    auto type = static_cast<unsigned char>(
-        ReadIntegerInRange(ini, base, "ImportType", iftXLS, iftXLS, iftCSV, "Unknown import type"));
+    const unsigned char type = ReadImportType(ini, base);
     TkvImportFile& file = AddFile(type, databaseIndex, fileName, table);
     Databases->GetItem(databaseIndex).FileCount++;
     ReadTypeSection(ini, base, file);
@@ -238,6 +273,58 @@ void TkvImportFiles::ReadTemplate(const TIniFile& ini) {
     ReadImportOptions(ini, base + "_IMPORT_OPTIONS", file);
     importer.SetKeyColumns(SectionValues(ini, base + "_KEY_COLUMNS"));
   }
+}
+
+namespace {
+
+void AddUnknownKeys(const TIniFile& ini, const std::string& section, std::initializer_list<const char*> known,
+                    std::vector<std::string>& lines) {
+  TStringList keys;
+  ini.ReadSection(section, keys);
+  for (const std::string& key : keys)
+    if (std::none_of(known.begin(), known.end(), [&key](const char* k) { return key == k; }))
+      lines.push_back("unknown key " + key + " in section " + section);
+}
+
+}  // namespace
+
+std::vector<std::string> UnknownTemplateKeys(const TIniFile& ini) {
+  std::vector<std::string> lines;
+  AddUnknownKeys(ini, "CONNECTION", {"Host", "Port", "Login", "Password"}, lines);
+  for (int n = 0;; ++n) {
+    const std::string base = FileSectionName(n);
+    if (!ini.SectionExists(base)) break;
+    AddUnknownKeys(ini, base, {"Database", "Table", "FileName", "ImportType"}, lines);
+    AddUnknownKeys(ini, base + "_XLS", {"SkipRows", "SkipCols"}, lines);
+    AddUnknownKeys(ini, base + "_DBF", {"SkipDeleted"}, lines);
+    AddUnknownKeys(ini, base + "_TXT", {"SkipRows"}, lines);
+    AddUnknownKeys(ini, base + "_CSV", {"SkipRows", "CSVDelimiter", "CSVQuote"}, lines);
+    AddUnknownKeys(ini, base + "_BASE_FORMATS",
+                   {"DecimalSeparator", "ThousandSeparator", "ShortDate", "LongDate", "DateSeparator", "ShortTime",
+                    "LongTime", "TimeSeparator", "LeftQuotation", "RightQuotation", "QuotationAction"},
+                   lines);
+    for (const std::string& section : DataFormatSections(ini, base))
+      AddUnknownKeys(ini, section,
+                     {"GeneratorValue", "GeneratorStep", "ConstantValue", "NullValue", "DefaultValue", "QuotationLeft",
+                      "QuotationRight", "QuotationAction", "CharCase", "CharSet"},
+                     lines);
+    AddUnknownKeys(ini, base + "_IMPORT_OPTIONS",
+                   {"CommitAfterDone", "CommitRecCount", "ImportRecCount", "EnableSQLLog", "SQLLogFileName",
+                    "ImportKind", "ImportMode", "ImportAddType", "DuplicateSolution", "TempCSV", "DeleteTempCSV"},
+                   lines);
+  }
+  return lines;
+}
+
+std::string TemplateRewriteRefusal(const TIniFile& ini) {
+  if (!ini.ReadAsWindows1252()) return "";
+  for (int n = 0; ini.SectionExists(FileSectionName(n)); ++n) {
+    const std::string raw = ini.ReadRawString(FileSectionName(n), "FileName", "");
+    if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }))
+      return "it is read as Windows-1252 and the FileName of section " + FileSectionName(n) +
+             " holds bytes above 127, which writing it back in UTF-8 would change";
+  }
+  return "";
 }
 
 void TkvImportFiles::WriteTemplate(TIniFile& ini) const {

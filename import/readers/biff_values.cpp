@@ -1,6 +1,11 @@
 #include "import/readers/biff_values.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
+
+#include "platform/format_settings.h"
+#include "platform/number_text.h"
 
 double RkToDouble(uint32_t rk) {
   double value;
@@ -11,6 +16,29 @@ double RkToDouble(uint32_t rk) {
     std::memcpy(&value, &bits, sizeof value);
   }
   return (rk & 1) ? value / 100 : value;
+}
+
+bool SheetSerialToDate(double serial, double& date) {
+  if (serial >= 60 && serial < 61) return false;
+  date = serial >= 1 && serial < 60 ? serial + 1 : serial;
+  return true;
+}
+
+void AppendSheetNumber(std::string& out, double value, bool shortest) {
+  const double magnitude = std::fabs(value);
+  if (magnitude < 1e20 && std::trunc(magnitude) == magnitude) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, magnitude, std::chars_format::fixed, 0).ptr;
+    if (std::signbit(value)) out += '-';
+    out.append(digits, end);
+    return;
+  }
+  if (!shortest || !std::isfinite(value)) return AppendFloatText(out, value);
+  char text[32];
+  char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  for (char* p = text; p != end; ++p)
+    if (*p == '.') *p = FormatSettings().DecimalSeparator;
+  out.append(text, end);
 }
 
 std::string ErrorCellText(uint8_t code) {

@@ -7,6 +7,16 @@
 // double; bit 0 set: divided by 100.
 double RkToDouble(uint32_t rk);
 
+// The day of a serial of the 1900 date system, which counts a 1900-02-29: serials 1 to 59 are
+// 1900-01-01 to 1900-02-28, a day later than the days since 1899-12-30 that they would be; false
+// for serial 60 (the day that does not exist). Others, and their times of day, count as they are.
+bool SheetSerialToDate(double serial, double& date);
+
+// A number cell's text: a whole number (below 1e20) with every digit; another in the shortest text
+// that reads back as the same double when `shortest`, else in the general 15-digit form; with the
+// process-wide decimal separator.
+void AppendSheetNumber(std::string& out, double value, bool shortest);
+
 // The text of a cell error code ("#DIV/0!", ...; "Unknown error" for codes without one).
 std::string ErrorCellText(uint8_t code);
 

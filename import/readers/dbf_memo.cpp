@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -22,7 +23,13 @@ void TDBFMemo::Open(const std::string& fileName, TMemoKind kind) {
   file_.Close();
   kind_ = TMemoKind::mkNone;
   blockSize_ = 0;
-  if (kind == TMemoKind::mkNone || !file_.Open(fileName)) return;
+  openError_.clear();
+  if (kind == TMemoKind::mkNone) return;
+  if (!file_.Open(fileName)) {
+    std::error_code error;
+    if (std::filesystem::exists(fileName, error)) openError_ = file_.OpenError();
+    return;
+  }
   kind_ = kind;
   if (kind == TMemoKind::mkFpt) {
     unsigned char header[8];
@@ -31,12 +38,12 @@ void TDBFMemo::Open(const std::string& fileName, TMemoKind kind) {
   }
 }
 
-bool TDBFMemo::Read(int64_t block, std::string& text) {
+bool TDBFMemo::Read(int64_t block, std::string& text, bool asStored) {
   text.clear();
   if (block <= 0) return true;
   switch (kind_) {
-    case TMemoKind::mkDbt: return ReadDbt(block, text);
-    case TMemoKind::mkFpt: return ReadFpt(block, text);
+    case TMemoKind::mkDbt: return ReadDbt(block, text, asStored);
+    case TMemoKind::mkFpt: return ReadFpt(block, text, asStored);
     case TMemoKind::mkNone: break;
   }
   return true;
@@ -45,7 +52,7 @@ bool TDBFMemo::Read(int64_t block, std::string& text) {
 // The text runs from its block up to its first 0x1A (dBase writes two) or the end of the file. It is
 // not cut at block boundaries: a terminator that straddles two blocks still ends it, so one memo never
 // runs on into the next.
-bool TDBFMemo::ReadDbt(int64_t block, std::string& text) {
+bool TDBFMemo::ReadDbt(int64_t block, std::string& text, bool asStored) {
   if (block >= (file_.Size() + kDbtBlockSize - 1) / kDbtBlockSize)
     return Damaged(text, block, "lies beyond the end of the memo file");
   char chunk[kDbtBlockSize];
@@ -56,11 +63,11 @@ bool TDBFMemo::ReadDbt(int64_t block, std::string& text) {
     text.append(chunk, end ? end - chunk : got);
     if (end || got < kDbtBlockSize) break;
   }
-  std::replace(text.begin(), text.end(), static_cast<char>(0x8D), '\r');  // soft line breaks
+  if (!asStored) std::replace(text.begin(), text.end(), static_cast<char>(0x8D), '\r');  // soft line breaks
   return true;
 }
 
-bool TDBFMemo::ReadFpt(int64_t block, std::string& text) {
+bool TDBFMemo::ReadFpt(int64_t block, std::string& text, bool asStored) {
   if (blockSize_ == 0) return Damaged(text, block, "cannot be read: the memo file gives no block size");
   if (block >= (file_.Size() + blockSize_ - 1) / blockSize_)
     return Damaged(text, block, "lies beyond the end of the memo file");
@@ -68,7 +75,7 @@ bool TDBFMemo::ReadFpt(int64_t block, std::string& text) {
   unsigned char header[8];
   if (file_.ReadAt(offset, header, sizeof header) != sizeof header)
     return Damaged(text, block, "is cut short by the end of the memo file");
-  if (BigEndian32(header) == 0) {
+  if (BigEndian32(header) == 0 && !asStored) {
     text = "(Picture)";
     return true;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "import/readers/dbf_code_pages.h"
 #include "platform/errors.h"
@@ -29,8 +30,13 @@ size_t ExtensionDot(const std::string& fileName) {
   return dot;
 }
 
-// The memo block number a memo field holds as decimal digits; 0 when it holds none.
-int64_t BlockNumber(std::string_view text) {
+// Visual FoxPro tables, whose memo fields hold their block number in four bytes.
+bool IsVisualFoxPro(uint8_t version) { return version == 0x30 || version == 0x31 || version == 0x32; }
+
+// The memo block number a memo field holds: as decimal digits, or as a 32-bit number in a field of
+// four bytes of Visual FoxPro; 0 when it holds none.
+int64_t BlockNumber(std::string_view text, uint8_t version) {
+  if (text.size() == 4 && IsVisualFoxPro(version)) return Le32(reinterpret_cast<const unsigned char*>(text.data()));
   int64_t block = 0;
   return TryStrToInt64(text, block) ? block : 0;
 }
@@ -72,7 +78,12 @@ void TDBFRead::Fail(int code) {
 }
 
 TDBFRead::TDBFRead(const std::string& fileName) : fileName_(TableFileName(fileName)) {
-  if (!file_.Open(fileName_)) Fail(dbfFileOpenError);
+  if (!file_.Open(fileName_)) {
+    std::error_code error;
+    if (!std::filesystem::exists(fileName_, error)) Fail(dbfFileOpenError);
+    lastError_ = dbfFileOpenError;  // a file that is there says why it cannot be opened
+    throw Exception(ErrorText(dbfFileOpenError) + ": " + fileName_ + ": " + file_.OpenError());
+  }
   unsigned char header[kHeaderSize];
   int64_t got = file_.ReadAt(0, header, sizeof header);
   if (got == 0) {
@@ -124,6 +135,7 @@ void TDBFRead::ReadDescriptors(uint16_t headerLength) {
     for (char& c : field.Name)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);  // ASCII letters only: the name is UTF-8
     field.Type = static_cast<char>(std::toupper(d[11]));
+    field.Memo = IsMemoType(field.Type);
     field.Length = d[16];
     field.Decimals = d[17];
     fields_.push_back(std::move(field));
@@ -145,6 +157,17 @@ int TDBFRead::FieldLength(int index) const {
   return fields_[static_cast<size_t>(index)].Length;
 }
 
+bool TDBFRead::ReadsFieldType(char type) {
+  return type != '\0' && std::strchr("CNFDLMGP", type) != nullptr;
+}
+
+bool TDBFRead::IsMemoType(char type) { return type == 'M' || type == 'G' || type == 'P'; }
+
+void TDBFRead::ReadMemoAsStored(int index) {
+  if (index < 0 || index >= static_cast<int>(fields_.size())) Fail(dbfOutOfRange);
+  fields_[static_cast<size_t>(index)].MemoAsStored = true;
+}
+
 bool TDBFRead::EndOfTable() const {
   if (!ready_ || fields_.empty() || nextRecord_ > recordCount_) return true;
   // What follows the last whole record: nothing, the end-of-file marker, or a record cut short.
@@ -157,6 +180,9 @@ void TDBFRead::NextRecord() {
   if (record == nullptr) {
     got = file_.ReadAt(nextRecordOffset_, recordCopy_.data(), recordCopy_.size());
     if (got < 0) Fail(dbfFileReadError);
+    // Fewer bytes than the file held when it was opened: it was cut short meanwhile.
+    if (got < static_cast<int64_t>(recordCopy_.size()) && file_.Changed())
+      throw Exception("Cannot read file " + fileName_ + ": " + FileChangedWhileRead);
     record = recordCopy_.data();
   }
   deleted_ = got > 0 && record[0] == '*';
@@ -168,13 +194,24 @@ void TDBFRead::NextRecord() {
   ++nextRecord_;
 }
 
-std::string_view TDBFRead::MemoValue(std::string_view blockNumber, const TDescriptor& field) {
-  if (!memo_.Read(BlockNumber(blockNumber), memoText_)) {
+std::string_view TDBFRead::MemoValue(std::string_view blockNumber, const TDescriptor& field, bool asStored) {
+  if (!memo_.Read(BlockNumber(blockNumber, version_), memoText_, asStored)) {
     valueProblem_ = std::move(memoText_);
     memoText_.clear();
     return memoText_;
   }
-  return Decoded(memoText_, field);
+  return asStored ? memoText_ : Decoded(memoText_, field);
+}
+
+std::string_view TDBFRead::MemoText(int index) {
+  if (!ready_ || index < 0 || index >= static_cast<int>(fields_.size()) || !fields_[static_cast<size_t>(index)].Memo)
+    Fail(dbfOutOfRange);
+  valueProblem_.clear();
+  const TDescriptor& field = fields_[static_cast<size_t>(index)];
+  const size_t offset = static_cast<size_t>(field.Offset);
+  size_t length = static_cast<size_t>(field.Length);
+  if (recordCut_) length = offset < recordBytes_ ? std::min(length, recordBytes_ - offset) : 0;
+  return MemoValue(std::string_view(record_ + offset, length), field, false);
 }
 
 std::string_view TDBFRead::Undecodable(const TDescriptor& field) {

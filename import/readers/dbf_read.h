@@ -20,6 +20,8 @@ struct TDescriptor {
   int Length = 0;
   int Decimals = 0;
   int Offset = 0;  // of the field's bytes in its record, after the deletion byte
+  bool Memo = false;           // M, G (object) or P (picture): the record holds a memo block number
+  bool MemoAsStored = false;   // the memo's bytes are handed out as the memo file stores them
 };
 
 class TDBFRead {
@@ -61,6 +63,18 @@ class TDBFRead {
   std::string FieldName(int index) const;
   char FieldType(int index) const;  // '\0' when not ready or out of range
   int FieldLength(int index) const;
+  // Whether the reader reads fields of the type: C text, N and F numbers, D dates, L logicals, and
+  // the memos M, G (object) and P (picture). Others (Visual FoxPro's binary I, B, Y, T, ...) come
+  // out as their raw bytes, which no column should receive.
+  static bool ReadsFieldType(char type);
+  static bool IsMemoType(char type);
+  // Memo field `index` hands out its memo's bytes as the memo file stores them: not decoded,
+  // picture memos and soft line breaks included. For columns that take bytes.
+  void ReadMemoAsStored(int index);
+  // The memo of field `index` of the current record as text, as ReadFieldValue gives it without
+  // ReadMemoAsStored: for a field that fills columns of text too. Replaces the view of the last
+  // ReadFieldValue.
+  std::string_view MemoText(int index);
 
   // The value of the next field of the current record; field 0 moves to the next record. Must be
   // called for the fields in descriptor order. The view is valid until the next call. A value that
@@ -75,7 +89,7 @@ class TDBFRead {
     size_t length = static_cast<size_t>(field.Length);
     if (recordCut_) length = offset < recordBytes_ ? std::min(length, recordBytes_ - offset) : 0;
     std::string_view value(record_ + offset, length);
-    if (field.Type == 'M') return MemoValue(value, field);
+    if (field.Memo) return MemoValue(value, field, field.MemoAsStored);
     // Fields outside the record's non-ASCII span, and ASCII fields inside it, are handed out as they
     // stand.
     if (offset + length <= highBytes_.first || offset >= highBytes_.second) return value;
@@ -86,6 +100,10 @@ class TDBFRead {
   // The memo file that memo fields read from, and whether it is there.
   std::string MemoFile() const { return MemoFileName(fileName_, version_); }
   bool HasMemoFile() const { return memo_.Kind() != TMemoKind::mkNone; }
+  // Why the memo file is there but could not be opened (a directory, a FIFO); empty otherwise.
+  const std::string& MemoOpenError() const { return memo_.OpenError(); }
+  // Whether the table file changed since it was opened.
+  bool FileChanged() const { return file_.Changed(); }
   // The deletion flag and the number (from 1) of the record that ReadFieldValue(0) last began.
   bool Deleted() const { return deleted_; }
   int64_t RecordNumber() const { return nextRecord_ - 1; }
@@ -101,7 +119,7 @@ class TDBFRead {
   void ReadDescriptors(uint16_t headerLength);
   // Called often: kept inline above, the rarer paths out of line here.
   void NextRecord();
-  std::string_view MemoValue(std::string_view blockNumber, const TDescriptor& field);
+  std::string_view MemoValue(std::string_view blockNumber, const TDescriptor& field, bool asStored);
   std::string_view Decoded(std::string_view bytes, const TDescriptor& field) {
     std::string_view text;
     if (decoder_->Decode(bytes, decoded_, text)) return text;

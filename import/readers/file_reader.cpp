@@ -16,15 +16,10 @@ TFileReader::~TFileReader() { Close(); }
 
 bool TFileReader::Open(const std::string& fileName) {
   Close();
-  int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  fd_ = fd;
-  size_ = st.st_size;
+  fd_ = OpenRegularFileForReading(fileName, openError_);
+  if (fd_ < 0) return false;
+  stamp_ = StampOf(fd_);
+  size_ = stamp_.Size;
   windowStart_ = 0;
   windowLength_ = 0;
   return true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 class TFileReader {
  public:
   TFileReader() = default;
@@ -14,10 +16,14 @@ class TFileReader {
   TFileReader(const TFileReader&) = delete;
   TFileReader& operator=(const TFileReader&) = delete;
 
-  // False when the file cannot be opened for reading (absent, a directory, no permission).
+  // False when the file cannot be opened for reading (absent, no permission, not a regular file:
+  // a FIFO or a device is refused without waiting on it); OpenError says why.
   bool Open(const std::string& fileName);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+  const std::string& OpenError() const { return openError_; }
+  // Whether the file's size or modification time differs from when it was opened.
+  bool Changed() const { return fd_ >= 0 && StampOf(fd_) != stamp_; }
   // The size when opened; reads never go past it.
   int64_t Size() const { return size_; }
 
@@ -37,6 +43,8 @@ class TFileReader {
 
   int fd_ = -1;
   int64_t size_ = 0;
+  TFileStamp stamp_;
+  std::string openError_;
   std::vector<char> window_;
   int64_t windowStart_ = 0;
   size_t windowLength_ = 0;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 
+#include "import/engine/import_common.h"
 #include "import/engine/import_error.h"
 #include "import/engine/ini_checked.h"
 #include "import/engine/value_conversion.h"
@@ -67,9 +68,9 @@ void TQImportDBF::PrepareImport() {
   TQImport::PrepareImport();
 }
 
-// Each table field goes to the column of the first map line that names it, when that line has a
-// column in the row buffer. A mapped field that the table lacks fails the run: its column would
-// otherwise stay empty in every row.
+// Each table field goes to the column of every map line that names it and has a column in the row
+// buffer. A mapped field that the table lacks fails the run: its column would otherwise stay empty in
+// every row; so does a mapped field of a type that is not read, whose raw bytes no column should get.
 void TQImportDBF::OpenSource() {
   std::vector<int> lineColumns(static_cast<size_t>(Map().Count()), -1);
   for (int c = 0; c < Row().Count(); ++c) {
@@ -77,26 +78,39 @@ void TQImportDBF::OpenSource() {
     if (line >= 0) lineColumns[static_cast<size_t>(line)] = c;
   }
   std::vector<bool> lineFound(lineColumns.size(), false);
-  targets_.assign(static_cast<size_t>(std::max(reader_->FieldCount(), 0)), TFieldTarget());
-  for (size_t f = 0; f < targets_.size(); ++f) {
-    std::string name = reader_->FieldName(static_cast<int>(f));
-    bool matched = false;
+  targets_.clear();
+  fieldTargets_.assign(1, 0);
+  for (int f = 0; f < std::max(reader_->FieldCount(), 0); ++f) {
+    const std::string name = reader_->FieldName(f);
+    const char type = reader_->FieldType(f);
+    const size_t first = targets_.size();
     for (int line = 0; line < Map().Count(); ++line) {
       if (!SameText(Trim(Map().ValueFromIndex(line)), name)) continue;
       lineFound[static_cast<size_t>(line)] = true;
-      if (!matched)
-        targets_[f] = {lineColumns[static_cast<size_t>(line)], reader_->FieldType(static_cast<int>(f)) == 'D'};
-      matched = true;
+      const int column = lineColumns[static_cast<size_t>(line)];
+      if (column < 0) continue;
+      if (!TDBFRead::ReadsFieldType(type))
+        throw EQImportError(Format("Field %s of the table %s is of type %s, which is not imported", name.c_str(),
+                                   FileName().c_str(), CharToText(type).c_str()));
+      if (TDBFRead::IsMemoType(type) && !reader_->HasMemoFile())
+        throw EQImportError("The memo file " + reader_->MemoFile() + " of the memo field " + name +
+                            (reader_->MemoOpenError().empty() ? " does not exist"
+                                                              : " cannot be opened: " + reader_->MemoOpenError()));
+      const bool asStored = TDBFRead::IsMemoType(type) && ColumnTakesBytes(column);
+      if (asStored) Row()[column].AsIs = true;
+      targets_.push_back({column, type == 'D', asStored});
     }
+    // The memo's bytes are read as stored for the columns of bytes; its text is read again for the
+    // others, after the bytes were taken.
+    std::stable_partition(targets_.begin() + static_cast<std::ptrdiff_t>(first), targets_.end(),
+                          [](const TFieldTarget& t) { return t.AsStored; });
+    if (targets_.size() > first && targets_[first].AsStored) reader_->ReadMemoAsStored(f);
+    fieldTargets_.push_back(targets_.size());
   }
   for (size_t line = 0; line < lineColumns.size(); ++line)
     if (lineColumns[line] >= 0 && !lineFound[line])
       throw EQImportError(Format("Field %s of the MAP is not found in the table %s",
                                  Map().ValueFromIndex(static_cast<int>(line)).c_str(), FileName().c_str()));
-  for (size_t f = 0; f < targets_.size(); ++f)
-    if (targets_[f].Column >= 0 && reader_->FieldType(static_cast<int>(f)) == 'M' && !reader_->HasMemoFile())
-      throw EQImportError("The memo file " + reader_->MemoFile() + " of the memo field " +
-                          reader_->FieldName(static_cast<int>(f)) + " does not exist");
   shortfallReported_ = false;
 }
 
@@ -104,6 +118,8 @@ void TQImportDBF::OpenSource() {
 // ones are a failure of the run.
 bool TQImportDBF::HasMoreRows() {
   if (!reader_->EndOfTable()) return true;
+  if (reader_->FileChanged())
+    throw EQImportError("Cannot read file " + reader_->FileName() + ": " + FileChangedWhileRead);
   if (reader_->CutShort() && !shortfallReported_) {
     shortfallReported_ = true;
     Row().Place = TRowPlace();
@@ -119,18 +135,22 @@ bool TQImportDBF::HasMoreRows() {
 void TQImportDBF::ReadSourceRow() {
   TQImportRow& row = Row();
   row.ClearValues();
-  for (size_t f = 0; f < targets_.size(); ++f) {
-    std::string_view value = TrimmedField(reader_->ReadFieldValue(static_cast<int>(f)));
-    const TFieldTarget& target = targets_[f];
-    if (target.Column < 0) continue;
-    TQImportCol& col = row[target.Column];
-    if (!reader_->ValueProblem().empty()) {
-      col.Problem = reader_->ValueProblem();
-    } else if (target.IsDate && !value.empty()) {
-      if (!DateFieldText(value, col.Value)) col.Problem = QuotedValue(value) + " is not a date";
-    } else {
-      col.Value.clear();  // appending to an empty string skips assign's check for overlapping text
-      col.Value.append(value);
+  for (size_t f = 0; f + 1 < fieldTargets_.size(); ++f) {
+    std::string_view value = reader_->ReadFieldValue(static_cast<int>(f));
+    const size_t first = fieldTargets_[f], end = fieldTargets_[f + 1];
+    for (size_t t = first; t < end; ++t) {
+      const TFieldTarget& target = targets_[t];
+      if (!target.AsStored && (t == first || targets_[t - 1].AsStored))
+        value = TrimmedField(t == first ? value : reader_->MemoText(static_cast<int>(f)));
+      TQImportCol& col = row[target.Column];
+      if (!reader_->ValueProblem().empty()) {
+        col.Problem = reader_->ValueProblem();
+      } else if (target.IsDate && !value.empty()) {
+        if (!DateFieldText(value, col.Value)) col.Problem = QuotedValue(value) + " is not a date";
+      } else {
+        col.Value.clear();  // appending to an empty string skips assign's check for overlapping text
+        col.Value.append(value);
+      }
     }
   }
   row.Place = TRowPlace{rpRecord, reader_->RecordNumber()};  // the record that field 0 began
@@ -146,6 +166,7 @@ int TQImportDBF::ProcessRow() {
 void TQImportDBF::CloseSource() {
   RequestFinalCommit();
   targets_.clear();
+  fieldTargets_.clear();
 }
 
 void TQImportDBF::CompleteImport() {

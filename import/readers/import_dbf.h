@@ -30,10 +30,13 @@ class TQImportDBF : public TQImport {
 
  private:
   std::unique_ptr<TDBFRead> reader_;
+  // A row-buffer column that a table field fills; a field fills one for every map line naming it.
   struct TFieldTarget {
-    int Column = -1;  // the row-buffer column the table field fills, or -1
+    int Column = -1;
     bool IsDate = false;
+    bool AsStored = false;  // a memo into a column that takes bytes: untrimmed, as the memo file holds it
   };
-  std::vector<TFieldTarget> targets_;  // per table field
+  std::vector<TFieldTarget> targets_;  // in table field order; of a field, those AsStored first
+  std::vector<size_t> fieldTargets_;   // per table field, its first target; one more entry ends the last
   bool shortfallReported_ = false;
 };

@@ -27,7 +27,9 @@ void TQImportXLS::LoadCells() {
   std::vector<std::vector<TCellLine>> itemsOfLines;
   for (int i = 0; i < Map().Count(); ++i)
     itemsOfLines.push_back(CellLinesOf(Map().ValueFromIndex(i), SkipFirstRows, SkipFirstCols));
-  cells_.Prepare(itemsOfLines);
+  std::vector<bool> numberLines;
+  for (int i = 0; i < Map().Count(); ++i) numberLines.push_back(IsNumberColumn(Trim(Map().Names(i))));
+  cells_.Prepare(itemsOfLines, numberLines);
   TXLSRead reader(FileName());
   reader.SetCellSink(&cells_);
   reader.ReadSheet();
@@ -62,7 +64,7 @@ void TQImportXLS::ReadSourceRow() {
       continue;
     }
     value.assign(cells_.Text(line, index));
-    if (cells_.IsBadDate(line, index)) row[c].Problem = QuotedValue(value) + " is a sheet date outside the years 1 to 9999";
+    if (const char* problem = cells_.DateProblem(line, index)) row[c].Problem = QuotedValue(value) + " " + problem;
     if (row.Place.Kind == rpNone) row.Place = TRowPlace{rpRow, cells_.RowOf(line, index)};
   }
   ApplyFieldFormats();

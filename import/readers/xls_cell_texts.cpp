@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "import/readers/biff_values.h"
 #include "platform/date_time_text.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
@@ -14,6 +15,9 @@ constexpr size_t kReservedPerCell = 12;
 constexpr size_t kMaxReserved = size_t{64} << 20;
 constexpr size_t kRecentDates = 4096;  // a power of two
 
+const char* const kOutsideYears = "is a sheet date outside the years 1 to 9999";
+const char* const kMissingDay = "is a sheet date: 1900-02-29 does not exist";
+
 size_t DateSlot(TDateTime value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -21,7 +25,8 @@ size_t DateSlot(TDateTime value) {
 }
 }  // namespace
 
-void TXLSCellTexts::Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines) {
+void TXLSCellTexts::Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines,
+                            const std::vector<bool>& shortestNumbers) {
   Clear();
   linesOfColumn_.assign(kMaxColumn + 1, {});
   size_t cells = 0;
@@ -29,6 +34,7 @@ void TXLSCellTexts::Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLi
     const std::vector<TCellLine>& items = itemsOfLines[index];
     TLine& line = lines_.emplace_back();
     line.Items = items;
+    line.ShortestNumbers = index < shortestNumbers.size() && shortestNumbers[index];
     line.Runs = RunsOf(items);
     size_t count = 0;
     int minCol = kMaxColumn + 1, maxCol = -1;
@@ -223,8 +229,8 @@ void TXLSCellTexts::Store(int col, int row, TMake make) {
     used_.FirstRow = std::min(used_.FirstRow, row);
     used_.LastRow = std::max(used_.LastRow, row);
   }
-  bool made = false;
-  TRef ref = 0;
+  bool made[2] = {};
+  TRef refs[2] = {};
   for (int index : linesOfColumn_[static_cast<size_t>(col)]) {
     TLine& line = lines_[static_cast<size_t>(index)];
     const std::vector<TRun>& runs = line.Runs;
@@ -239,29 +245,26 @@ void TXLSCellTexts::Store(int col, int row, TMake make) {
       if (r >= runs.size() || !runs[r].Holds(col, row)) continue;
       line.Hint = r;
     }
-    if (!made) {
-      ref = make();
-      made = true;
+    const int kind = line.ShortestNumbers ? 1 : 0;
+    if (!made[kind]) {
+      refs[kind] = make(kind != 0);
+      made[kind] = true;
     }
+    const TRef ref = refs[kind];
     for (; r < runs.size() && runs[r].Holds(col, row); ++r)
       line.Refs[static_cast<size_t>(runs[r].NumberAt(row) - 1)] = ref;
   }
 }
 
 void TXLSCellTexts::NumberCell(int col, int row, double value) {
-  Store(col, row, [&] { return Append([value](std::string& out) { AppendFloatText(out, value); }); });
+  Store(col, row, [&](bool shortest) {
+    return Append([value, shortest](std::string& out) { AppendSheetNumber(out, value, shortest); });
+  });
 }
 
 void TXLSCellTexts::DateCell(int col, int row, TDateTime value) {
-  if (!IsDateTimeInRange(value)) {
-    Store(col, row, [&] {
-      TRef ref = Append([value](std::string& out) { AppendFloatText(out, value); });
-      badDates_.push_back(ref);
-      return ref;
-    });
-    return;
-  }
-  Store(col, row, [&] {
+  if (!IsDateTimeInRange(value)) return BadDateCell(col, row, value, kOutsideYears);
+  Store(col, row, [&](bool) {
     TRecentDate& recent = recentDates_[DateSlot(value)];
     // Compared by their bits, so that 0.0 and -0.0 keep their own texts.
     if (recent.Ref == 0 || std::memcmp(&recent.Value, &value, sizeof value) != 0) {
@@ -272,13 +275,25 @@ void TXLSCellTexts::DateCell(int col, int row, TDateTime value) {
   });
 }
 
+void TXLSCellTexts::MissingDateCell(int col, int row, double serial) {
+  BadDateCell(col, row, serial, kMissingDay);
+}
+
+void TXLSCellTexts::BadDateCell(int col, int row, double value, const char* problem) {
+  Store(col, row, [&](bool) {
+    TRef ref = Append([value](std::string& out) { AppendFloatText(out, value); });
+    if (ref != 0) badDates_.push_back({ref, problem});
+    return ref;
+  });
+}
+
 void TXLSCellTexts::StringCell(int col, int row, const std::string& value) {
-  Store(col, row, [&] { return Append([&value](std::string& out) { out += value; }); });
+  Store(col, row, [&](bool) { return Append([&value](std::string& out) { out += value; }); });
 }
 
 void TXLSCellTexts::SharedStringCell(int col, int row, uint32_t index, const std::string& value) {
   if (index >= sharedRefs_.size()) sharedRefs_.resize(static_cast<size_t>(index) + 1, 0);
-  Store(col, row, [&] {
+  Store(col, row, [&](bool) {
     TRef& shared = sharedRefs_[index];
     if (shared == 0) shared = Append([&value](std::string& out) { out += value; });
     return shared;
@@ -286,7 +301,7 @@ void TXLSCellTexts::SharedStringCell(int col, int row, uint32_t index, const std
 }
 
 void TXLSCellTexts::BooleanCell(int col, int row, bool value) {
-  Store(col, row, [&] {
+  Store(col, row, [&](bool) {
     TRef& made = booleanRefs_[value ? 1 : 0];
     if (made == 0) made = Append([value](std::string& out) { out += value ? "true" : "false"; });
     return made;

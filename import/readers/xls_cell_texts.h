@@ -15,8 +15,10 @@
 
 class TXLSCellTexts : public TXLSCellSink {
  public:
-  // Makes room for the cells of each map line's cell-range items (CellLinesOf).
-  void Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines);
+  // Makes room for the cells of each map line's cell-range items (CellLinesOf). A line marked in
+  // `shortestNumbers` (one for a number column) takes a number that is not whole as the shortest
+  // text that reads back as the same double; the others take the 15-digit form.
+  void Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines, const std::vector<bool>& shortestNumbers = {});
   // After the sheet is read: drops from both ends of every set the cells beyond the last row and
   // column that the sheet holds cells in, so that a range reaching far past the data adds no empty
   // rows. Cells in the middle of a set stay, keeping the sets' rows side by side.
@@ -30,16 +32,22 @@ class TXLSCellTexts : public TXLSCellSink {
   std::string_view Text(int line, size_t index) const {
     return TextAt(lines_[static_cast<size_t>(line)].Refs[index]);
   }
-  // Whether that cell is a date outside the years 1 to 9999: its text is then the sheet's number.
-  bool IsBadDate(int line, size_t index) const {
-    return !badDates_.empty() &&
-           std::binary_search(badDates_.begin(), badDates_.end(), lines_[static_cast<size_t>(line)].Refs[index]);
+  // Why that cell is no date although its format shows one (outside the years 1 to 9999, or the
+  // day 1900-02-29 that the sheet counts); null for every other cell. Such a cell's text is the
+  // sheet's number.
+  const char* DateProblem(int line, size_t index) const {
+    if (badDates_.empty()) return nullptr;
+    const TRef ref = lines_[static_cast<size_t>(line)].Refs[index];
+    auto at = std::lower_bound(badDates_.begin(), badDates_.end(), ref,
+                               [](const TBadDate& bad, TRef r) { return bad.Ref < r; });
+    return at != badDates_.end() && at->Ref == ref ? at->Problem : nullptr;
   }
   // The sheet row (from 1) of the index-th cell of a line's set; quick when asked in order.
   int RowOf(int line, size_t index) const;
 
   void NumberCell(int col, int row, double value) override;
   void DateCell(int col, int row, TDateTime value) override;
+  void MissingDateCell(int col, int row, double serial) override;
   void StringCell(int col, int row, const std::string& value) override;
   void SharedStringCell(int col, int row, uint32_t index, const std::string& value) override;
   void BooleanCell(int col, int row, bool value) override;
@@ -67,6 +75,11 @@ class TXLSCellTexts : public TXLSCellSink {
     std::vector<TRun> Runs;  // in the set's order
     size_t Hint = 0;         // the run that held the last cell met: cells come in sheet order
     std::vector<TRef> Refs;  // by the cell's place in the range text
+    bool ShortestNumbers = false;
+  };
+  struct TBadDate {
+    TRef Ref;
+    const char* Problem;
   };
 
   std::string_view TextAt(TRef ref) const;
@@ -74,7 +87,9 @@ class TXLSCellTexts : public TXLSCellSink {
   // them share a cell, else from the sorted cells.
   static std::vector<TRun> RunsOf(const std::vector<TCellLine>& items);
   static std::vector<TRun> RunsOf(const TSetOfCells& set);
-  // Gives every set cell at the position (1-based) the ref that make answers, called at the first one.
+  void BadDateCell(int col, int row, double value, const char* problem);
+  // Gives every set cell at the position (1-based) the ref that make(shortest numbers) answers, called
+  // at the first cell of each kind of line.
   template <class TMake>
   void Store(int col, int row, TMake make);
   // Writes a text by append(texts_) and answers its ref.
@@ -92,5 +107,5 @@ class TXLSCellTexts : public TXLSCellSink {
     TRef Ref = 0;  // 0: the slot is empty
   };
   std::vector<TRecentDate> recentDates_;
-  std::vector<TRef> badDates_;  // in the order made, so sorted
+  std::vector<TBadDate> badDates_;  // in the order made, so sorted by ref
 };

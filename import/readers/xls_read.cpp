@@ -42,7 +42,7 @@ TXLSRead::TXLSRead(const std::string& fileName) : fileName_(Trim(fileName)) {}
 
 void TXLSRead::OpenFile() {
   if (!file_.Open(fileName_)) {
-    if (std::filesystem::exists(fileName_)) throw Exception("Cannot open file " + fileName_);
+    if (std::filesystem::exists(fileName_)) throw Exception("Cannot open file " + fileName_ + ": " + file_.OpenError());
     throw Exception("File " + fileName_ + " not found");
   }
   try {
@@ -62,6 +62,7 @@ void TXLSRead::ReadSheet() {
   OpenFile();
   try {
     ReadRecords();
+    if (file_.Changed()) throw Exception("Cannot read file " + fileName_ + ": " + FileChangedWhileRead);
   } catch (...) {
     CloseFile();
     throw;
@@ -244,7 +245,11 @@ bool TXLSRead::IsDateXF(int xf) {
 
 void TXLSRead::NumberCell(int col, int row, int xf, double value) {
   if ((sink_ || OnDateCell) && IsDateXF(xf)) {
-    TDateTime date = date1904_ ? value + kDays1904 : value;
+    TDateTime date = value + kDays1904;
+    if (!date1904_ && !SheetSerialToDate(value, date)) {
+      sink_ ? sink_->MissingDateCell(col, row, value) : PlainNumberCell(col, row, value);
+      return;
+    }
     sink_ ? sink_->DateCell(col, row, date) : OnDateCell(this, col, row, date);
     return;
   }

@@ -19,6 +19,8 @@ class TXLSCellSink {
   virtual ~TXLSCellSink() = default;
   virtual void NumberCell(int col, int row, double value) = 0;
   virtual void DateCell(int col, int row, TDateTime value) = 0;
+  // A date cell of a day that the sheet counts but the calendar has not (1900-02-29).
+  virtual void MissingDateCell(int col, int row, double serial) = 0;
   virtual void StringCell(int col, int row, const std::string& value) = 0;
   virtual void SharedStringCell(int col, int row, uint32_t index, const std::string& value) = 0;
   virtual void BooleanCell(int col, int row, bool value) = 0;

@@ -13,3 +13,9 @@ TFieldType MySqlColumnType(const std::string& typeText, bool booleanEnums, int& 
 // The default text a column descriptor keeps: a literal in single quotes (inner quotes doubled), an
 // expression as it stands, nothing for no default. `shown` is the Default column's text.
 std::string ColumnDefaultText(const std::string& shown, bool isNull, TFieldType type);
+
+// The default text a column descriptor keeps, from the catalogue's COLUMN_DEFAULT, which quotes
+// literals ('abc', '', 'NULL'), shows numbers and expressions (current_timestamp(), b'101', (1 + 2))
+// bare, NULL bare for a default NULL and answers NULL for no default: a number is quoted as a
+// literal, no default or NULL is empty, the rest kept as it is.
+std::string CatalogueDefaultText(const std::string& shown, bool isNull);

@@ -4,6 +4,7 @@
 #include "mysql/driver/client_calls.h"
 #include "mysql/driver/server_version.h"
 #include "mysql/sql/sql_dates.h"
+#include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_text.h"
 #include "platform/string_utils.h"
 
@@ -111,6 +112,41 @@ void TZCustomMySqlDataset::LoadFieldDefs(const std::string& table, TSqlFields& f
     const std::string defaultText = ColumnDefaultText(query.FieldValueText(4), query.IsFieldNull(4), type);
     fields.AddField(table, name, name, typeText, type, size, decimals, autoIncrement ? 1 : 0, nullable, false,
                     defaultText, 0);
+  });
+  LoadColumnFacts(table, fields);
+}
+
+// "SHOW COLUMNS" shows defaults unquoted, so that a literal and an expression, or the text 'NULL'
+// and no default, look alike; the catalogue tells them apart, and which columns are generated.
+// A table that the catalogue does not list (a temporary one) keeps what "SHOW COLUMNS" said.
+void TZCustomMySqlDataset::LoadColumnFacts(const std::string& table, TSqlFields& fields) {
+  TDirQuery& query = *Transaction()->QueryHandle();
+  std::string name = table, schema;
+  if (size_t dot = name.find("`.`"); dot != std::string::npos) {
+    schema = name.substr(0, dot + 1);
+    name.erase(0, dot + 2);
+  } else if (dot = name.find('.'); dot != std::string::npos && name.front() != '`') {
+    schema = name.substr(0, dot);
+    name.erase(0, dot + 1);
+  }
+  const auto unquoted = [](std::string text) {
+    if (text.size() >= 2 && text.front() == '`' && text.back() == '`') {
+      text = text.substr(1, text.size() - 2);
+      for (size_t at = 0; (at = text.find("``", at)) != std::string::npos; ++at) text.erase(at, 1);
+    }
+    return "'" + MySqlEscape(text) + "'";
+  };
+  if (query.Active) query.Close();
+  query.Sql = "SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_GENERATED, CHARACTER_SET_NAME FROM information_schema.COLUMNS"
+              " WHERE TABLE_SCHEMA = " + (schema.empty() ? std::string("DATABASE()") : unquoted(schema)) +
+              " AND TABLE_NAME = " + unquoted(name);
+  query.Open();
+  ForEachRow(query, [&] {
+    TSqlField* field = fields.FindByName(table, query.FieldValueText(0));
+    if (field == nullptr) return;
+    if (field->AutoIncrement == 0) field->DefaultValue = CatalogueDefaultText(query.FieldValueText(1), query.IsFieldNull(1));
+    field->Generated = query.FieldValueText(2) == "ALWAYS";
+    field->CharacterSet = query.FieldValueText(3);
   });
 }
 

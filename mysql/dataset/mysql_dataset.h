@@ -31,6 +31,8 @@ class TZCustomMySqlDataset : public TZDataset {
 
  protected:
   void PrepareOpen() override;
+  // Exact defaults, generated columns and character sets of the table's columns, from the catalogue.
+  void LoadColumnFacts(const std::string& table, TSqlFields& fields);
   void CloseQuery() override;
   void ReadResultRow() override;
   std::string QuoteFieldName(const std::string& name) override;

@@ -25,6 +25,8 @@ struct TSqlField {
   std::string DefaultValue;   // SQL text; always empty for an auto-increment column
   uint8_t BlobType = 0;       // copied into each record's blob cell; 0 for MySQL
   bool ReadOnly = false;
+  bool Generated = false;     // a generated column: the server computes its values
+  std::string CharacterSet;   // of a text column, as the server names it; empty when unknown
   TField* FieldObject = nullptr;  // not owned
   int DataSize = 0;        // ftString: declared size + 1
   int Offset = 0;          // the column's cell in a record

@@ -28,6 +28,14 @@ inline std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+// The bytes as upper-case hexadecimal digits, as the server's HEX() gives them.
+inline std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) hex += {digits[c >> 4], digits[c & 15]};
+  return hex;
+}
+
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

@@ -5,13 +5,6 @@
 
 namespace {
 
-std::string Hex(const std::string& text) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string result;
-  for (unsigned char c : text) result += {digits[c >> 4], digits[c & 15]};
-  return result;
-}
-
 std::string TextFixture(const std::string& name) { return std::string(KV_FIXTURES) + "/text/" + name; }
 
 class TextSources : public Console {
@@ -93,8 +86,10 @@ TEST_F(TextSources, QuotedLineEndsNulAndAnUnclosedQuote) {
     CreateTable("id INT PRIMARY KEY, note VARCHAR(40) CHARACTER SET utf8mb4");
     run = Import(TextFixture("unclosed_quote.csv"), kind, "id=1\nnote=2\n");
     EXPECT_EQ(run.Status, 5);
-    EXPECT_NE(run.Errors.find(": line 3: The quoted value opened in line 3 is not closed"), std::string::npos)
+    EXPECT_NE(run.Errors.find(": line 3: The quoted value opened in line 3 is not closed: 2 lines not imported"),
+              std::string::npos)
         << run.Errors;
+    if (kind == 0) EXPECT_NE(run.Output.find("Error count - 2\n"), std::string::npos) << run.Output;
     EXPECT_EQ(Stored("HEX(note)"), "1:" + Hex("ok"));
 
     CreateTable("id INT PRIMARY KEY, note VARCHAR(40) CHARACTER SET utf8mb4");
@@ -107,15 +102,17 @@ TEST_F(TextSources, QuotedLineEndsNulAndAnUnclosedQuote) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + database + "`.t WHERE id = 3 OR id = 34"), "0");
 }
 
-// A source that never ends a line (a device), read under an address-space limit of 1 GiB: the file
-// fails with a message, not an allocation failure, on both roads.
+// A source whose one line is longer than memory allows (a sparse file of 2 GiB of NULs), read under an
+// address-space limit of 1 GiB: the file fails with a message, not an allocation failure, on both roads.
 TEST_F(TextSources, ALineThatNeverEndsFailsWithAMessage) {
   if (kAddressSanitizer) GTEST_SKIP() << kNoAddressLimitUnderSanitizer;
   CreateTable("name LONGTEXT");
+  const std::string zeros = Write("zeros.csv", "");
+  std::filesystem::resize_file(zeros, std::uintmax_t{2} << 30);
   for (int kind : {0, 1}) {
     SCOPED_TRACE(kRoads[kind]);
     Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database +
-                       "\nTable=t\nFileName=/dev/zero\nImportType=3\n[FILE_00_MAP]\nname=1\n"
+                       "\nTable=t\nFileName=" + zeros + "\nImportType=3\n[FILE_00_MAP]\nname=1\n"
                        "[FILE_00_IMPORT_OPTIONS]\nImportKind=" + std::to_string(kind) + "\n");
     std::string command = "cd " + ShellQuote(dir) + " && ulimit -v 1048576 && HOME=" + ShellQuote(home) + " " +
                           KV_KELVADOC + " t.itm 2>stderr.txt";
@@ -127,7 +124,7 @@ TEST_F(TextSources, ALineThatNeverEndsFailsWithAMessage) {
     std::string errors = ReadFile(dir + "/stderr.txt");
     EXPECT_TRUE(WIFEXITED(status)) << errors;
     EXPECT_NE(output.find("Import failed."), std::string::npos) << output;
-    EXPECT_NE(errors.find("kelvadoc: /dev/zero: Text "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("kelvadoc: " + zeros + ": Text "), std::string::npos) << errors;
     EXPECT_NE(errors.find(" at line 1"), std::string::npos) << errors;
   }
 }

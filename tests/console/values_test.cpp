@@ -116,8 +116,8 @@ TEST_F(Console, EveryMistakeFailsItsRowOnBothRoads) {
       "line 4: Column 'name': 'toolongname' is longer than the column's 5 characters",
       "line 5: Column 'qty': 'notanumber' is not a number",
       "line 6: Column 'qty': '99999999999' is out of the column's range",
-      "line 8: Column 'born': '14/03/1985' is not a date",
-      "line 9: Column 'born': '31.02.1985' is not a date",
+      "line 8: Column 'born': '14/03/1985' is not a date in the form dd.mm.yyyy (ShortDate, DateSeparator)",
+      "line 9: Column 'born': '31.02.1985' is not a date in the form dd.mm.yyyy (ShortDate, DateSeparator)",
       "line 11: Column 'qty' cannot be null",
       "line 12: Column 'visits': '40000' is out of the column's range",
       "line 15: Column 'amount': '123456789,00' is out of the column's range",
@@ -155,22 +155,24 @@ TEST_F(Console, EveryMistakeFailsItsRowOnBothRoads) {
 }
 
 // What the server changed on its way in is reported: a bulk load whose values the server adjusted
-// (here a text that is none of its ENUM column's values, which the server stores as '') says so and
-// gives exit status 5; a load whose only warnings are skipped duplicates does not.
+// (here a text that is no INET6 address, which only the server checks and stores as NULL) says so
+// and gives exit status 5; a load whose only warnings are skipped duplicates does not.
 TEST_F(Console, TheServersWarningsAfterABulkLoad) {
   const std::string db = "`" + database + "`.";
-  admin->Exec("CREATE TABLE " + db + "t (id INT PRIMARY KEY, tag ENUM('a','b'))");
-  admin->Exec("INSERT INTO " + db + "t VALUES (1, 'a')");
+  admin->Exec("CREATE TABLE " + db + "t (id INT PRIMARY KEY, tag INET6)");
+  admin->Exec("INSERT INTO " + db + "t VALUES (1, '::1')");
   struct Case {
     std::string Name, Source;
     std::string Errors;
     int Status;
   };
   const Case cases[] = {
-      {"a duplicate skipped", "1,a\n2,b\n",
+      {"a duplicate skipped", "1,::1\n2,::2\n",
        "records 2, deleted 0, skipped 1, warnings 1\n@: Warning 1062: Duplicate entry '1' for key 'PRIMARY'\n", 0},
-      {"a value the server changed", "3,c\n",
-       "records 1, deleted 0, skipped 0, warnings 1\n@: Warning 1265: Data truncated for column 'tag' at row 1\n", 5},
+      {"a value the server changed", "3,bad\n",
+       "records 1, deleted 0, skipped 0, warnings 1\n@: Warning 1292: Incorrect inet6 value: 'bad' for column `" +
+           database + "`.`t`.`tag` at row 1\n",
+       5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -202,4 +204,217 @@ TEST_F(Console, DefaultExpressionsOnBothRoads) {
               "1|tg|2000-01-01 00:00:00,2|x|2024-01-02 03:04:05")
         << name;
   }
+}
+
+namespace {
+
+// Runs one delimited file into the tables `r` (row by row) and `b` (in bulk) of the test's database,
+// both made by `create` (a statement with "@" for the table), and answers the failure lines of each
+// road (the text after "line "), in order.
+struct TRoads {
+  std::string RowByRow, Bulk;
+  int RowStatus = -1, BulkStatus = -1;
+};
+
+std::string FailureLines(const std::string& errors) {
+  std::string lines;
+  for (size_t start = 0; start < errors.size();) {
+    size_t end = errors.find('\n', start);
+    if (end == std::string::npos) end = errors.size();
+    const std::string line = errors.substr(start, end - start);
+    if (const size_t at = line.find(": line "); at != std::string::npos) lines += line.substr(at + 2) + "\n";
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+class ConsoleRoads : public Console {
+ protected:
+  TRoads BothRoads(const std::string& create, const std::string& source, const std::string& sections) {
+    const std::string csv = Write("roads.csv", source);
+    TRoads roads;
+    for (const char* name : {"r", "b"}) {
+      std::string statement = create;
+      statement.replace(statement.find('@'), 1, "`" + database + "`." + name);
+      admin->Exec("DROP TABLE IF EXISTS `" + database + "`." + name);
+      admin->Exec(statement);
+      const bool bulk = name[0] == 'b';
+      Write("t.itm", Connection(server.Password) + FileSections(database, name, csv, 3, sections, bulk));
+      TRun run = Run({"t.itm"});
+      (bulk ? roads.Bulk : roads.RowByRow) = FailureLines(run.Errors);
+      (bulk ? roads.BulkStatus : roads.RowStatus) = run.Status;
+      if (run.Errors.find(": line ") == std::string::npos && run.Status != 0)
+        (bulk ? roads.Bulk : roads.RowByRow) = run.Output + run.Errors;
+    }
+    return roads;
+  }
+  // The two tables hold equal rows.
+  void ExpectEqualTables() {
+    const std::string db = "`" + database + "`.";
+    admin->Query.Sql = "CHECKSUM TABLE " + db + "r, " + db + "b";
+    admin->Query.Open();
+    const std::string first = admin->Query.FieldValueText(1);
+    admin->Query.MoveNext();
+    EXPECT_EQ(first, admin->Query.FieldValueText(1));
+    admin->Query.Close();
+  }
+  std::string Stored(const std::string& table, const std::string& columns) {
+    return Rows("SELECT GROUP_CONCAT(CONCAT_WS('|', " + columns + ") ORDER BY id SEPARATOR ',') FROM `" + database +
+                "`." + table);
+  }
+};
+
+// A thousand separator only between groups of three digits of the integer part; a float or DECIMAL
+// text without the decimal separator takes its "." as the point. Under the defaults European
+// amounts fail their rows instead of arriving changed; under European separators they arrive.
+TEST_F(ConsoleRoads, NumbersArriveAsWrittenOrTheRowFails) {
+  const std::string create = "CREATE TABLE @ (id INT PRIMARY KEY, amount DECIMAL(12,2), ratio DOUBLE, qty INT)";
+  const std::string map = "[FILE_00_CSV]\nCSVDelimiter=;\n[FILE_00_MAP]\nid=1\namount=2\nratio=3\nqty=4\n";
+  struct Case {
+    std::string Name, Sections, Source, Failures, Stored;
+  };
+  const Case cases[] = {
+      {"the default separators", map,
+       "1;1,234.5;1,5;1,234\n2;1.234,56;;\n3;-0,50;;\n4;0,07;;\n5;1,234.5;3.25;-12,345\n6;;;1,2,3\n7;;3,14;\n",
+       "line 1: Column 'ratio': '1,5' is not a number\n"
+       "line 2: Column 'amount': '1.234,56' is not a number\n"
+       "line 3: Column 'amount': '-0,50' is not a number\n"
+       "line 4: Column 'amount': '0,07' is not a number\n"
+       "line 6: Column 'qty': '1,2,3' is not a number\n"
+       "line 7: Column 'ratio': '3,14' is not a number\n",
+       "5|1234.50|3.25|-12345"},
+      {"European separators", map + kEuropean,
+       "1;1.234,56;1.5;1.234\n2;-0,50;1.234;7\n3;0,07;1.234,5;1.234,5\n4;1,234.5;;\n5;;1.2.3;\n6;;;1.5\n",
+       "line 4: Column 'amount': '1,234.5' is not a number\n"
+       "line 5: Column 'ratio': '1.2.3' is not a number\n"
+       "line 6: Column 'qty': '1.5' is not a number\n",
+       "1|1234.56|1.5|1234,2|-0.50|1.234|7,3|0.07|1234.5|1234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRoads roads = BothRoads(create, c.Source, c.Sections);
+    EXPECT_EQ(roads.RowByRow, c.Failures);
+    EXPECT_EQ(roads.Bulk, c.Failures);
+    EXPECT_EQ(roads.RowStatus, 5);
+    EXPECT_EQ(roads.BulkStatus, 5);
+    for (const char* table : {"r", "b"})
+      EXPECT_EQ(Stored(table, "id, amount, ratio, qty"), c.Stored) << table;
+    ExpectEqualTables();
+  }
+}
+
+// Every column type's values are checked on both roads before the server sees them: the rows that
+// fit arrive alike, each other fails with its reason instead of arriving changed.
+TEST_F(ConsoleRoads, EveryColumnTypeOnBothRoads) {
+  const std::string create =
+      "CREATE TABLE @ (id INT PRIMARY KEY, tm TIME(6), dt DATETIME(6), b BIT(8), e ENUM('a','b'),"
+      " s SET('x','y','z'), y YEAR, ts TIMESTAMP NULL, tx TEXT, j JSON)";
+  const std::string sections = "[FILE_00_CSV]\nCSVDelimiter=;\n[FILE_00_MAP]\nid=1\ntm=2\ndt=3\nb=4\ne=5\ns=6\ny=7\nts=8\n"
+                               "tx=9\nj=10\n";
+  const std::string source = "1;10:30:15.123456;2024-03-05 10:30:15.5;5;A;z,x;5;2024-03-05 10:00:00;short;{\"a\":1}\n"
+                             "2;24:00:00;2024-03-05;255;2;6;2155;1970-01-01 00:00:01;;[]\n"
+                             "3;-01:00:00;;1;b;;0;;;null\n"
+                             "4;.5;;256;a;;;;;[]\n"
+                             "5;;;;c;;;;;[]\n"
+                             "6;;;;a;w;;;;[]\n"
+                             "7;;;;a;;1900;;;[]\n"
+                             "8;;;;a;;;1960-01-01 00:00:00;;[]\n"
+                             "9;;;;a;;;;" + std::string(90000, 'k') + ";[]\n"
+                             "10;;;;a;;;;;{bad}\n"
+                             "11;839:00:00;;;a;;;;;[]\n";
+  const std::string failures =
+      "line 4: Column 'b': '256' is out of the column's range\n"
+      "line 5: Column 'e': 'c' is not one of the column's values\n"
+      "line 6: Column 's': 'w' is not a set of the column's values\n"
+      "line 7: Column 'y': '1900' is outside the YEAR range 1901 to 2155\n"
+      "line 8: Column 'ts': '1960-01-01 00:00:00' is outside the TIMESTAMP range 1970-01-01 00:00:01 to 2038-01-19 "
+      "03:14:07\n"
+      "line 9: Column 'tx': '" + std::string(60, 'k') + "...' is longer than the column's 65535 bytes\n"
+      "line 10: Column 'j': '{bad}' is not valid JSON\n"
+      "line 11: Column 'tm': '839:00:00' is outside the TIME range -838:59:59 to 838:59:59\n";
+  const TRoads roads = BothRoads(create, source, sections);
+  EXPECT_EQ(roads.RowByRow, failures);
+  EXPECT_EQ(roads.Bulk, failures);
+  for (const char* table : {"r", "b"}) {
+    EXPECT_EQ(Stored(table, "id, tm, IFNULL(dt, 'N'), b + 0, e, s, y, IFNULL(ts, 'N'), tx, j"),
+              "1|10:30:15.123456|2024-03-05 10:30:15.500000|5|a|x,z|2005|2024-03-05 10:00:00|short|{\"a\":1},"
+              "2|24:00:00.000000|2024-03-05 00:00:00.000000|255|b|y,z|2155|1970-01-01 00:00:01||[],"
+              "3|-01:00:00.000000|N|1|b||0000|N||null")
+        << table;
+  }
+  ExpectEqualTables();
+}
+
+// A NULL meeting a NOT NULL column takes exactly the declared default on both roads: a quoted text,
+// the empty text, a bit literal, a JSON text, the text NULL. A TIMESTAMP NOT NULL without a default
+// does what an INSERT of NULL does on this server (it refuses it).
+TEST_F(ConsoleRoads, DefaultsAsDeclared) {
+  const TRoads roads = BothRoads(
+      "CREATE TABLE @ (id INT PRIMARY KEY, a TEXT NOT NULL DEFAULT 'abc', b VARCHAR(5) NOT NULL DEFAULT '',"
+      " c BIT(3) NOT NULL DEFAULT b'101', j JSON NOT NULL DEFAULT '[]', s VARCHAR(5) NOT NULL DEFAULT 'NULL')",
+      "1,Null,Null,Null,Null,Null\n2,x,y,2,[1],z\n", "[FILE_00_MAP]\nid=1\na=2\nb=3\nc=4\nj=5\ns=6\n");
+  EXPECT_EQ(roads.RowByRow, "");
+  EXPECT_EQ(roads.Bulk, "");
+  for (const char* table : {"r", "b"})
+    EXPECT_EQ(Stored(table, "id, a, b, c + 0, j, s"), "1|abc||5|[]|NULL,2|x|y|2|[1]|z") << table;
+  ExpectEqualTables();
+
+  ASSERT_EQ(Rows("SELECT @@explicit_defaults_for_timestamp"), "1");
+  const TRoads stamps = BothRoads("CREATE TABLE @ (id INT PRIMARY KEY, t TIMESTAMP NOT NULL)",
+                                  "1,Null\n2,2024-01-02 03:04:05\n", "[FILE_00_MAP]\nid=1\nt=2\n");
+  EXPECT_EQ(stamps.RowByRow, "line 1: Column 't' cannot be null\n");
+  EXPECT_EQ(stamps.Bulk, "line 1: Column 't' cannot be null\n");
+  for (const char* table : {"r", "b"}) EXPECT_EQ(Stored(table, "id, t"), "2|2024-01-02 03:04:05") << table;
+}
+
+// A NOT NULL column without a default that the import leaves out, and a generated column in the map:
+// the file fails before any row is imported, naming the column, whatever the road.
+TEST_F(ConsoleRoads, ColumnsTheImportCannotFillFailTheFile) {
+  struct Case {
+    std::string Create, Map, Reason;
+  };
+  const Case cases[] = {
+      {"CREATE TABLE @ (id INT PRIMARY KEY, must INT NOT NULL, name VARCHAR(5))", "[FILE_00_MAP]\nid=1\nname=2\n",
+       "Column 'must' cannot be null and has no default, and the import gives it no value"},
+      {"CREATE TABLE @ (id INT PRIMARY KEY, g INT AS (id + 1) VIRTUAL)", "[FILE_00_MAP]\nid=1\ng=2\n",
+       "Column 'g' is a generated column: the server computes its values"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Reason);
+    const TRoads roads = BothRoads(c.Create, "1,2\n", c.Map);
+    EXPECT_NE(roads.RowByRow.find(c.Reason), std::string::npos) << roads.RowByRow;
+    EXPECT_NE(roads.Bulk.find(c.Reason), std::string::npos) << roads.Bulk;
+    EXPECT_NE(roads.RowStatus, 0);
+    EXPECT_NE(roads.BulkStatus, 0);
+    for (const char* table : {"r", "b"}) EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + database + "`." + table), "0");
+  }
+}
+
+// MS Excel numbers and dates as the workbook holds them (tests/fixtures/values/numbers.xls): whole
+// numbers with every digit, a 17-digit double with every digit in a number column and in 15 digits
+// in a text column, serials 1 and 59 as 1900-01-01 and 1900-02-28, serial 60 failing its row.
+TEST_F(ConsoleRoads, SheetNumbersAndDatesAsTheWorkbookHoldsThem) {
+  const std::string xls = std::string(KV_FIXTURES) + "/values/numbers.xls";
+  const std::string db = "`" + database + "`.";
+  for (const char* name : {"r", "b"}) {
+    admin->Exec("DROP TABLE IF EXISTS " + db + name);
+    admin->Exec("CREATE TABLE " + db + name +
+                " (id INT PRIMARY KEY, big BIGINT, exact DECIMAL(38,20), txt VARCHAR(30), day DATE)");
+    Write("t.itm", Connection(server.Password) +
+                       FileSections(database, name, xls, 0,
+                                    "[FILE_00_MAP]\nid=A1-A4\nbig=B1-B4\nexact=B1-B4\ntxt=B1-B4\nday=C1-C4\n",
+                                    name[0] == 'b'));
+    TRun run = Run({"t.itm"});
+    EXPECT_EQ(FailureLines(run.Errors), "") << run.Errors;
+    EXPECT_NE(run.Errors.find(": row 3: Column 'day': '60' is a sheet date: 1900-02-29 does not exist"), std::string::npos)
+        << run.Errors;
+    EXPECT_EQ(Stored(name, "id, big, exact, txt, day"),
+              "1|1234567890123456|1234567890123456.00000000000000000000|1234567890123456|1900-01-01,"
+              "2|0|0.30000000000000004000|0.3|1900-02-28,"
+              "4|98765432109876544|98765432109876544.00000000000000000000|98765432109876544|1900-03-01")
+        << name;
+  }
+  ExpectEqualTables();
 }

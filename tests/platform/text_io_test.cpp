@@ -151,7 +151,11 @@ TEST(TextFileReader, DecodesTheFileAndNumbersItsLines) {
   };
   const Case cases[] = {
       {"\xEF\xBB\xBFid\n\u00e9", TTextEncoding::Utf8, {"id", "\u00e9"}, {true, true}},
-      {"\u00e9\n\xE9\n", TTextEncoding::Windows1252, {"\u00c3\u00a9", "\u00e9"}, {true, true}},
+      // One valid multi-byte sequence makes the file UTF-8; a line of another encoding then fails.
+      {"\u00e9\n\xE9\n", TTextEncoding::Utf8, {"\u00e9", "\xE9"}, {true, false}},
+      {"\xE9\n\u00e9\n", TTextEncoding::Utf8, {"\xE9", "\u00e9"}, {false, true}},
+      {"caf\xE9\n\xE0 la\n", TTextEncoding::Windows1252, {"caf\u00e9", "\u00e0 la"}, {true, true}},
+      {"\xC3\x28\n", TTextEncoding::Windows1252, {"\u00c3("}, {true}},
       {ascii + "\n\u00e9\n" + ascii + "\xE9\n", TTextEncoding::Utf8, {ascii, "\u00e9", ascii + "\xE9"},
        {true, true, false}},
       {ascii + "\n\xE9", TTextEncoding::Windows1252, {ascii, "\u00e9"}, {true, true}},
@@ -178,6 +182,36 @@ TEST(TextFileReader, DecodesTheFileAndNumbersItsLines) {
     EXPECT_EQ(reader.Encoding(), c.encoding) << name;
     EXPECT_TRUE(lines == c.lines) << name;  // not printed: some are long
     EXPECT_EQ(valid, c.valid) << name;
+  }
+  std::remove(path.c_str());
+}
+
+// The encoding is decided on the look-ahead, or when that is ASCII on the first block that is not;
+// text beyond it does not change the decision.
+TEST(TextFileReader, DecidesTheEncodingOnItsLookAhead) {
+  std::string path = TempPath("look_ahead.txt");
+  const std::string ascii(40, 'a');
+  struct Case {
+    std::string bytes;
+    size_t lookAhead;
+    TTextEncoding encoding;
+    std::vector<bool> valid;
+  };
+  const Case cases[] = {
+      {"x\xE9\n" + ascii + "\n\u00e9\n", 4096, TTextEncoding::Utf8, {false, true, true}},
+      {"x\xE9\n" + ascii + "\n\u00e9\n", 16, TTextEncoding::Windows1252, {true, true, true}},
+      // ASCII as far as the look-ahead goes: the first block with more than ASCII decides.
+      {ascii + "\n\xE9\n\u00e9\n", 16, TTextEncoding::Utf8, {true, false, true}},
+      {ascii + "\n\xE9\nabc\n", 16, TTextEncoding::Windows1252, {true, true, true}},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.bytes);
+    TTextFileReader reader(path, TTextFileReader::kMaxLineLength, 16, c.lookAhead);
+    std::vector<bool> valid;
+    std::string line;
+    while (reader.ReadLine(line)) valid.push_back(reader.LineValid());
+    EXPECT_EQ(reader.Encoding(), c.encoding) << c.bytes << " looking ahead " << c.lookAhead;
+    EXPECT_EQ(valid, c.valid) << c.bytes << " looking ahead " << c.lookAhead;
   }
   std::remove(path.c_str());
 }
@@ -263,22 +297,27 @@ TEST(TextFileReader, TextLongerThanTheLimitFails) {
   std::string text;
   EXPECT_TRUE(appending.AppendLine(text));
   EXPECT_THROW(appending.AppendLine(text), EReadError);
-  std::remove(path.c_str());
+  WriteFile(path, "");
+  std::filesystem::resize_file(path, 4 << 20);  // NULs without a line end
   EXPECT_THROW(
       {
-        TTextFileReader zeros("/dev/zero", 1 << 20);
+        TTextFileReader zeros(path, 1 << 20);
         while (zeros.ReadLine(line)) {
         }
       },
       EReadError);
+  std::remove(path.c_str());
 }
 
-// Reading a device that never ends a line under an address-space limit: with room for the line
-// limit, the limit stops it; with less room, the memory that runs out; both with a message (the
-// child reports how it ended).
+// Reading a file whose one line runs beyond the limit (a sparse file of NULs) under an address-space
+// limit: with room for the line limit, the limit stops it; with less room, the memory that runs out;
+// both with a message (the child reports how it ended).
 TEST(TextFileReader, EndlessLineStaysWithinMemory) {
   if (kAddressSanitizer) GTEST_SKIP() << kNoAddressLimitUnderSanitizer;
   constexpr size_t kLimit = 64 << 20;
+  const std::string path = TempPath("endless.txt");
+  WriteFile(path, "");
+  std::filesystem::resize_file(path, 4 * kLimit);
   struct Case {
     size_t room;  // address space beyond what the process holds
     const char* message;
@@ -300,7 +339,7 @@ TEST(TextFileReader, EndlessLineStaysWithinMemory) {
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE)) + c.room;
       if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
       try {
-        TTextFileReader zeros("/dev/zero", kLimit);
+        TTextFileReader zeros(path, kLimit);
         std::string line;
         while (zeros.ReadLine(line)) {
         }
@@ -317,6 +356,7 @@ TEST(TextFileReader, EndlessLineStaysWithinMemory) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << c.message << " (1: out of memory, 2: no failure, 3: no limit set, 4: "
                                       << "another message)";
   }
+  std::remove(path.c_str());
 }
 
 TEST(Streams, FileAndStringStreams) {

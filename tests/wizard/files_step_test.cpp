@@ -1,7 +1,7 @@
 // The files step against the test server: adding files with their type and table dialogs, Next
 // following the maps, the type filter, several files selected, removing files and their database
 // entries, closing the window with files, Change Table, the key-column reminder, the list's hint and
-// a template naming a missing table.
+// a template naming a missing table, and no table locked between the user's actions.
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -144,12 +144,35 @@ class FilesStepTest : public TFilesStepTest {
       QCOMPARE(importer.CommitRecCount, 7);
     }
 
+    // One file selected again: the other file keeps what it has.
     SelectRows(form->lstFiles, {1});
     QVERIFY(frame->pgOptions->isTabVisible(frame->pgOptions->indexOf(frame->tsMap)));
     QVERIFY(form->btnSelectTable->isEnabled());
-    frame->SetTimeSeparator('.');
-    QCOMPARE(form->Files().GetItem(1).Importer().Formats().TimeSeparator, '.');
-    QVERIFY(form->Files().GetItem(0).Importer().Formats().TimeSeparator != '.' || frame->TimeSeparator() == '.');
+    const TQImport& unselected = form->Files().GetItem(0).Importer();
+    const TQImport& selected = form->Files().GetItem(1).Importer();
+    const char time = unselected.Formats().TimeSeparator == '.' ? '-' : '.';
+    frame->SetTimeSeparator(time);
+    frame->SetDecimalSeparator('!');
+    frame->SetCommitRecCount(9);
+    QCOMPARE(selected.Formats().TimeSeparator, time);
+    QCOMPARE(selected.Formats().DecimalSeparator, '!');
+    QCOMPARE(selected.CommitRecCount, 9);
+    QVERIFY(unselected.Formats().TimeSeparator != time);
+    QCOMPARE(unselected.Formats().DecimalSeparator, decimal);
+    QCOMPARE(unselected.CommitRecCount, 7);
+  }
+
+  // Words shown for the current file and confirmed with a line end (its lines stay) reach every
+  // selected file.
+  void booleanWordsReachEverySelectedFile() {
+    auto form = case_.WithFiles({"first.csv", "second.csv"}, {ChooseTable(DatabaseA, "items"), ChooseTable(DatabaseA, "people")});
+    form->Files().GetItem(0).Importer().Formats().BooleanTrue = {"ja"};
+    SelectRows(form->lstFiles, {1, 0});
+    auto* memo = form->frImportOptions->findChild<QPlainTextEdit*>("memBooleanTrue");
+    QCOMPARE(memo->toPlainText(), QString("True"));
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
+    for (int i = 0; i < 2; ++i) QCOMPARE(form->Files().GetItem(i).Importer().Formats().BooleanTrue, TStringList{"True"});
   }
 
   void removingOnlyFileOfADatabase() {
@@ -255,6 +278,34 @@ class FilesStepTest : public TFilesStepTest {
     QCOMPARE(JobDatabases(*form), QStringList{"kv_files_a:2"});
     QCOMPARE(ListTexts(form->lstDatabases), QStringList{DatabaseA});
     QCOMPARE(JobFiles(*form), QStringList({"first.csv>kv_files_a.people", "second.csv>kv_files_a.items"}));
+  }
+
+  // Another session changes a destination while the user is on the step: no lock of the fields read
+  // (adding a file, changing its table, entering the step with the job's files) holds it up.
+  void destinationsStayUnlockedWhileTheUserWorks() {
+    // The failure of the change; empty when it went through.
+    const auto alter = [](const char* database, const char* table) {
+      try {
+        ExecuteScript(database, {"SET SESSION lock_wait_timeout = 1;",
+                                 std::string("ALTER TABLE ") + table + " ADD COLUMN kv_probe INT;",
+                                 std::string("ALTER TABLE ") + table + " DROP COLUMN kv_probe;"});
+        return QString();
+      } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+      }
+    };
+    auto form = case_.WithFiles({"first.csv"}, {ChooseTable(DatabaseA, "items")});
+    QCOMPARE(form->Files().Count(), 1);
+    QCOMPARE(alter(DatabaseA, "items"), QString());
+    Answer({ChooseTable(DatabaseB, "other")});
+    form->btnSelectTable->click();
+    QCOMPARE(JobFiles(*form), QStringList{"first.csv>kv_files_b.other"});
+    QCOMPARE(alter(DatabaseB, "other"), QString());
+    form->TemplateLoaded = true;  // the files stay when the step is entered again
+    form->frBottombtnBackClick();
+    form->frBottombtnNextClick();
+    QCOMPARE(form->Step(), 2);
+    QCOMPARE(alter(DatabaseB, "other"), QString());
   }
 
   void changeTableRenamesAnEntryOfSelectedFilesOnly() {

@@ -117,7 +117,8 @@ class FormatPagesTest : public QObject, TFramePageFixture {
     QCOMPARE(frame->ThousandSeparator(), '\t');
   }
 
-  // Every control fires its code once when its value changes and nothing when it stays the same.
+  // Every control fires its code once when its value changes; an edit or list fires nothing when it
+  // stays the same.
   void baseCodes_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("value");
@@ -141,9 +142,15 @@ class FormatPagesTest : public QObject, TFramePageFixture {
     const auto set = [&](const QString& text) { SetControl(widget, text); };
     set(value);
     QCOMPARE(codes, std::vector<int>{code});
-    set(value);
-    if (qobject_cast<QPlainTextEdit*>(widget)) set(value + "\n");  // a trailing line end is no new line
-    QCOMPARE(codes, std::vector<int>{code});
+    if (qobject_cast<QPlainTextEdit*>(widget)) {
+      // A memo fires on every change of its text, also one that leaves its lines as they were (a
+      // trailing line end is no new line).
+      set(value + "\n");
+      QCOMPARE(codes, (std::vector<int>{code, code}));
+    } else {
+      set(value);
+      QCOMPARE(codes, std::vector<int>{code});
+    }
   }
 
   void baseValues() {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/streams.h"
 #include "tests/wizard/home_dir.h"
 #include "wizard/common/kelvado_preferences.h"
 
@@ -54,6 +55,67 @@ TEST(KelvadoPreferences, FileTextsRead) {
     prefs.Load();
     c.Check(prefs);
   }
+}
+
+// Values that would make the wizard write templates that no reader takes.
+TEST(KelvadoPreferences, NumbersOutOfRangeKeepTheirDefaults) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Rejected;
+    std::function<void(const TKelvadoPreferences&)> Check;
+  };
+  const Case cases[] = {
+      {"highest values taken", "[PREFERENCES]\nDefaultImportType=3\nDefaultImportKind=1\nDefaultImportMode=5\n", {},
+       [](const TKelvadoPreferences& p) {
+         EXPECT_EQ(p.DefaultImportType, 3);
+         EXPECT_EQ(p.DefaultImportKind, 1);
+         EXPECT_EQ(p.DefaultImportMode, 5);
+       }},
+      {"one past each range",
+       "[PREFERENCES]\nDefaultImportType=4\nDefaultImportKind=2\nDefaultImportMode=9\nConfirmQuit=0\n",
+       {"DefaultImportType", "DefaultImportKind", "DefaultImportMode"},
+       [](const TKelvadoPreferences& p) {
+         EXPECT_EQ(p.DefaultImportType, 0);
+         EXPECT_EQ(p.DefaultImportKind, 0);
+         EXPECT_EQ(p.DefaultImportMode, 0);
+         EXPECT_FALSE(p.ConfirmQuit);  // the rest is read as usual
+       }},
+      {"negative and past a byte", "[PREFERENCES]\nDefaultImportType=-1\nDefaultImportMode=256\n",
+       {"DefaultImportType", "DefaultImportMode"},
+       [](const TKelvadoPreferences& p) { EXPECT_EQ(p.DefaultImportMode, 0); }},
+      {"extension of an unknown type dropped", "[EXTENSIONS]\n.abc=7\n.def=3\n.neg=-1\n.txt=x\n",
+       {"EXTENSIONS .abc", "EXTENSIONS .neg"},
+       [](const TKelvadoPreferences& p) { EXPECT_EQ(p.Extensions.Lines(), (TStringList{".def=3", ".txt=x"})); }},
+      {"only unknown types give the default extensions", "[EXTENSIONS]\n.xls=7\n", {"EXTENSIONS .xls"},
+       [](const TKelvadoPreferences& p) { EXPECT_EQ(p.Extensions.Count(), 5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFreshHome home;
+    home.WriteSettings(c.Text);
+    TKelvadoPreferences prefs;
+    EXPECT_EQ(prefs.Load(), c.Rejected);
+    c.Check(prefs);
+  }
+}
+
+TEST(KelvadoPreferences, UnreadableFileLeavesTheDefaultsAndIsNotWrittenOver) {
+  TFreshHome home;
+  std::filesystem::create_directories(home.SettingsFile());  // exists, but no file to read
+  TKelvadoPreferences prefs;
+  try {
+    prefs.Load();
+    ADD_FAILURE() << "no error";
+  } catch (const EFOpenError& error) {
+    EXPECT_NE(std::string(error.what()).find(home.SettingsFile()), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(prefs.Extensions.Count(), 5);
+  EXPECT_TRUE(prefs.ConfirmQuit);
+  prefs.ConfirmQuit = false;
+  EXPECT_THROW(prefs.Save(), EFCreateError);
+  EXPECT_FALSE(prefs.ConfirmQuit);
+  EXPECT_TRUE(std::filesystem::is_directory(home.SettingsFile()));
 }
 
 TEST(KelvadoPreferences, ConnectionKeepsFiveHostsAndNeverThePassword) {

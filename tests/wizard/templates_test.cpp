@@ -1,7 +1,7 @@
 // Template load and save and the scripts page against the test server: the saved file line by line
 // and its mode, a hand-written template loaded from the welcome page, the recent list, a failing
 // load, reopen, the command-line template, the job's database entries replaced by a load or a new
-// files step, and the scripts of each database with their files.
+// files step, saving right after a load, and the scripts of each database with their files.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +142,24 @@ class TemplatesTest : public TFilesStepTest {
     QCOMPARE(form.mmBeforeScript->toPlainText(), QString("select 1;"));
   }
 
+  // Saved before the files step has filled the scripts page: on the welcome page over the loaded
+  // file itself, and on the connection step into another file.
+  void saveAfterLoadKeepsEveryScript() {
+    const std::string file = HandWritten("scripts.itm");
+    TfmImportWizard form;
+    form.LoadTemplateFile(file);
+    form.Databases().GetItem(0).SetAfterScript({"select 3;"});
+    const std::string other = case_.Home->Path + "/other.itm";
+    form.SaveTemplateFile(file);
+    form.SetStep(1);
+    form.SaveTemplateFile(other);
+    for (const std::string& saved : {file, other}) {
+      const std::string text = TFreshHome::Read(saved);
+      QVERIFY2(text.find("[kv_files_a_AFTER_IMPORT_SCRIPT]\nline0=select 3;\n") != std::string::npos, text.c_str());
+      QVERIFY2(text.find("[kv_files_b_BEFORE_IMPORT_SCRIPT]\nline0=select 1;\n") != std::string::npos, text.c_str());
+    }
+  }
+
   void sameTemplateTwiceEntersRecentListOnce() {
     const std::string file = HandWritten("twice.itm");
     TfmImportWizard form;
@@ -166,6 +184,24 @@ class TemplatesTest : public TFilesStepTest {
     QVERIFY(!form.TemplateLoaded);
     QCOMPARE(form.Prefs().Templates.Count(), 0);
     QCOMPARE(form.Files().Count(), 1);  // what was read before stays
+  }
+
+  // A Windows-1252 template that names a file by its Latin-1 bytes is loaded with those bytes and not
+  // written back (which would store the name in UTF-8); the message says why.
+  void windows1252FileNameIsNotRewritten() {
+    const std::string data = case_.Home->Path + "/caf\xE9.csv";
+    Write(data, "1,a\n");
+    const std::string file = case_.Home->Path + "/latin1.itm";
+    const std::string text = "[FILE_00]\nDatabase=kv_files_a\nTable=items\nFileName=" + data + "\nImportType=3\n";
+    Write(file, text);
+    TfmImportWizard form;
+    form.show();
+    QString message;
+    LoadThroughDialog(form, file, &message);
+    QVERIFY2(message.contains("is not written back: it is read as Windows-1252"), qPrintable(message));
+    QVERIFY(form.TemplateLoaded);
+    QCOMPARE(form.Files().GetItem(0).Importer().FileName(), data);
+    QCOMPARE(TFreshHome::Read(file), text);
   }
 
   void reopenLoadsWithoutTouchingTheList() {

@@ -63,7 +63,12 @@ class TxtMapPageTest : public QObject, TFramePageFixture {
   void pageAndEditorAsPlaced() {
     Loaded();
     QCOMPARE(frame->pgMap->currentWidget(), page);
-    QCOMPARE(view->geometry(), QRect(2, 75, 432, 295));
+    // The editor as wide as the page, below the hint, down to the page's foot.
+    QCOMPARE(view->x(), 2);
+    QCOMPARE(view->geometry().right(), page->width() - 3);
+    QVERIFY(view->y() >= page->laTxtHint->geometry().bottom());
+    QVERIFY(view->geometry().bottom() < page->height());
+    QVERIFY(view->height() > 200);
     QCOMPARE(view->Lines().size(), size_t(4));
     for (const char* name : {"cmbTxtFields", "edTxtPos", "edTxtSize", "edTxtSkipLines", "laTxtHint"})
       QVERIFY2(page->findChild<QWidget*>(name), name);

@@ -96,8 +96,9 @@ class WizardDialogsTest : public QObject {
     QTest::addColumn<QString>("pairs");
     QTest::addColumn<QString>("filter");
     QTest::newRow("two pairs") << "A|*.a|B|*" << "A (*.a);;B (*)";
-    QTest::newRow("several patterns") << "CSV files (*.csv;*.tab)|*.csv;*.tab|All files|*"
-                                      << "CSV files (*.csv;*.tab) (*.csv *.tab);;All files (*)";
+    QTest::newRow("patterns shown once") << "CSV files (*.csv;*.tab)|*.csv;*.tab|Excel files (*.xls)|*.xls|All files|*"
+                                         << "CSV files (*.csv *.tab);;Excel files (*.xls);;All files (*)";
+    QTest::newRow("other words in brackets stay") << "Logs (old)|*.log" << "Logs (old) (*.log)";
     QTest::newRow("empty") << "" << "";
   }
   void fileDialogFilters() {

@@ -1,5 +1,6 @@
 // The main window without a server: start state, step rules, the connection page's fields, quit,
-// the finish page, the Tools menu and the preferences dialog.
+// the finish page, the Tools menu, the preferences dialog, the settings file's problems, and the
+// files page's options frame and file list fitting the window.
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
@@ -8,21 +9,28 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "tests/wizard/home_dir.h"
+#include "tests/wizard/job_items.h"
 #include "tests/wizard/modal_answer.h"
+#include "tests/wizard/widget_geometry.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/bottom_frame.h"
 #include "wizard/common/help_viewer.h"
 #include "wizard/help_system.h"
+#include "wizard/import_options_frame.h"
+#include "wizard/options_page.h"
 #include "wizard/combo_edits.h"
 #include "wizard/import_wizard.h"
 #include "wizard/preferences_dialog.h"
@@ -168,6 +176,41 @@ class WizardFormTest : public QObject {
     QVERIFY(form->ConnectionChanged);
     QCOMPARE(form->frBottom->laStatus_01->text(), QString());
     QVERIFY(home_->ReadSettings().find("[CONNECTION]") == std::string::npos);
+    // The page shows the local connection that was tried, as a click on Local leaves it.
+    QCOMPARE(form->edHost->currentText(), QString("localhost"));
+    QVERIFY(!form->edHost->isEnabledTo(form->tsStep1));
+    QVERIFY(!form->laHost->isEnabledTo(form->tsStep1));
+    QCOMPARE(form->edPort->currentText(), QString::fromStdString(home_->Path + "/none.sock"));
+  }
+
+  void settingsProblemsShownAtStart() {
+    struct Case {
+      const char* Name;
+      std::function<void(const TFreshHome&)> Prepare;
+      QString Expected;
+    };
+    const Case cases[] = {
+        {"values out of range",
+         [](const TFreshHome& h) { h.WriteSettings("[PREFERENCES]\nDefaultImportMode=9\n\n[EXTENSIONS]\n.abc=7\n"); },
+         "their defaults are used: DefaultImportMode, EXTENSIONS .abc"},
+        {"unreadable file", [](const TFreshHome& h) { std::filesystem::create_directories(h.SettingsFile()); },
+         "Cannot open file "},
+    };
+    for (const Case& c : cases) {
+      home_.reset();  // HOME back first, so the new home takes its place
+      home_ = std::make_unique<TFreshHome>();
+      c.Prepare(*home_);
+      QString message;
+      WhenModal([&](QWidget* box) {
+        message = static_cast<QMessageBox*>(box)->text();
+        box->close();
+      });
+      auto form = NewForm();
+      QVERIFY2(message.contains(c.Expected), qPrintable(QString(c.Name) + ": " + message));
+      QVERIFY2(message.contains(QString::fromStdString(home_->SettingsFile())), qPrintable(message));
+      QCOMPARE(int(form->Prefs().DefaultImportMode), 0);
+      QCOMPARE(form->Prefs().Extensions.Count(), 5);
+    }
   }
 
   void helpButtonAndF1OpenTheStepPage() {
@@ -191,7 +234,9 @@ class WizardFormTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_F1);
     QTRY_COMPARE_WITH_TIMEOUT(TFreshHome::Read(log), page + page, browserWaitMs);
+    bool dialogSeen = false;
     WhenModal([&](QWidget* dialog) {
+      dialogSeen = qobject_cast<TfmPreferences*>(dialog) != nullptr;
       QVERIFY(QTest::qWaitForWindowActive(dialog));
       QTest::keyClick(dialog, Qt::Key_F1);
       QTRY_COMPARE_WITH_TIMEOUT(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n",
@@ -199,6 +244,8 @@ class WizardFormTest : public QObject {
       static_cast<QDialog*>(dialog)->reject();
     });
     form->actPreferences->trigger();
+    QVERIFY(dialogSeen);
+    QCOMPARE(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n");
     InstallHelpViewer(nullptr);
     qputenv("PATH", path);
   }
@@ -326,6 +373,81 @@ class WizardFormTest : public QObject {
     form->actPreferences->trigger();
     QCOMPARE(home_->ReadSettings(), saved);
     QVERIFY(form->Prefs().SkipScriptStep);
+  }
+
+  void stepPagesFitTheWindow() {
+    auto form = NewForm();
+    for (int step = 0; step <= 4; ++step) {
+      form->SetStep(step);
+      QStringList outside;
+      QTRY_VERIFY2((outside = OutsideTheirParent(form.get())).isEmpty(),
+                   qPrintable(QString("step %1: ").arg(step) + outside.join("; ")));
+    }
+  }
+
+  // In the 663x531 window every page of the options frame shows whole, for a file of each type.
+  void optionsPagesFitTheWindow() {
+    auto form = NewForm();
+    form->Databases().Add().Name = "shop";
+    form->SetStep(2);
+    const std::pair<unsigned char, const char*> sources[] = {
+        {iftTXT, "fixed_width.txt"}, {iftCSV, "semicolon.csv"}, {iftDBF, "people.dbf"}, {iftXLS, "used_b2_d6.xls"}};
+    for (auto [type, fixture] : sources) {
+      TkvImportFile& file = form->Files().AddFile(type, 0, WizardFixture(fixture), "items");
+      file.FieldNames = {"ID", "NAME", "CITY"};
+      form->AddFileItem(file);
+    }
+    TfrImportOptions* frame = form->frImportOptions;
+    const auto expectInside = [&](const QString& what) {
+      QStringList outside;
+      QTRY_VERIFY2((outside = OutsideTheirParent(form->tsMap)).isEmpty(), qPrintable(what + ": " + outside.join("; ")));
+    };
+    for (int row = 0; row < 4; ++row) {
+      form->lstFiles->setCurrentRow(row);
+      QVERIFY(frame->isVisible());
+      expectInside(frame->pgMap->currentWidget()->objectName());
+    }
+    const std::pair<QWidget*, QWidget*> tabs[] = {
+        {frame->tsFormats, frame->tshBaseFormats},   {frame->tsFormats, frame->tshDataFormats},
+        {frame->tsOptions, frame->tshCommitOptions}, {frame->tsOptions, frame->tshImportMode},
+        {frame->tsOptions, frame->tshKeyColumns},
+    };
+    for (auto [tab, page] : tabs) {
+      frame->pgOptions->setCurrentWidget(tab);
+      (tab == frame->tsFormats ? frame->pgFormats : frame->pcCommitOptions)->setCurrentWidget(page);
+      expectInside(page->objectName());
+    }
+  }
+
+  // Files listed before the files page was first laid out (a loaded template) and a file added on it:
+  // every caption is shortened to the list's width alike, its file name whole.
+  void fileCaptionsFitTheList() {
+    const std::string folder = home_->Path + "/a folder with a rather long name/and another level/and one more/";
+    std::filesystem::create_directories(folder);
+    std::string text;
+    for (int i = 0; i < 3; ++i)
+      text += "[FILE_0" + std::to_string(i) + "]\nDatabase=shop\nTable=items\nFileName=" + folder + "source_" +
+              std::to_string(i) + ".csv\nImportType=3\n\n";
+    const std::string file = home_->Path + "/long.itm";
+    std::ofstream(file) << text;
+    auto form = NewForm();
+    form->LoadTemplateFile(file);
+    form->FillFileList();  // as entering the step does, before the page shows
+    form->SetStep(2);
+    TkvImportFile& added = form->Files().AddFile(iftCSV, 0, folder + "source_3.csv", "items");
+    form->AddFileItem(added);
+    QCOMPARE(form->lstFiles->count(), 4);
+    const auto fits = [&] {
+      const int width = form->lstFiles->viewport()->width() - form->lstFiles->iconSize().width() - 8;
+      for (int row = 0; row < 4; ++row) {
+        const QString caption = form->lstFiles->item(row)->text();
+        if (!caption.endsWith(QString("/source_%1.csv").arg(row)) || !caption.contains(".../") ||
+            form->pbText->fontMetrics().horizontalAdvance(caption) > width)
+          return false;
+      }
+      return !form->lstFiles->horizontalScrollBar()->isVisible();
+    };
+    QTRY_VERIFY(fits());
   }
 };
 

@@ -1,19 +1,23 @@
 // The wizard's real window on an X server (run by screenshots.sh): step 0, step 1, the
 // preferences dialog, the options frame's pages and a window of the three on-screen import
 // destinations are grabbed from the X server into PNGs and compared with Qt's own rendering. On the
-// files step no caption of the options frame may be cut short.
+// files step no caption of the options frame may be cut short, no control may reach past its parent
+// and every file name of the list is shortened to the list's width.
 #include <QAbstractButton>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "import/engine/import_ascii.h"
@@ -23,6 +27,7 @@
 #include "tests/wizard/files_step_fixture.h"
 #include "tests/wizard/job_items.h"
 #include "tests/wizard/modal_answer.h"
+#include "tests/wizard/widget_geometry.h"
 #include "wizard/ascii_view.h"
 #include "wizard/common/help_viewer.h"
 #include "wizard/csv_map_page.h"
@@ -171,6 +176,58 @@ class WizardScreenshots : public QObject {
       QVERIFY(!isRed(at(view->Arrows()[0].PixelPos + 3, y)));
     }
     QVERIFY(!isRed(at(view->Arrows()[0].PixelPos, 8)));  // the upper ruler
+  }
+
+  // The files step in the 663x531 window, without a server: the files of a loaded template in deep
+  // folders, each caption shortened to the list's width, and the fixed-width page of the first with
+  // every control inside the frame, the column-break editor as wide as its page and its breaks red.
+  void filesStepFixedWidthPage() {
+    const std::string folder =
+        qEnvironmentVariable("HOME").toStdString() + "/a folder with a rather long name/and another level/and one more/";
+    std::filesystem::create_directories(folder);
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+      const std::string source = folder + "fixed_" + std::to_string(i) + ".txt";
+      std::filesystem::copy_file(WizardFixture("fixed_width.txt"), source, std::filesystem::copy_options::overwrite_existing);
+      const std::string section = "FILE_0" + std::to_string(i);
+      text += "[" + section + "]\nDatabase=shop\nTable=items\nFileName=" + source + "\nImportType=2\n\n[" + section +
+              "_MAP]\nID=4;10\n\n";
+    }
+    const std::string file = folder + "fixed.itm";
+    std::ofstream(file) << text;
+    TfmImportWizard form;
+    form.Prefs().ConfirmQuit = false;
+    form.show();
+    form.LoadTemplateFile(file);
+    for (int i = 0; i < form.Files().Count(); ++i) form.Files().GetItem(i).FieldNames = {"ID", "NAME", "CITY"};
+    form.FillFileList();  // as entering the step does, before the page shows
+    form.SetStep(2);
+    form.lstFiles->setCurrentRow(0);
+    TfrImportOptions* frame = form.frImportOptions;
+    Check(&form, "step2_fixed_width", "tsTxtOptions", frame->pgMap->currentWidget()->objectName());
+
+    QStringList outside;
+    QTRY_VERIFY2((outside = OutsideTheirParent(form.tsMap)).isEmpty(), qPrintable(outside.join("; ")));
+    QCOMPARE(form.lstFiles->count(), 3);
+    const int captionWidth = form.lstFiles->viewport()->width() - form.lstFiles->iconSize().width() - 8;
+    for (int row = 0; row < 3; ++row) {
+      const QString caption = form.lstFiles->item(row)->text();
+      QVERIFY2(caption.contains(".../") && caption.endsWith(QString("/fixed_%1.txt").arg(row)), qPrintable(caption));
+      QVERIFY2(form.pbText->fontMetrics().horizontalAdvance(caption) <= captionWidth, qPrintable(caption));
+    }
+    QVERIFY(!form.lstFiles->horizontalScrollBar()->isVisible());
+
+    auto* view = frame->findChild<TASCIIView*>("ASCIIView");
+    QVERIFY(view);
+    QWidget* page = frame->tsTxtOptions;
+    QVERIFY(view->width() >= page->width() - 8);
+    QCOMPARE(view->Arrows().Count(), 2);
+    const QImage shot = FromXServer(&form);
+    const auto isRed = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+    for (int i = 0; i < 2; ++i) {
+      const QPoint at = view->mapTo(&form, QPoint(view->Arrows()[i].PixelPos, 60));
+      QVERIFY2(isRed(shot.pixel(at)), qPrintable(QString("break %1").arg(i)));
+    }
   }
 
   // The options frame on its DBF page with two pairs, then on its delimited page, where the column of

@@ -3,15 +3,22 @@
 #include <filesystem>
 #include <system_error>
 
+#include "import/engine/import.h"
 #include "import/jobs/data_directory.h"
+#include "import/jobs/import_file.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
+#include "platform/streams.h"
 #include "platform/string_utils.h"
 
 namespace {
 
 constexpr char Preferences[] = "PREFERENCES";
 constexpr char Connection[] = "CONNECTION";
+// The highest values that the template readers take.
+constexpr int LastImportType = iftCSV;
+constexpr int LastImportKind = ikNative;
+constexpr int LastImportMode = qimDeleteOrInsert;
 
 // A list section of values: every value in file order, keys ignored.
 void ReadValues(const TIniFile& ini, const char* section, TKvLimitedStrings& list) {
@@ -27,8 +34,19 @@ void WriteItems(TIniFile& ini, const char* section, const TKvLimitedStrings& lis
   for (int i = 0; i < list.Count(); ++i) ini.WriteString(section, Format("Item_%d", i), list[i]);
 }
 
-unsigned char ReadByte(const TIniFile& ini, const char* key, unsigned char current) {
-  return static_cast<unsigned char>(ini.ReadInteger(Preferences, key, current));
+// An integer of PREFERENCES within [0, last]; out of it, `current` stays and the key is listed.
+unsigned char ReadByte(const TIniFile& ini, const char* key, unsigned char current, int last,
+                       std::vector<std::string>& rejected) {
+  const int value = ini.ReadInteger(Preferences, key, current);
+  if (value >= 0 && value <= last) return static_cast<unsigned char>(value);
+  rejected.push_back(key);
+  return current;
+}
+
+// An extension's import type outside 0-3; a text that is no number is taken as type 0 where it is used.
+bool ImportTypeOutOfRange(const std::string& value) {
+  int type = 0;
+  return ParseIniInteger(value, type) && (type < 0 || type > LastImportType);
 }
 
 void CreateDirectories(const std::string& directory) {
@@ -75,11 +93,12 @@ void TKelvadoPreferences::Reset() {
   Login = DefaultLogin;
 }
 
-void TKelvadoPreferences::Load() {
+std::vector<std::string> TKelvadoPreferences::Load() {
   const TIniFile ini(SettingsFileName());
-  DefaultImportType = ReadByte(ini, "DefaultImportType", DefaultImportType);
-  DefaultImportKind = ReadByte(ini, "DefaultImportKind", DefaultImportKind);
-  DefaultImportMode = ReadByte(ini, "DefaultImportMode", DefaultImportMode);
+  std::vector<std::string> rejected;
+  DefaultImportType = ReadByte(ini, "DefaultImportType", DefaultImportType, LastImportType, rejected);
+  DefaultImportKind = ReadByte(ini, "DefaultImportKind", DefaultImportKind, LastImportKind, rejected);
+  DefaultImportMode = ReadByte(ini, "DefaultImportMode", DefaultImportMode, LastImportMode, rejected);
   EnableSQLLog = ini.ReadBool(Preferences, "EnableSQLLog", EnableSQLLog);
   sqlLogDirectory_ = ini.ReadString(Preferences, "SQLLogDirectory", sqlLogDirectory_);
   ConfirmQuit = ini.ReadBool(Preferences, "ConfirmQuit", ConfirmQuit);
@@ -97,11 +116,19 @@ void TKelvadoPreferences::Load() {
   Extensions.Clear();
   TStringList lines;
   ini.ReadSectionValues("EXTENSIONS", lines);
-  for (int i = 0; i < lines.Count(); ++i) Extensions.SetValue(lines.Names(i), lines.ValueFromIndex(i));
+  for (int i = 0; i < lines.Count(); ++i) {
+    if (ImportTypeOutOfRange(lines.ValueFromIndex(i)))
+      rejected.push_back("EXTENSIONS " + lines.Names(i));
+    else
+      Extensions.SetValue(lines.Names(i), lines.ValueFromIndex(i));
+  }
   if (Extensions.Count() == 0)
     for (const char* line : {".xls=0", ".dbf=1", ".txt=2", ".csv=3", ".tab=3"}) Extensions.Add(line);
 
   ReadValues(ini, "TEMPLATES", Templates);
+  if (ini.ReadResult() == frrUnreadable)
+    throw EFOpenError(Format("Cannot open file %s: %s", ini.FileName().c_str(), ini.LoadError().c_str()));
+  return rejected;
 }
 
 void TKelvadoPreferences::Save() const {

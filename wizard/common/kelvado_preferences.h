@@ -3,6 +3,7 @@
 // defaults given to new files, the run options, the recent lists and the connection (never the
 // password).
 #include <string>
+#include <vector>
 
 #include "wizard/common/kv_limited_strings.h"
 
@@ -51,8 +52,12 @@ class TKelvadoPreferences {
   // The defaults of every single value (not the lists).
   void Reset();
   // Reads the PREFERENCES values (the current ones as defaults), the extensions (five defaults when
-  // the section yields none) and the recent templates.
-  void Load();
+  // the section yields none) and the recent templates. A number out of its range (an import type,
+  // kind or mode that no template reader takes) keeps the current value, and an extension mapped to
+  // such a type is dropped; the answer lists their keys ("DefaultImportMode", "EXTENSIONS .abc"). A
+  // file that exists but cannot be read leaves every value as the defaults give it and then raises
+  // EFOpenError.
+  std::vector<std::string> Load();
   // Writes the PREFERENCES, EXTENSIONS and TEMPLATES sections without erasing them first.
   void Save() const;
   // The recent host and port lists; with `withSettings` also the CONNECTION section.

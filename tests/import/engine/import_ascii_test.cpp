@@ -144,6 +144,32 @@ TEST(TextSource, DecodesEveryEncodingAndLineEndIntoUtf8) {
   }
 }
 
+// A UTF-8 file with one stray Windows-1252 line stays UTF-8: that line fails with its number and
+// every other line keeps its accents.
+TEST(TextSource, AStrayWindows1252LineFailsAlone) {
+  struct Case {
+    const char* file;
+    std::string firstAndLast;  // the first and the last value stored
+    std::string error;
+    size_t rows;
+  };
+  const Case cases[] = {
+      {"stray_cp1252_early.csv", "1|caf\u00e9\n4|na\u00efve\n", " - line 3: Line 3 is not valid UTF-8 text\n", 3},
+      {"stray_cp1252_late.csv", "1|caf\u00e9\n2002|d\u00e9j\u00e0 vu\n", " - line 2002: Line 2002 is not valid UTF-8 text\n",
+       2001},
+  };
+  for (const auto& c : cases) {
+    TextRun run = ReadFile(TextFixture(c.file), TStringList{"id=1", "name=2"}, ',', 1);
+    const size_t firstEnd = run.output.find('\n') + 1;
+    EXPECT_EQ(run.output.substr(0, firstEnd) + run.output.substr(run.output.rfind('\n', run.output.size() - 2) + 1),
+              c.firstAndLast)
+        << c.file;
+    EXPECT_EQ(static_cast<size_t>(std::count(run.output.begin(), run.output.end(), '\n')), c.rows) << c.file;
+    EXPECT_NE(run.errors.find(c.error), std::string::npos) << c.file << ": " << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << c.file;
+  }
+}
+
 TEST(TextSource, QuotedValuesHoldTheirLineEnds) {
   struct Case {
     const char* file;
@@ -175,13 +201,13 @@ TEST(TextSource, RowsThatCannotBeReadFailWithTheirLine) {
   };
   const std::string utf8Start(300000, 'a');  // more than the block that decides the encoding
   const Case cases[] = {
-      {"unclosed quote", "", "1|ok\n", "The quoted value opened in line 3 is not closed"},
-      {"unclosed after a closed one", "1,\"a\nb\",\"c\nd\n", "", "The quoted value opened in line 2 is not closed"},
+      {"unclosed quote", "", "1|ok\n", "The quoted value opened in line 3 is not closed: 2 lines not imported"},
+      {"unclosed after a closed one", "1,\"a\nb\",\"c\nd\n", "", "The quoted value opened in line 2 is not closed: 3 lines not imported"},
       {"invalid UTF-8 later in the file", "\u00e9\n" + utf8Start + "\nbad \xE9t\xE9\nok\n",
        "\u00e9\n" + utf8Start + "\nok\n", "Line 3 is not valid UTF-8 text"},
       // A header row is passed over even when it cannot be read, unless it swallows the file.
       {"header not valid UTF-8", "\u00e9\n" + utf8Start + "\nh\xE9\n" + "x\n", "x\n", "", 3},
-      {"header that never closes its quote", "id,\"name\n1,a\n", "", "The quoted value opened in line 1 is not closed",
+      {"header that never closes its quote", "id,\"name\n1,a\n", "", "The quoted value opened in line 1 is not closed: 2 lines not imported",
        1},
       {"lone UTF-16 surrogate", std::string("\xFF\xFE" "a\0\n\0\x00\xD8x\0\n\0b\0", 14), "a\nb\n",
        "Line 2 is not valid UTF-16LE text"},

@@ -18,8 +18,12 @@ TEST(SplitCSVLine, FieldsByDelimiterAndQuote) {
       {"\"open,to the end", '"', ',', {"open,to the end"}, true},
       {"a,\"x\"\"", '"', ',', {"a", "x\""}, true},  // a doubled quote does not close
       {"a\"b\",c", '"', ',', {"a\"b\"", "c"}},               // a quote inside a field is ordinary
-      {"\"a\" \"b\",c", '"', ',', {"a", "c"}},               // the rest after the closing quote goes
-      {"\"a\"x", '"', ',', {"a"}},
+      // The text after the closing quote stays in the value as it stands, quotes and all.
+      {"\"a\" \"b\",c", '"', ',', {"a \"b\"", "c"}},
+      {"\"a\"x", '"', ',', {"ax"}},
+      {"\"12\" pipe|x", '"', '|', {"12 pipe", "x"}},
+      {"\"a\"\"b\"c\"\"d,e", '"', ',', {"a\"bc\"\"d", "e"}},
+      {"\"a,b\"c,\"d\"", '"', ',', {"a,bc", "d"}},
       {"\"a\"", '"', ',', {"a"}},
       {"\"\",\"\"", '"', ',', {"", ""}},
       {"\"a\"|b\"|c", '\0', '|', {"\"a\"", "b\"", "c"}},     // no quote character

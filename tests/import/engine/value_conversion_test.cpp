@@ -90,20 +90,20 @@ TEST(ValueConversion, EachKindInTheServersForm) {
       {"decimal(30,10)", "12345678901234567890.0123456789", false, Value("12345678901234567890.0123456789")},
       {"decimal(10,0) unsigned", "-3", false, Failed("'-3' is out of the column's range")},
       {"double", "1,5", true, Value("1.5")},
-      {"double", "1.5", true, Value("15")},  // "." is the thousand separator there
+      {"double", "1.5", true, Value("1.5")},  // a "." without the decimal separator is the point
       {"double", "1e350", false, Failed("'1e350' is out of the column's range")},
       {"float", "1e39", false, Failed("'1e39' is out of the column's range")},
       {"double(5,2)", "1000", false, Failed("'1000' is out of the column's range")},
       {"date", "14.03.1985", true, Value("1985-03-14")},
-      {"date", "14/03/1985", true, Failed("'14/03/1985' is not a date")},
-      {"date", "31.02.1985", true, Failed("'31.02.1985' is not a date")},
+      {"date", "14/03/1985", true, Failed("'14/03/1985' is not a date in the form dd.mm.yyyy (ShortDate, DateSeparator)")},
+      {"date", "31.02.1985", true, Failed("'31.02.1985' is not a date in the form dd.mm.yyyy (ShortDate, DateSeparator)")},
       {"date", "1985-03-14 10:30", false, Failed("'1985-03-14 10:30' has a time of day, which the date column does not keep")},
-      {"date", "10:30", false, Failed("'10:30' is not a date")},
+      {"date", "10:30", false, Failed("'10:30' is not a date in the form yyyy-mm-dd (ShortDate, DateSeparator)")},
       {"datetime", "2024-03-05 10:30", false, Value("2024-03-05 10:30:00")},
       {"datetime", "2024-03-05", false, Value("2024-03-05")},  // the server's form already
       {"datetime", "2024-03-05 10:30:00", false, Value("2024-03-05 10:30:00")},
-      {"datetime", "2024-02-30 10:30:00", false, Failed("'2024-02-30 10:30:00' is not a date")},
-      {"date", "2024-13-01", false, Failed("'2024-13-01' is not a date")},
+      {"datetime", "2024-02-30 10:30:00", false, Failed("'2024-02-30 10:30:00' is not a date in the form yyyy-mm-dd hh:nn:ss (ShortDate, DateSeparator, TimeSeparator)")},
+      {"date", "2024-13-01", false, Failed("'2024-13-01' is not a date in the form yyyy-mm-dd (ShortDate, DateSeparator)")},
       {"decimal(12,2)", "1234.5", false, Value("1234.5")},
       {"decimal(12,2)", "-0.5", false, Value("-0.5")},
       {"decimal(3,2)", "10.5", false, Failed("'10.5' is out of the column's range")},
@@ -111,14 +111,13 @@ TEST(ValueConversion, EachKindInTheServersForm) {
       {"timestamp", "05.03.2024 23:59:59", true, Value("2024-03-05 23:59:59")},
       {"time", "10:30:15", false, Value("10:30:15")},
       {"time", "1899-12-30 10:30:15", false, Value("10:30:15")},  // a sheet's time cell
-      {"time", "2024-03-05 10:30", false, Failed("'2024-03-05 10:30' is not a time")},
+      {"time", "2024-03-05 10:30", false, Failed("'2024-03-05 10:30' is not a time in the form hh:nn:ss (TimeSeparator)")},
       {"varchar(5)", "abcde", false, Value("abcde")},
       {"varchar(5)", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", false, Value("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9")},
       {"varchar(5)", "toolongname", false, Failed("'toolongname' is longer than the column's 5 characters")},
       {"varchar(5)", "", false, Value("")},
       {"varchar(5)", "Null", false, Null()},
       {"varbinary(2)", "\xC3\xA9\xC3\xA9", false, Failed("'\xC3\xA9\xC3\xA9' is longer than the column's 2 bytes")},
-      {"enum('a','b')", "c", false, Value("c")},  // the server's to refuse
   };
   for (const Case& c : cases)
     EXPECT_EQ(Convert(Column(c.type), c.text, c.european), c.expected) << c.type << " " << c.text;
@@ -161,22 +160,127 @@ TEST(ValueConversion, ValuesInTheServersFormAtTheEdgesOfTheShortWay) {
       {"tinyint(3) unsigned", "-5", Failed("'-5' is out of the column's range")},
       {"mediumint(9)", "8388607", Value("8388607")},
       {"mediumint(9)", "9999999", Failed("'9999999' is out of the column's range")},
-      {"year", "999", Value("999")},
       {"year", "2155", Value("2155")},
-      {"year", "2156", Failed("'2156' is out of the column's range")},
+      {"year", "2156", Failed("'2156' is outside the YEAR range 1901 to 2155")},
       {"date", "2024-02-29", Value("2024-02-29")},
-      {"date", "2023-02-29", Failed("'2023-02-29' is not a date")},
-      {"date", "0000-01-01", Failed("'0000-01-01' is not a date")},
+      {"date", "2023-02-29", Failed("'2023-02-29' is not a date in the form yyyy-mm-dd (ShortDate, DateSeparator)")},
+      {"date", "0000-01-01", Failed("'0000-01-01' is not a date in the form yyyy-mm-dd (ShortDate, DateSeparator)")},
       {"date", "9999-12-31", Value("9999-12-31")},
-      {"date", "2024-04-31", Failed("'2024-04-31' is not a date")},
-      {"date", "2024-00-10", Failed("'2024-00-10' is not a date")},
-      {"date", "2024-1a-01", Failed("'2024-1a-01' is not a date")},
+      {"date", "2024-04-31", Failed("'2024-04-31' is not a date in the form yyyy-mm-dd (ShortDate, DateSeparator)")},
+      {"date", "2024-00-10", Failed("'2024-00-10' is not a date in the form yyyy-mm-dd (ShortDate, DateSeparator)")},
+      {"date", "2024-1a-01", Failed("'2024-1a-01' is not a date in the form yyyy-mm-dd (ShortDate, DateSeparator)")},
       {"datetime", "2024-03-05 23:59:59", Value("2024-03-05 23:59:59")},
-      {"datetime", "2024-03-05 24:00:00", Failed("'2024-03-05 24:00:00' is not a date")},
-      {"datetime", "2024-03-05 10:60:00", Failed("'2024-03-05 10:60:00' is not a date")},
-      {"datetime", "2024-03-05T10:30:00", Failed("'2024-03-05T10:30:00' is not a date")},
+      {"datetime", "2024-03-05 24:00:00", Failed("'2024-03-05 24:00:00' is not a date in the form yyyy-mm-dd hh:nn:ss (ShortDate, DateSeparator, TimeSeparator)")},
+      {"datetime", "2024-03-05 10:60:00", Failed("'2024-03-05 10:60:00' is not a date in the form yyyy-mm-dd hh:nn:ss (ShortDate, DateSeparator, TimeSeparator)")},
+      {"datetime", "2024-03-05T10:30:00", Failed("'2024-03-05T10:30:00' is not a date in the form yyyy-mm-dd hh:nn:ss (ShortDate, DateSeparator, TimeSeparator)")},
   };
   for (const Case& c : cases) EXPECT_EQ(Convert(Column(c.type), c.text), c.expected) << c.type << " " << c.text;
+}
+
+// A thousand separator stands only between groups of three digits of the integer part; anywhere
+// else the text is no number. Where a float or DECIMAL text holds no decimal separator, its first
+// "." is the point.
+TEST(ValueConversion, NumbersAsWritten) {
+  struct Case {
+    const char* type;
+    const char* text;
+    bool european;
+    Outcome expected;
+  };
+  const Case cases[] = {
+      // The European amounts of a file read with the default separators fail.
+      {"decimal(12,2)", "1.234,56", false, Failed("'1.234,56' is not a number")},
+      {"decimal(12,2)", "-0,50", false, Failed("'-0,50' is not a number")},
+      {"decimal(12,2)", "0,07", false, Failed("'0,07' is not a number")},
+      {"decimal(12,2)", "1,234.5", false, Value("1234.50")},
+      {"decimal(12,2)", "1,234,567.5", false, Value("1234567.50")},
+      {"double", "1,5", false, Failed("'1,5' is not a number")},
+      {"double", "3,14", false, Failed("'3,14' is not a number")},
+      {"int(11)", "1,2,3", false, Failed("'1,2,3' is not a number")},
+      {"int(11)", "1234,567", false, Failed("'1234,567' is not a number")},
+      {"int(11)", ",123", false, Failed("',123' is not a number")},
+      {"int(11)", "1,23,456", false, Failed("'1,23,456' is not a number")},
+      {"int(11)", "-12,345", false, Value("-12345")},
+      {"double", "1,234.5,6", false, Failed("'1,234.5,6' is not a number")},
+      // European separators: the same rule; a "." alone in a float or DECIMAL text is the point.
+      {"decimal(12,2)", "1.234,56", true, Value("1234.56")},
+      {"decimal(12,2)", "-0,50", true, Value("-0.50")},
+      {"decimal(12,2)", "0,07", true, Value("0.07")},
+      {"double", "1.234", true, Value("1.234")},
+      {"double", "1.234,5", true, Value("1234.5")},
+      {"double", "1.2.3", true, Failed("'1.2.3' is not a number")},
+      {"decimal(12,4)", "1.5", true, Value("1.5000")},
+      {"int(11)", "1.234", true, Value("1234")},
+      {"int(11)", "1.234,5", true, Value("1234")},  // cut toward zero
+      {"int(11)", "1.5", true, Failed("'1.5' is not a number")},
+      {"int(11)", "12.34.567", true, Failed("'12.34.567' is not a number")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Convert(Column(c.type), c.text, c.european), c.expected) << c.type << " " << c.text;
+}
+
+// Each column type's own limits, checked before the server sees the value, so that both roads
+// store it alike or fail its row.
+TEST(ValueConversion, EachTypesLimits) {
+  const std::string longText(70000, 'x');
+  const std::string longAccents = [] {
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "\xC3\xA9";  // 40,000 characters, 80,000 bytes
+    return text;
+  }();
+  TDestinationColumn latin1Text = Column("text");
+  latin1Text.SingleByteCharset = true;
+  TDestinationColumn json = Column("longtext");
+  json.Json = true;
+  struct Case {
+    TDestinationColumn column;
+    std::string text;
+    Outcome expected;
+  };
+  const Case cases[] = {
+      {Column("time(6)"), "10:30:15.123456", Value("10:30:15.123456")},
+      {Column("time(6)"), ".123456", Value("00:00:00.123456")},
+      {Column("time"), "24:00:00", Value("24:00:00")},
+      {Column("time"), "-01:00:00", Value("-01:00:00")},
+      {Column("time"), "838:59:59", Value("838:59:59")},
+      {Column("time"), "839:00:00", Failed("'839:00:00' is outside the TIME range -838:59:59 to 838:59:59")},
+      {Column("time"), "10:60", Failed("'10:60' is not a time in the form hh:nn:ss (TimeSeparator)")},
+      {Column("datetime(6)"), "2024-03-05 10:30:15.5", Value("2024-03-05 10:30:15.5")},
+      {Column("datetime(6)"), "2024-03-05 10:30:15.1234567", Value("2024-03-05 10:30:15.1234567")},  // the server's to cut
+      {Column("timestamp"), "1970-01-01 00:00:01", Value("1970-01-01 00:00:01")},
+      {Column("timestamp"), "1960-01-01", Failed("'1960-01-01' is outside the TIMESTAMP range 1970-01-01 00:00:01 to 2038-01-19 03:14:07")},
+      {Column("timestamp(6)"), "2038-01-19 03:14:07.5", Failed("'2038-01-19 03:14:07.5' is outside the TIMESTAMP range 1970-01-01 00:00:01 to 2038-01-19 03:14:07")},
+      {Column("bit(8)"), "5", Value("5")},
+      {Column("bit(8)"), "255", Value("255")},
+      {Column("bit(8)"), "256", Failed("'256' is out of the column's range")},
+      {Column("bit(64)"), "18446744073709551615", Value("18446744073709551615")},
+      {Column("bit(8)"), "b'101'", Failed("'b'101'' is not a number")},
+      {Column("bit(8)"), "-1", Failed("'-1' is not a number")},
+      {Column("enum('a','B c')"), "b C", Value("B c")},
+      {Column("enum('a','B c')"), "2", Value("B c")},
+      {Column("enum('a','B c')"), "c", Failed("'c' is not one of the column's values")},
+      {Column("enum('a','B c')"), "", Failed("'' is not one of the column's values")},
+      {Column("enum('a','B c')"), "3", Failed("'3' is not one of the column's values")},
+      {Column("set('x','y','z')"), "z,X", Value("x,z")},
+      {Column("set('x','y','z')"), "", Value("")},
+      {Column("set('x','y','z')"), "6", Value("y,z")},
+      {Column("set('x','y','z')"), "x,w", Failed("'x,w' is not a set of the column's values")},
+      {Column("set('x','y','z')"), "8", Failed("'8' is not a set of the column's values")},
+      {Column("year"), "1901", Value("1901")},
+      {Column("year"), "5", Value("2005")},
+      {Column("year"), "70", Value("1970")},
+      {Column("year"), "0", Value("0000")},
+      {Column("year"), "1900", Failed("'1900' is outside the YEAR range 1901 to 2155")},
+      {Column("text"), longText, Failed("'" + std::string(60, 'x') + "...' is longer than the column's 65535 bytes")},
+      {Column("text"), longAccents, Failed("'" + longAccents.substr(0, 60) + "...' is longer than the column's 65535 bytes")},
+      {latin1Text, longAccents, Value(longAccents)},
+      {json, "{\"a\": [1, 2.5e3, true, null, \"\\u00e9\"]}", Value("{\"a\": [1, 2.5e3, true, null, \"\\u00e9\"]}")},
+      {json, "[]", Value("[]")},
+      {json, "{a: 1}", Failed("'{a: 1}' is not valid JSON")},
+      {json, "[1,]", Failed("'[1,]' is not valid JSON")},
+      {json, "", Failed("'' is not valid JSON")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Convert(c.column, c.text.c_str()), c.expected) << c.text.substr(0, 40);
 }
 
 TEST(ValueConversion, TextTakesTheRunsQuotationUnlessAsIs) {
@@ -243,6 +347,48 @@ TEST(DestinationColumn, NullFillOfNotNullColumns) {
   }
 }
 
+// What the server says of a table decides what a NULL does, and what an import must fill.
+TEST(DestinationColumn, TableFactsAndColumnsTheImportMustFill) {
+  auto table = [] {
+    TDestinationColumns columns = {DescribeColumn("id", "int(11)", false, "", true),
+                                   DescribeColumn("stamp", "timestamp", false, "", false),
+                                   DescribeColumn("must", "varchar(5)", false, "", false),
+                                   DescribeColumn("empty", "varchar(5)", false, "''", false),
+                                   DescribeColumn("g", "int(11)", true, "", false)};
+    columns[4].Generated = true;
+    return columns;
+  };
+  TTableFacts explicitDefaults;
+  explicitDefaults.NullStampIsNow = false;
+  TDestinationColumns columns = table();
+  ApplyTableFacts(columns, explicitDefaults);
+  EXPECT_EQ(columns[1].NullFill, TNullFill::None);
+  EXPECT_EQ(columns[3].NullFill, TNullFill::Literal);
+  EXPECT_EQ(columns[3].DefaultValue, "");
+  struct Case {
+    std::vector<std::string> filled;
+    bool inserts;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"stamp", "must"}, true, ""},
+      {{"must"}, true, "Column 'stamp' cannot be null and has no default, and the import gives it no value"},
+      {{"stamp"}, false, ""},  // an update inserts nothing
+      {{"stamp", "must", "G"}, false, "Column 'g' is a generated column: the server computes its values"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UnfillableColumn(columns, c.filled, c.inserts), c.expected);
+
+  TTableFacts trigger;
+  trigger.NullStampIsNow = false;
+  trigger.BeforeInsertTrigger = true;
+  columns = table();
+  ApplyTableFacts(columns, trigger);
+  EXPECT_EQ(UnfillableColumn(columns, {}, true), "");  // the trigger may fill them
+  columns = table();
+  ApplyTableFacts(columns, TTableFacts());
+  EXPECT_EQ(columns[1].NullFill, TNullFill::Server);  // the old rule: a NULL stores the time
+}
+
 // Row by row, the converted text goes into the field and comes back as the same value.
 TEST(ValueStore, StoresTheServersFormByKind) {
   TMemoryDataSet table;
@@ -299,6 +445,11 @@ TEST(ValueStore, EachKindReachesItsField) {
       {"date", ftDate, "2024-03-05", TVariant::Date(EncodeDate(2024, 3, 5))},
       {"time", ftTime, "10:30:15", TVariant::Date(EncodeTime(10, 30, 15, 0))},
       {"datetime", ftDateTime, "1899-12-29 06:00:00", TVariant::Date(-1.25)},
+      {"time(6)", ftString, "-838:59:59.5", TVariant::String("-838:59:59.5")},
+      {"bit(12)", ftBlob, "2049", TVariant::String(std::string("\x08\x01", 2))},
+      {"bit(1)", ftBlob, "1", TVariant::String(std::string("\x01", 1))},
+      {"year", ftSmallint, "0000", TVariant::Integer(0)},
+      {"set('x','y')", ftString, "x,y", TVariant::String("x,y")},
       {"geometry", ftString, "POINT(1 2)", TVariant::String("POINT(1 2)")},
       {"geometry", ftInteger, "POINT(1 2)", TVariant()},
   };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "import/engine/import_ascii.h"
+#include "import/jobs/destination_table.h"
 #include "import/jobs/import_file.h"
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_transact.h"
@@ -44,7 +45,7 @@ class SqlLogReplay : public ServerTest {
     std::string log;
     source.OnAfterPost = [&](TQImport*, TQImportRow& row) { log += file.SQLStatement(row); };
     source.OnNeedCommit = [](TQImport*) { ServerTransaction()->Commit(); };
-    source.SetDataSet(OpenTable(database, "t", mode == qimInsertAll));
+    source.SetDataSet(OpenDestination(file, mode == qimInsertAll));  // as the programs open it
     source.Execute();
     EXPECT_EQ(source.Errors().Count(), 0) << (source.Errors().Count() ? source.Errors()[0] : "");
     return log;

@@ -109,9 +109,25 @@ TEST(Template, ValueFormsAndTheirDefaults) {
   FormatSettings() = TFormatSettings();
 }
 
+// The type's low eight bits count: 256 is a spreadsheet, 259 delimited text.
+TEST(Template, ImportTypeIsItsLowEightBits) {
+  struct Case {
+    const char* type;
+    unsigned char read;
+  };
+  const Case cases[] = {{"256", iftXLS}, {"0x101", iftDBF}, {"514", iftTXT}, {"259", iftCSV}, {"3", iftCSV}};
+  for (const Case& c : cases) {
+    TTempDir dir;
+    TJob job;
+    job.Read(IniOf(dir, "[FILE_00]\nDatabase=db\nImportType=" + std::string(c.type) + "\n"));
+    ASSERT_EQ(job.Files.Count(), 1) << c.type;
+    EXPECT_EQ(job.Files.GetItem(0).ImportType(), c.read) << c.type;
+  }
+}
+
 // An unknown type stops the read before its file is added; the files before it stay.
 TEST(Template, UnknownImportTypesStopTheRead) {
-  for (const char* type : {"7", "256", "-1", "abc", ""}) {
+  for (const char* type : {"7", "263", "-1", "abc", ""}) {
     SCOPED_TRACE(type);
     TTempDir dir;
     TJob job;
@@ -261,4 +277,59 @@ TEST(Template, WrittenJobsReadBackWhole) {
   EXPECT_EQ(back.Files.GetItem(10).TableName, "t10");
   EXPECT_EQ(static_cast<TQImportXLS&>(back.Files.GetItem(11).Importer()).SkipFirstCols, 2);
   EXPECT_FALSE(static_cast<TQImportDBF&>(back.Files.GetItem(12).Importer()).SkipDeleted);
+}
+
+// A template read as Windows-1252 whose FileName holds a Latin-1 name: the decoded name is tried
+// first, then the value's own bytes; such a template must not be written back in UTF-8.
+TEST(Template, Windows1252FileNamesKeepTheirBytes) {
+  TTempDir dir;
+  const std::string latin1 = dir.File("caf\xE9.csv"), utf8 = dir.File("caf\u00e9.csv");
+  struct Case {
+    const char* what;
+    std::string bytes;              // of the template
+    std::vector<std::string> files;  // that exist
+    std::string fileName;            // the file the job reads
+    bool refused;                    // not written back
+  };
+  const Case cases[] = {
+      {"only the file's own bytes name a file", "[FILE_00]\nFileName=" + latin1 + "\nImportType=3\n", {latin1}, latin1, true},
+      {"the decoded name exists", "[FILE_00]\nFileName=" + latin1 + "\nImportType=3\n", {latin1, utf8}, utf8, true},
+      {"neither exists", "[FILE_00]\nFileName=" + latin1 + "\nImportType=3\n", {}, utf8, true},
+      {"UTF-8 template", "[FILE_00]\nFileName=" + utf8 + "\nImportType=3\n", {latin1}, utf8, false},
+      {"Windows-1252 elsewhere only", "[FILE_00]\nTable=t\xE9\nFileName=/data/a.csv\nImportType=3\n", {}, "/data/a.csv",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(latin1);
+    std::filesystem::remove(utf8);
+    for (const std::string& file : c.files) dir.Write(file.substr(dir.Path.size() + 1), "id\n");
+    TIniFile ini(dir.Write("t.itm", c.bytes));
+    TJob job;
+    job.Read(ini);
+    EXPECT_EQ(job.Files.GetItem(0).Importer().FileName(), c.fileName);
+    EXPECT_EQ(TemplateRewriteRefusal(ini).empty(), !c.refused) << TemplateRewriteRefusal(ini);
+  }
+}
+
+// Keys that the reader does not know are listed in the sections whose keys are fixed; the map, the
+// word lists, key columns, replacements and scripts have keys of their own choosing.
+TEST(Template, UnknownKeysOfFixedSections) {
+  TTempDir dir;
+  TIniFile ini(dir.Write(
+      "t.itm",
+      "[CONNECTION]\nHost=h\nPasswort=x\n[FILE_00]\nDatabase=db\nImportType=3\nfilename=a\n[FILE_00_CSV]\nSkipRows=1\n"
+      "CSVDelimiter=;\n[FILE_00_XLS]\nSkipRow=1\n[FILE_00_MAP]\nanything=1\n[FILE_00_BASE_FORMATS]\n"
+      "DecimalSeperator=,\nShortDate=dd.mm.yyyy\n[FILE_00_BOOLEAN_TRUE]\nwhatever=ja\n[FILE_00_DATA_FORMATS_PRICE]\n"
+      "NullValue=-\nNulValue=x\n[FILE_00_DATA_FORMATS_PRICE_REPLACEMENTS]\nItem_0=a=b\nfree=c\n"
+      "[FILE_00_IMPORT_OPTIONS]\nImportMode=0\nCommitAfterDon=1\n[FILE_00_KEY_COLUMNS]\nkey=id\n"
+      "[db_BEFORE_IMPORT_SCRIPT]\nfirst=SELECT 1\n[FILE_02]\nTableName=never read\n"));
+  EXPECT_EQ(UnknownTemplateKeys(ini), (std::vector<std::string>{
+                                          "unknown key Passwort in section CONNECTION",
+                                          "unknown key filename in section FILE_00",
+                                          "unknown key SkipRow in section FILE_00_XLS",
+                                          "unknown key DecimalSeperator in section FILE_00_BASE_FORMATS",
+                                          "unknown key NulValue in section FILE_00_DATA_FORMATS_PRICE",
+                                          "unknown key CommitAfterDon in section FILE_00_IMPORT_OPTIONS",
+                                      }));
 }

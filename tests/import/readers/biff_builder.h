@@ -44,6 +44,7 @@ struct TCompoundOptions {
   bool reverseSectors = false;  // lay the stream's sectors out last to first
   int freeSectorsBefore = 0;    // unused sectors before the stream (pushes its numbers up)
   int sectorShift = 9;          // 512-byte sectors; 12 for 4096
+  const char* streamName = "Workbook";
 };
 
 // One 128-byte directory entry: a UTF-16 name, its type (5 root, 2 stream), child, start and size.
@@ -60,7 +61,8 @@ inline std::string DirectoryEntry(const std::string& name, int type, int32_t chi
 
 // A compound file holding the stream as "Workbook" (so that other readers find it too); the
 // stream's chain ends with ENDOFCHAIN. Sector table sectors beyond the header's 109 are listed in
-// extra list sectors.
+// extra list sectors. The header's mini stream cutoff is 0, so that a small stream too lies in
+// sectors of its own.
 inline std::string CompoundFile(std::string stream, const TCompoundOptions& options = {}) {
   const int32_t kFree = -1, kEnd = -2, kTableSector = -3, kListSector = -4;
   const int size = 1 << options.sectorShift, perSector = size / 4;
@@ -93,12 +95,12 @@ inline std::string CompoundFile(std::string stream, const TCompoundOptions& opti
   for (int i = 0; i < streamSectors; ++i) std::memcpy(sector(physical[i]), stream.data() + i * size, size);
   for (int i = 0; i < tableSectors; ++i) std::memcpy(sector(data + i), table.data() + i * perSector, size);
   std::string directory = DirectoryEntry("Root Entry", 5, 1, kEnd, 0) +
-                          DirectoryEntry("Workbook", 2, -1, streamSectors ? physical[0] : kEnd, streamSize);
+                          DirectoryEntry(options.streamName, 2, -1, streamSectors ? physical[0] : kEnd, streamSize);
   std::memcpy(sector(directorySector), directory.data(), directory.size());
 
   std::string header = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(16, '\0') + U16(0x3E) +
                        U16(options.sectorShift == 9 ? 3 : 4) + U16(0xFFFE) + U16(options.sectorShift) + U16(6) +
-                       std::string(10, '\0') + U32(tableSectors) + U32(directorySector) + U32(0) + U32(4096) + U32(kEnd) +
+                       std::string(10, '\0') + U32(tableSectors) + U32(directorySector) + U32(0) + U32(0) + U32(kEnd) +
                        U32(0) + U32(listSectors ? data + tableSectors : kEnd) + U32(listSectors);
   for (int i = 0; i < 109; ++i) header += U32(i < tableSectors ? data + i : kFree);
   std::memcpy(file.data(), header.data(), 512);

@@ -11,6 +11,7 @@
 #include "fixture_text.h"
 #include "import/readers/biff_values.h"
 #include "platform/errors.h"
+#include "platform/format_settings.h"
 
 using namespace biff;
 
@@ -68,12 +69,24 @@ std::string Wide(const std::u16string& text) {
 // The cells of workbooks written by python3-xlwt and by LibreOffice are those python3-xlrd finds:
 // shared strings across CONTINUE records, RK and MULRK numbers, formula results, dates in both date
 // systems, booleans, error cells, text in many scripts (also beyond 16 bits) split across records.
+// The workbook is the root's "Workbook" stream, also when an embedded workbook is stored before it,
+// and also when it is small enough to lie in the mini stream.
 TEST(XLSRead, ReadsWhatAnIndependentReaderReads) {
-  for (const char* name :
-       {"xlwt_basic.xls", "xlwt_1904.xls", "xlwt_unicode.xls", "lo_formulas.xls", "lo_1904.xls", "lo_unicode.xls"}) {
+  for (const char* name : {"xlwt_basic.xls", "xlwt_1904.xls", "xlwt_unicode.xls", "lo_formulas.xls", "lo_1904.xls",
+                           "lo_unicode.xls", "embedded_first.xls", "mini_stream.xls"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> expected = ReadLines(ReaderFixture(std::string(name) + ".cells"));
     ASSERT_FALSE(expected.empty());
+    // The independent reader gives a date cell's serial; the reader, its day since 1899-12-30, which
+    // is a day later for the serials 1 to 59 (the sheet counts a 1900-02-29).
+    for (std::string& line : expected) {
+      int row, col;
+      char kind[16];
+      double value;
+      if (std::sscanf(line.c_str(), "%d\t%d\t%15s\t%lf", &row, &col, kind, &value) == 4 &&
+          std::string(kind) == "date" && value >= 1 && value < 60)
+        line = Line(row, col, "date", Num(value + 1));
+    }
     std::vector<std::string> got = CellLines(ReaderFixture(name));
     auto byPosition = [](const std::string& a, const std::string& b) {
       int ra, ca, rb, cb;
@@ -113,6 +126,52 @@ TEST(XLSRead, RkNumbers) {
   const Case cases[] = {{0x3FF00000, 1.0}, {(5u << 2) | 2, 5}, {(5u << 2) | 3, 0.05},
                         {static_cast<uint32_t>(-7 * 4) | 2, -7}, {0x3FF00001, 0.01}, {0x40590000, 100}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(RkToDouble(c.rk), c.value) << std::hex << c.rk;
+}
+
+// A number cell's text: whole numbers with every digit; others in the fewest digits that read back
+// as the same double (for number columns) or in 15 digits (for text columns).
+TEST(XLSRead, NumberCellTexts) {
+  struct Case {
+    double value;
+    bool shortest;
+    char decimalSeparator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1234567890123456, false, '.', "1234567890123456"},
+      {98765432109876543.0, true, '.', "98765432109876544"},
+      {0.1 + 0.2, true, '.', "0.30000000000000004"},
+      {0.1 + 0.2, false, '.', "0.3"},
+      {0.1 + 0.2, true, ',', "0,30000000000000004"},
+      {-0.0, true, '.', "-0"},
+      {1e21, true, '.', "1e+21"},
+      {1e21, false, '.', "1E21"},
+      {1.5e-7, true, '.', "1.5e-07"},
+  };
+  for (const Case& c : cases) {
+    const char saved = FormatSettings().DecimalSeparator;
+    FormatSettings().DecimalSeparator = c.decimalSeparator;
+    std::string text;
+    AppendSheetNumber(text, c.value, c.shortest);
+    FormatSettings().DecimalSeparator = saved;
+    EXPECT_EQ(text, c.text) << c.value << " " << c.shortest;
+  }
+}
+
+// Serials of the 1900 date system as days since 1899-12-30: the sheet's 1900-02-29 is no day.
+TEST(XLSRead, SheetSerialsOf1900) {
+  struct Case {
+    double serial;
+    bool exists;
+    double date;
+  };
+  const Case cases[] = {{0.25, true, 0.25}, {1, true, 2}, {59.5, true, 60.5}, {60, false, 0},
+                        {60.75, false, 0},  {61, true, 61}, {-3, true, -3}};
+  for (const Case& c : cases) {
+    double date = 0;
+    EXPECT_EQ(SheetSerialToDate(c.serial, date), c.exists) << c.serial;
+    if (c.exists) EXPECT_EQ(date, c.date) << c.serial;
+  }
 }
 
 TEST(XLSRead, NumberFormatsThatShowDates) {
@@ -196,7 +255,7 @@ TEST(XLSRead, CellRecords) {
       {"booleans and errors", globals, BoolErr(1, 0, 1, 0) + BoolErr(1, 1, 0, 0) + BoolErr(1, 2, 0x07, 1) + BoolErr(1, 3, 0x99, 1),
        {Line(1, 0, "bool", "1"), Line(1, 1, "bool", "0"), Line(1, 2, "text", "#DIV/0!"), Line(1, 3, "text", "Unknown error")}},
       {"multiple RK", globals, mulrk,
-       {Line(3, 1, "number", "1"), Line(3, 2, "date", "2"), Line(3, 3, "number", "0.01")}},
+       {Line(3, 1, "number", "1"), Line(3, 2, "date", "3"), Line(3, 3, "number", "0.01")}},
       {"labels", globals,
        Label(0, 0, "plain") + Record(0x0204, Cell(0, 1, 0) + U16(2) + U8(1) + Wide(u"\u00e9\u0394")),
        {Line(0, 0, "text", "plain"), Line(0, 1, "text", Escape("éΔ"))}},
@@ -256,6 +315,14 @@ TEST(XLSRead, FailuresOfDamagedWorkbooks) {
   };
   TScratchDir dir;
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(dir.Write("d.xls", CompoundFile(c.stream))), c.message) << c.what;
+  // A workbook stream under another name is not taken, whatever it holds.
+  const std::string workbook = Workbook(globals, Number(0, 0, 0, 1));
+  EXPECT_EQ(ErrorOf(dir.Write("b.xls", CompoundFile(workbook, {.streamName = "Book"}))),
+            "The file holds a \"Book\" stream, an older MS Excel format that is not read");
+  EXPECT_EQ(ErrorOf(dir.Write("o.xls", CompoundFile(workbook, {.streamName = "Other"}))),
+            "The compound file holds no \"Workbook\" stream");
+  EXPECT_EQ(CellLines(dir.Write("w.xls", CompoundFile(workbook, {.streamName = "WORKBOOK"}))),
+            std::vector<std::string>{Line(0, 0, "number", "1")});
   EXPECT_EQ(ErrorOf(dir.File("absent.xls")), "File " + dir.File("absent.xls") + " not found");
 }
 

@@ -7,7 +7,11 @@
 TEST_F(DatasetTest, OpenSendsTheTableDescriptionBeforeTheSelect) {
   Admin("CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(30))");
   Open("select * from `t` limit 0");
-  EXPECT_EQ(Sent(), (std::vector<std::string>{"SHOW COLUMNS FROM `t`", "SHOW INDEX FROM `t`", "select * from `t` limit 0"}));
+  EXPECT_EQ(Sent(), (std::vector<std::string>{
+                        "SHOW COLUMNS FROM `t`",
+                        "SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_GENERATED, CHARACTER_SET_NAME FROM "
+                        "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 't'",
+                        "SHOW INDEX FROM `t`", "select * from `t` limit 0"}));
   ASSERT_EQ(query.FieldCount(), 2);
   EXPECT_TRUE(query.IsEmpty());
   EXPECT_TRUE(query.CanModify());
@@ -28,7 +32,7 @@ TEST_F(DatasetTest, FieldDefinitionsFromTheColumns) {
   const Case cases[] = {
       {"id", ftLargeint, 0, false},     {"name", ftString, 30, true},     {"code", ftString, 3, false},
       {"amount", ftBCD, 2, false},      {"big", ftLargeint, 0, false},    {"ratio", ftFloat, 0, false},
-      {"born", ftDate, 0, false},       {"stamp", ftDateTime, 0, false},  {"at", ftTime, 0, false},
+      {"born", ftDate, 0, false},       {"stamp", ftString, 26, false},   {"at", ftString, 14, false},
       {"flags", ftBlob, 0, false},      {"data", ftBlob, 0, false},       {"note", ftMemo, 0, false},
       {"uid", ftMemo, 0, false},        {"addr", ftMemo, 0, false},       {"small", ftInteger, 0, false},
       {"wide", ftString, 8192, false},

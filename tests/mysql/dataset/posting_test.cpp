@@ -232,6 +232,29 @@ TEST_F(DatasetTest, DefaultsOfNewRecords) {
   EXPECT_EQ(admin->Value("SELECT COUNT(*) FROM `" + database + "`.t WHERE created IS NOT NULL AND LENGTH(tag) = 36"), "3");
 }
 
+// Defaults that "SHOW COLUMNS" shows alike are told apart by the catalogue: a new record takes each
+// as declared (no quotes kept, an empty text not taken for no default, the text NULL for no NULL).
+TEST_F(DatasetTest, DefaultsReadAsDeclared) {
+  Admin(
+      "CREATE TABLE t (id INT PRIMARY KEY, a TEXT DEFAULT 'abc', b VARCHAR(5) NOT NULL DEFAULT '',"
+      " c VARCHAR(5) DEFAULT 'NULL', j JSON DEFAULT '[]', q VARCHAR(9) DEFAULT 'it''s', n INT DEFAULT -5,"
+      " g INT AS (id + 1) VIRTUAL)");
+  Open("select * from t limit 0");
+  query.Append();
+  struct Case {
+    const char* field;
+    const char* value;
+  };
+  for (const Case& c : {Case{"a", "abc"}, Case{"b", ""}, Case{"c", "NULL"}, Case{"j", "[]"}, Case{"q", "it's"},
+                        Case{"n", "-5"}}) {
+    EXPECT_FALSE(query.FieldByName(c.field).IsNull()) << c.field;
+    EXPECT_EQ(query.FieldByName(c.field).AsString(), c.value) << c.field;
+  }
+  EXPECT_TRUE(query.DescriptorOf(query.FieldByName("g"))->Generated);
+  EXPECT_FALSE(query.DescriptorOf(query.FieldByName("a"))->Generated);
+  query.Cancel();
+}
+
 // One open dataset through a row of new records: each follows the options, the field's own default
 // expression and the decimal separator in force when it is made.
 TEST_F(DatasetTest, NewRecordsFollowTheOptionsInForce) {

@@ -22,9 +22,9 @@ struct TReading {
   std::string Failure;
 };
 
-TReading ReadAll(const std::string& path, size_t maxLineLength, size_t blockSize) {
+TReading ReadAll(const std::string& path, size_t maxLineLength, size_t blockSize, size_t lookAhead) {
   TReading reading;
-  TTextFileReader reader(path, maxLineLength, blockSize);
+  TTextFileReader reader(path, maxLineLength, blockSize, lookAhead);
   try {
     std::string line;
     while (reader.ReadLine(line))
@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t maxLineLength = 16 + data[1] * 4;
   const std::string path = FuzzFile("input.txt", data + 2, size - 2);
 
-  const TReading large = ReadAll(path, maxLineLength, TTextFileReader::kBlockSize);
-  const TReading small = ReadAll(path, maxLineLength, blockSize);
+  const TReading large = ReadAll(path, maxLineLength, TTextFileReader::kBlockSize, TTextFileReader::kLookAhead);
+  const TReading small = ReadAll(path, maxLineLength, blockSize, blockSize);
   if (large.Encoding == small.Encoding && (large.Lines != small.Lines || large.Failure != small.Failure)) std::abort();
 
   Import(path, ',', "a=1\nb=2\nc=3\n");

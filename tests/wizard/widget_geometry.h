@@ -1,0 +1,24 @@
+#pragma once
+// Whether a page shows whole: its visible widgets inside their parents.
+#include <QAbstractScrollArea>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+// The visible widgets under `root` that reach past their parent's rectangle (a scroll area's
+// content excepted, which its viewport shows in part by design), each with its place.
+inline QStringList OutsideTheirParent(QWidget* root) {
+  QStringList outside;
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    QWidget* parent = widget->parentWidget();
+    if (!widget->isVisible() || widget->isWindow() || !parent) continue;
+    const auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+    if (area && area->viewport() == parent) continue;
+    if (!parent->rect().contains(widget->geometry()))
+      outside << QString("%1 (%2) %3,%4 %5x%6 in %7 %8x%9")
+                     .arg(widget->objectName(), widget->metaObject()->className())
+                     .arg(widget->x()).arg(widget->y()).arg(widget->width()).arg(widget->height())
+                     .arg(parent->objectName()).arg(parent->width()).arg(parent->height());
+  }
+  return outside;
+}

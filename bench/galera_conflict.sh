@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Two nodes write the same rows at once, by hand (not in CI): kelvadoc updates every row of a table row
-# by row through node 1 of bench/galera_cluster.sh (by key, a commit every COMMIT rows), while a
-# second client updates random rows of the same table through node 2, each on its own. A row that
+# Two nodes write the same rows at once, by hand (not in CI): kelvadoc rewrites every row of a table
+# through node 1 of bench/galera_cluster.sh, while a second client updates random rows of the same
+# table through node 2, each on its own. Row by row (KIND rows) kelvadoc updates by key and commits
+# every COMMIT rows; in bulk (KIND bulk) it loads the file with REPLACE, one transaction. A row that
 # node 2 changes while kelvadoc's open transaction holds it makes the cluster abort kelvadoc's
 # transaction (a certification conflict, which the client sees as a deadlock, error 1213).
 # Prints kelvadoc's standard output, standard error and exit status, what node 2's client met, and
 # what the table holds on each node afterwards.
-#   bench/galera_conflict.sh KELVADOC CLUSTER_DIR [ROWS] [COMMIT]   (defaults 20000 rows, commit 1000)
+#   bench/galera_conflict.sh KELVADOC CLUSTER_DIR [KIND] [ROWS] [COMMIT]
+#   (defaults: rows, 20000 rows, a commit every 1000)
 set -euo pipefail
 
-kelvadoc=$(realpath "${1:?usage: galera_conflict.sh KELVADOC CLUSTER_DIR [ROWS] [COMMIT]}")
+kelvadoc=$(realpath "${1:?usage: galera_conflict.sh KELVADOC CLUSTER_DIR [KIND] [ROWS] [COMMIT]}")
 cluster=${2:?missing CLUSTER_DIR}
-rows=${3:-20000}
-commit=${4:-1000}
+kind=${3:-rows}
+rows=${4:-20000}
+commit=${5:-1000}
+case $kind in rows | bulk) ;; *) echo "galera_conflict.sh: KIND is rows or bulk" >&2; exit 2 ;; esac
 here=$(dirname "$0")
 work=${TMPDIR:-/tmp}/kv_galera_conflict
 rm -rf "$work"
@@ -42,14 +46,14 @@ ImportType=3
 id=1
 name=2
 amount=3
-[FILE_00_IMPORT_OPTIONS]
-ImportKind=0
-ImportMode=2
-CommitRecCount=$commit
-CommitAfterDone=1
-[FILE_00_KEY_COLUMNS]
-Item_0=id
 ITM
+if [ "$kind" = bulk ]; then
+  printf '[FILE_00_IMPORT_OPTIONS]\nImportKind=1\nDuplicateSolution=1\n' >> "$work/conflict.itm"
+else
+  printf '[FILE_00_IMPORT_OPTIONS]\nImportKind=0\nImportMode=2\nCommitRecCount=%s\nCommitAfterDone=1\n' "$commit" \
+    >> "$work/conflict.itm"
+  printf '[FILE_00_KEY_COLUMNS]\nItem_0=id\n' >> "$work/conflict.itm"
+fi
 
 # Node 2's client: one autocommitted update of a random row every few milliseconds, going on after
 # its own failures (--force), until it is stopped.
@@ -67,7 +71,7 @@ wait "$writer" 2>/dev/null || true
 echo "== kelvadoc standard output"; cat "$work/kelvadoc.out"
 echo "== kelvadoc standard error"; cat "$work/kelvadoc.err"
 echo "== kelvadoc exit status: $status"
-echo "== node 2's client: $(grep -c '^ERROR' "$work/node2.err" || true) failed updates; the first:"
+echo "== node 2's client: $(grep -c '^ERROR' "$work/node2.err" || true) failed updates"
 grep -m1 '^ERROR' "$work/node2.err" || true
 echo "== stored (imported: rows holding kelvadoc's name; node 2: rows holding node 2's change)"
 for n in 1 2 3; do

@@ -9,9 +9,9 @@
 #   bench/galera_cluster.sh start DIR      create the nodes, bootstrap node 1, join 2 and 3, wait for 3
 #   bench/galera_cluster.sh stop DIR       stop the nodes by their PIDs (3, 2, then 1)
 #   bench/galera_cluster.sh env DIR [N]    print the KV_TEST_* variables of node N (default 1)
-# Needs the Debian packages galera-4, rsync and mariadb-server (its state transfer scripts). The nodes carry the settings of
-# scripts/test-server.sh plus what a cluster needs, so a test server started by that script is the
-# single server to compare with.
+# Needs the Debian packages galera-4, rsync and mariadb-server (its state transfer scripts). The nodes
+# carry the settings of scripts/test-server.sh plus what a cluster needs, so a test server started by
+# that script is the single server to compare with.
 set -euo pipefail
 
 cmd=${1:?usage: galera_cluster.sh start|stop|env DIR [N]}
@@ -24,6 +24,7 @@ provider=/usr/lib/galera/libgalera_smm.so
 sql_port() { echo $((3340 + $1)); }
 group_port() { echo $((4570 + $1)); }
 ist_port() { echo $((4580 + $1)); }
+sst_port() { echo $((4590 + $1)); }
 cnf() { echo "$dir/node$1/my.cnf"; }
 
 node_pid() {
@@ -44,13 +45,18 @@ stop_node() {
 }
 
 stop() {
-  local n port
+  local n
   for n in 3 2 1; do stop_node "$n"; done
 }
 
 write_cnf() {
-  local n=$1 node=$dir/node$1 members
+  local n=$1 node=$dir/node$1 members provider_options
   members=$(for m in "${nodes[@]}"; do printf '127.0.0.1:%s,' "$(group_port "$m")"; done)
+  # Failure detection is generous: the machine is shared and often busy.
+  provider_options="base_host=127.0.0.1;base_port=$(group_port "$n")"
+  provider_options+=";gmcast.listen_addr=tcp://127.0.0.1:$(group_port "$n")"
+  provider_options+=";ist.recv_addr=127.0.0.1:$(ist_port "$n")"
+  provider_options+=";evs.suspect_timeout=PT30S;evs.inactive_timeout=PT60S;evs.install_timeout=PT60S"
   mkdir -p "$node/tmp" "$node/data"
   cat > "$(cnf "$n")" <<CNF
 [mysqld]
@@ -81,9 +87,8 @@ wsrep-node-name=node$n
 wsrep-node-address=127.0.0.1
 wsrep-node-incoming-address=127.0.0.1:$(sql_port "$n")
 wsrep-sst-method=rsync
-wsrep-sst-receive-address=127.0.0.1:$((4590 + n))
-# Generous failure detection: the machine is shared and often busy.
-wsrep-provider-options="base_host=127.0.0.1;base_port=$(group_port "$n");gmcast.listen_addr=tcp://127.0.0.1:$(group_port "$n");ist.recv_addr=127.0.0.1:$(ist_port "$n");evs.suspect_timeout=PT30S;evs.inactive_timeout=PT60S;evs.install_timeout=PT60S"
+wsrep-sst-receive-address=127.0.0.1:$(sst_port "$n")
+wsrep-provider-options="$provider_options"
 [client]
 socket=$node/mysqld.sock
 port=$(sql_port "$n")
@@ -135,7 +140,7 @@ start() {
   local n port
   stop
   for n in "${nodes[@]}"; do
-    for port in "$(sql_port "$n")" "$(group_port "$n")" "$(ist_port "$n")"; do
+    for port in "$(sql_port "$n")" "$(group_port "$n")" "$(ist_port "$n")" "$(sst_port "$n")"; do
       if ss -ltn 2>/dev/null | grep -q ":$port "; then
         echo "galera-cluster: port $port is taken by another process" >&2; return 1
       fi

@@ -3,19 +3,22 @@
 # templates run against node 1 of bench/galera_cluster.sh and against a server of
 # scripts/test-server.sh (same settings but the cluster's), in interleaved pairs (the order swapped
 # every pair), each into emptied tables; medians and the median of the pairs' ratios are printed.
-# One bulk file (one writeset) and one row-by-row file (a commit every 100 rows, the default). After
+# One bulk file (one writeset) and one row-by-row file (a commit every COMMIT rows, by default 100 as
+# in a template that does not say). After
 # every cluster run all three nodes must hold the same table as the single server (CHECKSUM TABLE),
 # and node 3 must see the whole load at once when it asks with wsrep_sync_wait.
-#   bench/galera_cost.sh KELVADOC CLUSTER_DIR SERVER_DIR [BULK_ROWS] [ROWS] [PAIRS]
-#   (defaults 200000 bulk rows, 50000 row-by-row rows, 5 pairs; both servers already started)
+#   bench/galera_cost.sh KELVADOC CLUSTER_DIR SERVER_DIR [BULK_ROWS] [ROWS] [PAIRS] [COMMIT]
+#   (defaults 200000 bulk rows, 50000 row-by-row rows, 5 pairs, 100; both servers already started)
 set -euo pipefail
 
-kelvadoc=$(realpath "${1:?usage: galera_cost.sh KELVADOC CLUSTER_DIR SERVER_DIR [BULK_ROWS] [ROWS] [PAIRS]}")
+usage="usage: galera_cost.sh KELVADOC CLUSTER_DIR SERVER_DIR [BULK_ROWS] [ROWS] [PAIRS] [COMMIT]"
+kelvadoc=$(realpath "${1:?$usage}")
 cluster=${2:?missing CLUSTER_DIR}
 server=${3:?missing SERVER_DIR}
 bulk_rows=${4:-200000}
 row_rows=${5:-50000}
 pairs=${6:-5}
+commit=${7:-100}
 here=$(dirname "$0")
 work=${TMPDIR:-/tmp}/kv_galera_cost
 rm -rf "$work"
@@ -32,8 +35,8 @@ awk -v n="$bulk_rows" 'BEGIN { for (i = 0; i < n; i++)
   printf "%d,item %d,%d.%02d,2024-%02d-%02d,\"note, %d\",%d,%d.%d,2023-%02d-%02d %02d:%02d:00,C%d,city %d\n",
     i, i % 1000, i % 100000, i % 100, i % 12 + 1, i % 28 + 1, i % 7, -(i % 5000), i % 977, i % 10,
     i % 12 + 1, i % 27 + 1, i % 24, i % 60, i % 31, i % 97 }' > "$work/bulk.csv"
-awk -v n="$row_rows" 'BEGIN { for (i = 0; i < n; i++) printf "%d,item %d,%d.%02d\n", i, i % 1000, i % 100000, i % 100 }' \
-  > "$work/rows.csv"
+awk -v n="$row_rows" 'BEGIN { for (i = 0; i < n; i++)
+  printf "%d,item %d,%d.%02d\n", i, i % 1000, i % 100000, i % 100 }' > "$work/rows.csv"
 
 tables="CREATE TABLE bulk_t (id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2), day DATE,
   note VARCHAR(40), qty INT, price DOUBLE, stamp DATETIME, code VARCHAR(10), city VARCHAR(20)) ENGINE=InnoDB;
@@ -52,7 +55,7 @@ write_template() {
       printf '[FILE_00_IMPORT_OPTIONS]\nImportKind=1\n'
     else
       printf '[FILE_00_MAP]\nid=1\nname=2\namount=3\n'
-      printf '[FILE_00_IMPORT_OPTIONS]\nImportKind=0\nImportMode=0\nCommitRecCount=100\nCommitAfterDone=1\n'
+      printf '[FILE_00_IMPORT_OPTIONS]\nImportKind=0\nImportMode=0\nCommitRecCount=%s\nCommitAfterDone=1\n' "$commit"
     fi
   } > "$work/$kind-$side.itm"
 }
@@ -111,8 +114,9 @@ for kind in bulk rows; do
   s=$(cut -d' ' -f1 "$work/$kind.times" | median)
   c=$(cut -d' ' -f2 "$work/$kind.times" | median)
   r=$(cut -d' ' -f3 "$work/$kind.times" | median)
-  printf '%-4s %7d rows    single %.2f s (%.0f rows/s), cluster %.2f s (%.0f rows/s), ratio %.2f (median of %d pairs:%s)\n' \
-    "$kind" "$rows" "$s" "$(echo "$rows / $s" | bc -l)" "$c" "$(echo "$rows / $c" | bc -l)" "$r" "$pairs" \
+  printf '%-4s %7d rows    single %.2f s (%.0f rows/s), cluster %.2f s (%.0f rows/s), ratio %.2f' "$kind" "$rows" \
+    "$s" "$(echo "$rows / $s" | bc -l)" "$c" "$(echo "$rows / $c" | bc -l)" "$r"
+  printf ' (median of %d pairs:%s)\n' "$pairs" \
     "$(cut -d' ' -f3 "$work/$kind.times" | sort -g | xargs printf ' %.2f')"
 done
 echo "load after          $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -98,7 +98,7 @@ void TQImportDBF::OpenSource() {
                                                               : " cannot be opened: " + reader_->MemoOpenError()));
       const bool asStored = TDBFRead::IsMemoType(type) && ColumnTakesBytes(column);
       if (asStored) Row()[column].AsIs = true;
-      targets_.push_back({column, type == 'D', asStored});
+      targets_.push_back({column, type == 'D', type == 'N' || type == 'F', asStored});
     }
     // The memo's bytes are read as stored for the columns of bytes; its text is read again for the
     // others, after the bytes were taken.
@@ -147,6 +147,10 @@ void TQImportDBF::ReadSourceRow() {
         col.Problem = reader_->ValueProblem();
       } else if (target.IsDate && !value.empty()) {
         if (!DateFieldText(value, col.Value)) col.Problem = QuotedValue(value) + " is not a date";
+      } else if (target.IsNumber && Formats().DecimalSeparator != '.') {
+        // The table's "." is its decimal point: the value is read with the run's separators.
+        col.Value.assign(value);
+        std::replace(col.Value.begin(), col.Value.end(), '.', Formats().DecimalSeparator);
       } else {
         col.Value.clear();  // appending to an empty string skips assign's check for overlapping text
         col.Value.append(value);

@@ -34,6 +34,7 @@ class TQImportDBF : public TQImport {
   struct TFieldTarget {
     int Column = -1;
     bool IsDate = false;
+    bool IsNumber = false;  // written with "." whatever the run's decimal separator
     bool AsStored = false;  // a memo into a column that takes bytes: untrimmed, as the memo file holds it
   };
   std::vector<TFieldTarget> targets_;  // in table field order; of a field, those AsStored first

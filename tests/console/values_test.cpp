@@ -100,6 +100,29 @@ TEST_F(Console, BothRoadsStoreTheSameTable) {
   }
 }
 
+// A DBF table writes its numbers with "." whatever the run's separators: they keep their decimal
+// point under European separators too, in integer and DECIMAL columns alike, on both roads.
+TEST_F(Console, DbfNumbersKeepTheirDecimalPoint) {
+  const std::string db = "`" + database + "`.";
+  const std::string table = "(id INT PRIMARY KEY, ip INT, dp DECIMAL(7,2), iw INT, dw DECIMAL(8,3))";
+  const std::string map = "[FILE_00_MAP]\nid=ID\nip=PRICE\ndp=PRICE\niw=WEIGHT\ndw=WEIGHT\n";
+  for (const std::string& formats : {std::string(), kEuropean}) {
+    SCOPED_TRACE(formats.empty() ? "the default separators" : "European separators");
+    for (int kind : {0, 1}) {
+      const std::string name = kind == 0 ? "r" : "b";
+      admin->Exec("DROP TABLE IF EXISTS " + db + name);
+      admin->Exec("CREATE TABLE " + db + name + " " + table);
+      Write("t.itm", Connection(server.Password) + FileSections(database, name, std::string(KV_FIXTURES) +
+                                                                   "/values/decimals.dbf", 1, map + formats, kind));
+      TRun run = Run({"t.itm"});
+      EXPECT_EQ(run.Status, 0) << run.Output << run.Errors;
+      EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT_WS('|', id, ip, dp, iw, dw) ORDER BY id) FROM " + db + name),
+                "1|12|12.50|1|1.234,2|-2|-2.75|1234|1234.500")
+          << name;
+    }
+  }
+}
+
 // The ordinary mistakes of a new user's file (tests/fixtures/values/mistakes.csv, European formats):
 // the rows that convert arrive, each other row fails with its reason on both roads; the duplicate
 // that the bulk load skips is counted by the server and is no failure.

@@ -1,5 +1,7 @@
 #include "wizard/import_progress.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -280,8 +282,8 @@ void TfmImportProgress::DoProgress(TImportProgressState state, int param) {
     case ipRowError:
       StartTimer();
       if (runStatus_ != 5) SetRunStatus(5);
-      ++errors_;
-      ++processed_;
+      errors_ += std::max(param, 1);
+      processed_ += std::max(param, 1);
       ShowCountersSoon();
       break;
     case ipFinished:

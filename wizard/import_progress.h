@@ -34,7 +34,7 @@ enum TImportProgressState {
   ipPause = 10,
   ipResume = 11,
   ipAbort = 12,
-  ipRowError = 13,
+  ipRowError = 13,      // Param: how many source rows the failure stands for (0 counts as 1)
   ipFinished = 14,
   ipClose = 15,
   ipBeforeScripts = 16,

@@ -231,7 +231,7 @@ void TfmImportWizard::HandleImportRecord(TQImport* sender) {
 
 void TfmImportWizard::HandleImportError(TQImport* sender) {
   if (!progressForm_) return;
-  progressForm_->DoProgress(ipRowError);
+  progressForm_->DoProgress(ipRowError, sender ? sender->LastErrorRowCount() : 1);
   ProcessPendingEventsNowAndThen();
   const std::string line = sender && sender->Errors().Count() > 0
                                ? sender->Errors()[sender->Errors().Count() - 1] : std::string();

@@ -236,6 +236,21 @@ class ImportRunTest : public QObject {
     QCOMPARE(Query("SELECT GROUP_CONCAT(a ORDER BY a) FROM t"), std::string("1,3"));
   }
 
+  // A quote that never closes swallows the rest of the file: every swallowed line counts as failed.
+  void anUnclosedQuoteCountsEveryLineItSwallowed() {
+    admin_->Exec("CREATE TABLE t (a INT PRIMARY KEY, b VARCHAR(10)) ENGINE=InnoDB");
+    AddFile(Write("rows.csv", "1,one\n2,\"two\n3,three\n4,four\n"), "t", {"a", "b"});
+    SetRunOptions(true, false);
+    const TRunView view = Run();
+    const QStringList log = view.UnstampedLog();
+    QVERIFY2(log.size() > 3 && log[3].contains("opened in line 2 is not closed: 3 lines not imported"),
+             qPrintable(log.join("\n")));
+    QCOMPARE(view.Errors, QString("3"));
+    QCOMPARE(view.Processed, QString("4"));
+    QCOMPARE(view.Inserted, QString("1"));
+    QCOMPARE(Query("SELECT GROUP_CONCAT(a ORDER BY a) FROM t"), std::string("1"));
+  }
+
   // The log starts empty in each run; two files naming one log write both headers and statements.
   void sqlLogs() {
     admin_->Exec("CREATE TABLE t (a INT PRIMARY KEY, b VARCHAR(10))");

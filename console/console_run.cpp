@@ -134,6 +134,7 @@ bool RunScripts(TJob& job, bool before) {
 // The SQL log of a file with the console's two header lines.
 std::unique_ptr<TFileStream> OpenFileSQLLog(TkvImportFile& file, std::set<std::string>& usedPaths) {
   if (file.SQLLogFileName.empty()) file.SQLLogFileName = file.DefaultSQLLogName();
+  if (file.SQLLogFileName.find('/') == std::string::npos) RequireDataDirectory();
   std::unique_ptr<TFileStream> stream = OpenSQLLog(DataFilePath(file.SQLLogFileName), usedPaths);
   TkvImportDatabase* database = file.GetDatabase();
   stream->Write(Format("-- %s\n", SQLLogTime(file).c_str()));

@@ -10,7 +10,9 @@
 
 #include "platform/field.h"
 
-enum class TColumnKind { Text, Bytes, Integer, Decimal, Float, Date, Time, DateTime, Boolean, Bit, Enum, Set, Year, Other };
+enum class TColumnKind {
+  Text, Bytes, Integer, Decimal, Float, Date, Time, DateTime, Boolean, Bit, Enum, Set, Year, Other
+};
 
 // What a NOT NULL column does with a NULL on insert.
 enum class TNullFill {

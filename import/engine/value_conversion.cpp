@@ -292,6 +292,10 @@ struct TTimeText {
   bool Negative = false;
   int Hours = 0, Minutes = 0, Seconds = 0;
   std::string_view Fraction;  // the digits after the point, as written
+
+  bool IsZero() const {
+    return Hours == 0 && Minutes == 0 && Seconds == 0 && Fraction.find_first_not_of('0') == std::string_view::npos;
+  }
 };
 
 bool ReadDigits(std::string_view text, size_t& at, size_t most, int& value) {
@@ -328,9 +332,7 @@ bool ReadTimeText(std::string_view text, char separator, char decimal, TTimeText
 }
 
 void AppendTimeText(std::string& out, const TTimeText& time) {
-  if (time.Negative && (time.Hours || time.Minutes || time.Seconds ||
-                        time.Fraction.find_first_not_of('0') != std::string_view::npos))
-    out += '-';
+  if (time.Negative && !time.IsZero()) out += '-';
   AppendPaddedNumber(out, time.Hours, 2);
   out += ':';
   AppendPaddedNumber(out, time.Minutes, 2);
@@ -380,15 +382,15 @@ TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view t
   switch (column.Kind) {
     case TColumnKind::Date:
       if (!read || !hasDate)
-        return Fail(out, result, text, (" is not a date in the form " + DateForm(formats) + " (ShortDate, DateSeparator)"));
-      if (hasTime && (time.Hours || time.Minutes || time.Seconds || time.Fraction.find_first_not_of('0') != std::string_view::npos))
+        return Fail(out, result, text, " is not a date in the form " + DateForm(formats) + " (ShortDate, DateSeparator)");
+      if (hasTime && !time.IsZero())
         return Fail(out, result, text, " has a time of day, which the date column does not keep");
       AppendIsoDate(out, DecodeDate(date));
       break;
     case TColumnKind::Time:
       // A time of the day 1899-12-30 is a time alone: a sheet's time cell reads so.
       if (!read || (hasDate && date != 0) || (hasDate && !hasTime))
-        return Fail(out, result, text, (" is not a time in the form " + TimeForm(formats) + " (TimeSeparator)"));
+        return Fail(out, result, text, " is not a time in the form " + TimeForm(formats) + " (TimeSeparator)");
       if (time.Hours > 838)
         return Fail(out, result, text, " is outside the TIME range -838:59:59 to 838:59:59");
       AppendTimeText(out, time);
@@ -396,8 +398,8 @@ TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view t
     default:
       if (!read || !hasDate)
         return Fail(out, result, text,
-                    (" is not a date in the form " + DateForm(formats) + " " + TimeForm(formats) +
-                     " (ShortDate, DateSeparator, TimeSeparator)"));
+                    " is not a date in the form " + DateForm(formats) + " " + TimeForm(formats) +
+                        " (ShortDate, DateSeparator, TimeSeparator)");
       AppendIsoDate(out, DecodeDate(date));
       out += ' ';
       AppendTimeText(out, time);

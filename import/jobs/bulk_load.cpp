@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -120,8 +119,7 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   TStringList charsets;
   GetColumnCharsets(databaseName, file.TableName, charsets);
   importer.SetColumnCharsets(charsets);
-  if (file.TempCSV.find('/') == std::string::npos && !std::filesystem::is_directory(DataDirectory()))
-    throw Exception("The data directory " + DataDirectory() + " does not exist");
+  if (file.TempCSV.find('/') == std::string::npos) RequireDataDirectory();
   // The rows may be private: the file is made afresh for its owner alone, never reusing another's.
   ::unlink(path.c_str());
   struct TRemover {

@@ -7,6 +7,10 @@
 // or empty. Only the name: nothing creates the directory here.
 std::string DataDirectory();
 
+// Throws when the data directory is missing, naming it and the command that creates it: the programs
+// keep files there but never create it on their own.
+void RequireDataDirectory();
+
 // A file name as the programs use it: a name with a "/" as it stands, any other in the data directory.
 std::string DataFilePath(const std::string& fileName);
 

@@ -74,7 +74,12 @@ constexpr int WrittenRowsKept = 1024;
 TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero) {
   TkvImportDatabase* database = file.GetDatabase();
   TZMySqlQuery* table = OpenTable(database ? database->Name : "", file.TableName, limitZero);
-  file.Importer().SetDestinationColumns(DescribeTable(*table, file.TableName));
+  TDestinationColumns columns = DescribeTable(*table, file.TableName);
+  // A NULL that the server may fill (a TIMESTAMP under the old rule, a trigger's column) goes to it.
+  for (const TDestinationColumn& column : columns)
+    if (column.NotNull && column.NullFill == TNullFill::Server && !column.AutoIncrement)
+      if (TField* field = table->FindField(column.Name)) field->Required = false;
+  file.Importer().SetDestinationColumns(std::move(columns));
   if (!limitZero) file.Importer().KeysIgnoreCase = ColumnsIgnoreCase(file.TableName, file.Importer().KeyColumns());
   if (limitZero)
     table->BeforeInsert = [table](TDataSet*) {

@@ -144,7 +144,8 @@ void TZCustomMySqlDataset::LoadColumnFacts(const std::string& table, TSqlFields&
   ForEachRow(query, [&] {
     TSqlField* field = fields.FindByName(table, query.FieldValueText(0));
     if (field == nullptr) return;
-    if (field->AutoIncrement == 0) field->DefaultValue = CatalogueDefaultText(query.FieldValueText(1), query.IsFieldNull(1));
+    if (field->AutoIncrement == 0)
+      field->DefaultValue = CatalogueDefaultText(query.FieldValueText(1), query.IsFieldNull(1));
     field->Generated = query.FieldValueText(2) == "ALWAYS";
     field->CharacterSet = query.FieldValueText(3);
   });

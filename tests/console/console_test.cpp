@@ -156,19 +156,30 @@ TEST_F(Console, FailuresOutsideTheRunGiveStatusOne) {
   struct Case {
     std::string Name;
     std::string Template;
+    std::string Error;  // a part of standard error
   };
+  const std::string logOptions = "[FILE_00_IMPORT_OPTIONS]\nEnableSQLLog=1\nSQLLogFileName=";
   const Case cases[] = {
-      {"unknown import type", "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=7\n"},
+      {"unknown import type", "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=7\n",
+       "Unknown import type"},
       {"unknown import mode", "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=3\n"
-                              "[FILE_00_IMPORT_OPTIONS]\nImportMode=77\n"},
+                              "[FILE_00_IMPORT_OPTIONS]\nImportMode=77\n", "Unknown import mode"},
       {"SQL log that cannot be created",
-       "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=3\n"
-       "[FILE_00_IMPORT_OPTIONS]\nEnableSQLLog=1\nSQLLogFileName=nodir/../log.sql\n"},
+       "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=3\n" + logOptions + "nodir/../log.sql\n",
+       "log.sql"},
+      {"SQL log in a missing data directory",
+       "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=3\n" + logOptions + "log.sql\n",
+       "create it with: mkdir -p " + home + "/.zarn/.kelvado/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
+    std::filesystem::remove_all(home + "/.zarn");
+    if (c.Name.find("missing data directory") == std::string::npos)
+      std::filesystem::create_directories(home + "/.zarn/.kelvado");
     Write("t.itm", Connection(server.Password) + c.Template);
-    EXPECT_EQ(Run({"t.itm"}).Status, 1);
+    TRun run = Run({"t.itm"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Errors.find(c.Error), std::string::npos) << run.Errors;
   }
 }
 

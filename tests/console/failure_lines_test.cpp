@@ -55,7 +55,8 @@ TEST_F(Console, AFailedFileSaysWhich) {
        "kelvadoc: " + csv + ": Table '" + database + ".nowhere' doesn't exist\n"},
       {"missing data directory for the bulk file",
        FileSections(database, "t", csv, 3, map + "[FILE_00_IMPORT_OPTIONS]\nImportKind=1\nTempCSV=bulk.csv\n"),
-       "kelvadoc: " + csv + ": The data directory " + home + "/.zarn/.kelvado/ does not exist\n"},
+       "kelvadoc: " + csv + ": The data directory " + home + "/.zarn/.kelvado/ does not exist; create it with: mkdir -p " +
+           home + "/.zarn/.kelvado/\n"},
       {"a reader's message", FileSections(database, "t", broken, 1, "[FILE_00_MAP]\nid=ID\n"),
        "kelvadoc: " + broken + ": .+\n"},
   };

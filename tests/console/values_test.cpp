@@ -232,7 +232,9 @@ std::string FailureLines(const std::string& errors) {
 
 class ConsoleRoads : public Console {
  protected:
-  TRoads BothRoads(const std::string& create, const std::string& source, const std::string& sections) {
+  // `then`, when given, runs after each table is made, "{t}" standing for the table's name.
+  TRoads BothRoads(const std::string& create, const std::string& source, const std::string& sections,
+                   const std::string& then = "") {
     const std::string csv = Write("roads.csv", source);
     TRoads roads;
     for (const char* name : {"r", "b"}) {
@@ -240,6 +242,11 @@ class ConsoleRoads : public Console {
       statement.replace(statement.find('@'), 1, "`" + database + "`." + name);
       admin->Exec("DROP TABLE IF EXISTS `" + database + "`." + name);
       admin->Exec(statement);
+      if (!then.empty()) {
+        std::string next = then;
+        for (size_t at; (at = next.find("{t}")) != std::string::npos;) next.replace(at, 3, name);
+        admin->Exec(next);
+      }
       const bool bulk = name[0] == 'b';
       Write("t.itm", Connection(server.Password) + FileSections(database, name, csv, 3, sections, bulk));
       TRun run = Run({"t.itm"});
@@ -390,6 +397,20 @@ TEST_F(ConsoleRoads, ColumnsTheImportCannotFillFailTheFile) {
     EXPECT_NE(roads.BulkStatus, 0);
     for (const char* table : {"r", "b"}) EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + database + "`." + table), "0");
   }
+}
+
+// A table with a BEFORE INSERT trigger: the server decides about a NULL for a NOT NULL column
+// without a default, on both roads alike.
+TEST_F(ConsoleRoads, ATriggerMayFillANull) {
+  const TRoads roads = BothRoads(
+      "CREATE TABLE @ (id INT PRIMARY KEY, must INT NOT NULL)", "1,Null\n2,5\n", "[FILE_00_MAP]\nid=1\nmust=2\n",
+      "CREATE TRIGGER `" + database + "`.`{t}_fill` BEFORE INSERT ON `" + database +
+          "`.`{t}` FOR EACH ROW SET NEW.must = IFNULL(NEW.must, 7)");
+  EXPECT_EQ(roads.RowByRow, "");
+  EXPECT_EQ(roads.Bulk, "");
+  EXPECT_EQ(roads.RowStatus, 0);
+  EXPECT_EQ(roads.BulkStatus, 0);
+  for (const char* table : {"r", "b"}) EXPECT_EQ(Stored(table, "id, must"), "1|7,2|5") << table;
 }
 
 // MS Excel numbers and dates as the workbook holds them (tests/fixtures/values/numbers.xls): whole

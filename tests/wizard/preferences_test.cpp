@@ -100,6 +100,21 @@ TEST(KelvadoPreferences, NumbersOutOfRangeKeepTheirDefaults) {
   }
 }
 
+// Saved once, the file no longer holds what was out of range, so the next start says nothing.
+TEST(KelvadoPreferences, SavingMendsTheValuesOutOfRange) {
+  TFreshHome home;
+  home.WriteSettings("[PREFERENCES]\nDefaultImportMode=9\n\n[EXTENSIONS]\n.abc=7\n.def=3\n");
+  TKelvadoPreferences prefs;
+  EXPECT_EQ(prefs.Load().size(), 2u);
+  prefs.Save();
+  const std::string saved = home.ReadSettings();
+  EXPECT_NE(saved.find("DefaultImportMode=0\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find(".abc"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(".def=3\n"), std::string::npos) << saved;
+  TKelvadoPreferences again;
+  EXPECT_EQ(again.Load(), std::vector<std::string>{});
+}
+
 TEST(KelvadoPreferences, UnreadableFileLeavesTheDefaultsAndIsNotWrittenOver) {
   TFreshHome home;
   std::filesystem::create_directories(home.SettingsFile());  // exists, but no file to read

@@ -114,12 +114,14 @@ std::vector<std::string> TKelvadoPreferences::Load() {
   ContinueImport = ini.ReadBool(Preferences, "ContinueImport", ContinueImport);
 
   Extensions.Clear();
+  droppedExtensions_.clear();
   TStringList lines;
   ini.ReadSectionValues("EXTENSIONS", lines);
   for (int i = 0; i < lines.Count(); ++i) {
-    if (ImportTypeOutOfRange(lines.ValueFromIndex(i)))
+    if (ImportTypeOutOfRange(lines.ValueFromIndex(i))) {
       rejected.push_back("EXTENSIONS " + lines.Names(i));
-    else
+      droppedExtensions_.push_back(lines.Names(i));
+    } else
       Extensions.SetValue(lines.Names(i), lines.ValueFromIndex(i));
   }
   if (Extensions.Count() == 0)
@@ -144,6 +146,7 @@ void TKelvadoPreferences::Save() const {
   ini.WriteBool(Preferences, "ShowDatabases", ShowDatabases);
   ini.WriteBool(Preferences, "AutoDetectImportType", AutoDetectImportType);
   ini.WriteBool(Preferences, "ImportToViews", ImportToViews);
+  for (const std::string& extension : droppedExtensions_) ini.DeleteKey("EXTENSIONS", extension);
   for (int i = 0; i < Extensions.Count(); ++i)
     ini.WriteString("EXTENSIONS", Extensions.Names(i), Extensions.ValueFromIndex(i));
   for (int i = 0; i < Templates.Count(); ++i) ini.WriteString("TEMPLATES", Format("Item_%d", i), Templates[i]);

@@ -58,7 +58,8 @@ class TKelvadoPreferences {
   // file that exists but cannot be read leaves every value as the defaults give it and then raises
   // EFOpenError.
   std::vector<std::string> Load();
-  // Writes the PREFERENCES, EXTENSIONS and TEMPLATES sections without erasing them first.
+  // Writes the PREFERENCES, EXTENSIONS and TEMPLATES sections without erasing them first; only the
+  // extensions that Load dropped leave the file.
   void Save() const;
   // The recent host and port lists; with `withSettings` also the CONNECTION section.
   void LoadConnection(bool withSettings);
@@ -70,4 +71,5 @@ class TKelvadoPreferences {
 
  private:
   std::string sqlLogDirectory_;
+  std::vector<std::string> droppedExtensions_;  // out of range when loaded; Save takes them out of the file
 };

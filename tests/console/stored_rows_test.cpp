@@ -172,6 +172,25 @@ TEST_F(Console, KeysAreFoundByTheirCollation) {
   }
 }
 
+// Where the client and the server still disagree (an accent under a _ci key), the client finds no row
+// and the server's duplicate-key error fails the row: no other row changes.
+TEST_F(Console, AKeyOnlyTheServerMatchesFailsTheRow) {
+  const std::string csv = Write("a.csv", "\u00e9t\u00e9,new\n");
+  for (int mode : {1, 3}) {
+    SCOPED_TRACE(mode);
+    admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
+    admin->Exec("CREATE TABLE `" + database + "`.t (k VARCHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci "
+                "PRIMARY KEY, v VARCHAR(10)) ENGINE=InnoDB");
+    admin->Exec("INSERT INTO `" + database + "`.t VALUES ('ete', 'old')");
+    Write("t.itm", Template(Connection(server.Password), database, csv, "k=1\nv=2\n",
+                            "ImportMode=" + std::to_string(mode) + "\n[FILE_00_KEY_COLUMNS]\nItem_0=k\n"));
+    TRun run = Run({"t.itm"});
+    EXPECT_EQ(run.Status, 5);
+    EXPECT_TRUE(Contains(run.Errors, ": line 1: Duplicate entry")) << run.Errors;
+    EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(k, ':', v) ORDER BY k) FROM `" + database + "`.t"), "ete:old");
+  }
+}
+
 // A bulk file that reaches the user's file-size limit fails like a full disk: a reason, the file
 // removed as asked, and the rows a table without transactions kept reported.
 TEST_F(Console, ABulkFilePastTheFileSizeLimit) {

@@ -231,6 +231,27 @@ TEST_F(Components, ATransactionTheServerEndedIsNeitherUsedNorCommitted) {
   }
 }
 
+// A lock-wait timeout ends only the statement on a server that does not roll back the transaction for
+// it (innodb_rollback_on_timeout off, the default): the transaction stands and commits what it holds.
+TEST_F(Components, ALockWaitTimeoutLeavesTheTransactionStanding) {
+  ASSERT_EQ(admin->Value("SELECT @@innodb_rollback_on_timeout"), "0");
+  admin->Exec("INSERT INTO `" + database + "`.t VALUES (5, 'x')");
+  TZMySqlTransact shared;
+  MakeShared(shared);
+  shared.Connect();
+  shared.ExecuteSql("SET SESSION innodb_lock_wait_timeout = 1");
+  shared.ExecuteSql("INSERT INTO t VALUES (1, 'a')");
+  auto holder = Session(true);
+  ASSERT_TRUE(holder->Open());
+  holder->Exec("BEGIN");
+  holder->Exec("SELECT * FROM t WHERE id = 5 FOR UPDATE");
+  EXPECT_TRUE(Contains(ErrorOf([&] { shared.ExecuteSql("UPDATE t SET v = 'e' WHERE id = 5"); }), "Lock wait timeout"));
+  holder->Exec("ROLLBACK");
+  EXPECT_EQ(shared.TransactionLost(), "");
+  shared.Commit();
+  EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(CONCAT(id, v) ORDER BY id) FROM `" + database + "`.t"), "1a,5x");
+}
+
 TEST_F(Components, StatementsReportDataChangesAndFailures) {
   TZMySqlTransact transact;  // auto-commit, not transaction-safe: as a script's transaction
   transact.SetDatabase(&db);

@@ -221,3 +221,7 @@ unsigned int CliErrorNumber(const MYSQL* handle) { return handle ? handle->net.l
 bool CliNoBackslashEscapes(const MYSQL* handle) {
   return handle && !TunnelConnectionOf(handle) && (handle->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
 }
+
+bool CliInTransaction(const MYSQL* handle) {
+  return handle && !TunnelConnectionOf(handle) && (handle->server_status & SERVER_STATUS_IN_TRANS) != 0;
+}

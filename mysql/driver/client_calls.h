@@ -71,3 +71,6 @@ unsigned int CliErrorNumber(const MYSQL* handle);
 // Whether the session's sql_mode holds NO_BACKSLASH_ESCAPES, as the server's last answer said; false
 // through the tunnel, which does not say.
 bool CliNoBackslashEscapes(const MYSQL* handle);
+// Whether the server's last answer said that a transaction is open on the session; false through the
+// tunnel, which does not say.
+bool CliInTransaction(const MYSQL* handle);

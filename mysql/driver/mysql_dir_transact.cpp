@@ -14,8 +14,9 @@ constexpr unsigned long kClientConnectWithDb = 8;
 
 std::string HandleError(MYSQL* handle) { return std::string(Trim(CliErrorText(handle))); }
 
-// Errors after which the server holds nothing of the open transaction any more. A lock-wait timeout
-// (1205) rolls back only the statement unless the server is set to roll back the transaction.
+// Errors after which the server holds nothing of the open transaction any more, whatever its settings.
+// Others may end it too (a lock-wait timeout where the server is set to roll back the transaction, a
+// cluster's writeset limit): the server's status after the error tells.
 bool EndsTransaction(unsigned int errorNumber) {
   switch (errorNumber) {
     case 1213:  // deadlock; a cluster's certification conflict arrives as one too
@@ -30,8 +31,6 @@ bool EndsTransaction(unsigned int errorNumber) {
       return false;
   }
 }
-
-constexpr unsigned int kLockWaitTimeout = 1205;
 
 // The first column of the first row of a one-value question sent on the handle; empty on failure.
 std::string AskValue(MYSQL* handle, const char* question) {
@@ -202,16 +201,15 @@ void TDirMySqlTransact::AppendEscaped(std::string& out, std::string_view text) c
 void TDirMySqlTransact::NoteEndedTransaction() {
   if (!TransactSafe || !TransactionLost.empty()) return;
   const unsigned int number = CliErrorNumber(&handle_);
-  if (!EndsTransaction(number) && number != kLockWaitTimeout) return;
   // The question below would replace the statement's error in the handle.
   KeepError(HandleError(&handle_));
-  if (number == kLockWaitTimeout && !RollsBackOnLockWaitTimeout()) return;
-  TransactionLost = ErrorText;
+  if (EndsTransaction(number) || !TransactionStillOpen()) TransactionLost = ErrorText;
 }
 
-bool TDirMySqlTransact::RollsBackOnLockWaitTimeout() {
-  const std::string value = AskValue(&handle_, "SELECT @@innodb_rollback_on_timeout");
-  return value == "1" || value == "ON";
+// An error packet carries no status: the answer to a statement that does nothing tells whether the
+// server still holds a transaction open on this connection.
+bool TDirMySqlTransact::TransactionStillOpen() {
+  return CliQuery(&handle_, "DO 0") == 0 && CliInTransaction(&handle_);
 }
 
 uint64_t TDirMySqlTransact::MaxAllowedPacket() {

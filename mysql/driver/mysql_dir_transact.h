@@ -48,7 +48,7 @@ class TDirMySqlTransact : public TDirTransact {
   void KeepError(std::string message);
   // After a failed statement: notes in TransactionLost when its error ended the open transaction.
   void NoteEndedTransaction();
-  bool RollsBackOnLockWaitTimeout();
+  bool TransactionStillOpen();
   // The server's max_allowed_packet, asked once per connection; 0 when it could not be read.
   uint64_t MaxAllowedPacket();
 

@@ -89,7 +89,9 @@ TEST_F(TextSources, QuotedLineEndsNulAndAnUnclosedQuote) {
     EXPECT_NE(run.Errors.find(": line 3: The quoted value opened in line 3 is not closed: 2 lines not imported"),
               std::string::npos)
         << run.Errors;
-    if (kind == 0) EXPECT_NE(run.Output.find("Error count - 2\n"), std::string::npos) << run.Output;
+    if (kind == 0) {
+      EXPECT_NE(run.Output.find("Error count - 2\n"), std::string::npos) << run.Output;
+    }
     EXPECT_EQ(Stored("HEX(note)"), "1:" + Hex("ok"));
 
     CreateTable("id INT PRIMARY KEY, note VARCHAR(40) CHARACTER SET utf8mb4");

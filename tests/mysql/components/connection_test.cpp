@@ -252,6 +252,21 @@ TEST_F(Components, ALockWaitTimeoutLeavesTheTransactionStanding) {
   EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(CONCAT(id, v) ORDER BY id) FROM `" + database + "`.t"), "1a,5x");
 }
 
+// Any failed statement after which the server holds no transaction open marks it ended, whatever the
+// error (a cluster's writeset limit, for one): here a statement that commits what came before it and
+// then fails.
+TEST_F(Components, AnyErrorAfterWhichNoTransactionIsOpenEndsIt) {
+  TZMySqlTransact shared;
+  MakeShared(shared);
+  shared.Connect();
+  shared.ExecuteSql("INSERT INTO t VALUES (1, 'a')");
+  EXPECT_TRUE(Contains(ErrorOf([&] { shared.ExecuteSql("CREATE TABLE t (id INT)"); }), "already exists"));
+  EXPECT_NE(shared.TransactionLost(), "");
+  EXPECT_TRUE(Contains(ErrorOf([&] { shared.ExecuteSql("INSERT INTO t VALUES (2, 'b')"); }), "Statement not sent"));
+  EXPECT_TRUE(Contains(ErrorOf([&] { shared.Commit(); }), "COMMIT not sent"));
+  EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + database + "`.t"), "1");
+}
+
 TEST_F(Components, StatementsReportDataChangesAndFailures) {
   TZMySqlTransact transact;  // auto-commit, not transaction-safe: as a script's transaction
   transact.SetDatabase(&db);

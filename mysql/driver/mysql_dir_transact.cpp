@@ -182,12 +182,13 @@ int TDirMySqlTransact::SendStatement(std::string_view statement) {
       return 1;
     }
   }
+  const bool inTransaction = CliInTransaction(&handle_);  // as the server's last answer said
   infileGuard_.Expect(statement);
   auto send = [&] { return CliRealQuery(&handle_, statement.data(), static_cast<unsigned long>(statement.size())); };
   const std::shared_ptr<TGrowingFile> growing = infileGuard_.ExpectedGrowingFile();
   const int answer = growing ? growing->SendWhileWriting(send) : send();
   infileGuard_.StatementDone();
-  if (answer != 0) NoteEndedTransaction();
+  if (answer != 0) NoteEndedTransaction(inTransaction);
   return answer;
 }
 
@@ -198,8 +199,8 @@ void TDirMySqlTransact::AppendEscaped(std::string& out, std::string_view text) c
   else AppendMySqlEscaped(out, text);
 }
 
-void TDirMySqlTransact::NoteEndedTransaction() {
-  if (!TransactSafe || !TransactionLost.empty()) return;
+void TDirMySqlTransact::NoteEndedTransaction(bool wasInTransaction) {
+  if (!TransactSafe || !wasInTransaction || !TransactionLost.empty()) return;
   const unsigned int number = CliErrorNumber(&handle_);
   // The question below would replace the statement's error in the handle.
   KeepError(HandleError(&handle_));

@@ -46,8 +46,9 @@ class TDirMySqlTransact : public TDirTransact {
  private:
   void SendAndRestart(const char* statement);
   void KeepError(std::string message);
-  // After a failed statement: notes in TransactionLost when its error ended the open transaction.
-  void NoteEndedTransaction();
+  // After a failed statement: notes in TransactionLost when its error ended the transaction that was
+  // open before it (none is after a statement that commits implicitly, such as a CREATE TABLE).
+  void NoteEndedTransaction(bool wasInTransaction);
   bool TransactionStillOpen();
   // The server's max_allowed_packet, asked once per connection; 0 when it could not be read.
   uint64_t MaxAllowedPacket();

@@ -252,9 +252,9 @@ TEST_F(Components, ALockWaitTimeoutLeavesTheTransactionStanding) {
   EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(CONCAT(id, v) ORDER BY id) FROM `" + database + "`.t"), "1a,5x");
 }
 
-// Any failed statement after which the server holds no transaction open marks it ended, whatever the
-// error (a cluster's writeset limit, for one): here a statement that commits what came before it and
-// then fails.
+// Any failed statement after which the server holds no transaction open marks the one open before it
+// ended, whatever the error (a cluster's writeset limit, for one): here a statement that commits what
+// came before it and then fails.
 TEST_F(Components, AnyErrorAfterWhichNoTransactionIsOpenEndsIt) {
   TZMySqlTransact shared;
   MakeShared(shared);
@@ -265,6 +265,12 @@ TEST_F(Components, AnyErrorAfterWhichNoTransactionIsOpenEndsIt) {
   EXPECT_TRUE(Contains(ErrorOf([&] { shared.ExecuteSql("INSERT INTO t VALUES (2, 'b')"); }), "Statement not sent"));
   EXPECT_TRUE(Contains(ErrorOf([&] { shared.Commit(); }), "COMMIT not sent"));
   EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + database + "`.t"), "1");
+  // Without a transaction open before it (a statement committed implicitly), a failure loses nothing.
+  shared.Rollback();
+  shared.ExecuteSql("CREATE TABLE u (id INT PRIMARY KEY)");
+  shared.ExecuteSql("INSERT INTO u VALUES (1)");
+  EXPECT_TRUE(Contains(ErrorOf([&] { shared.ExecuteSql("INSERT INTO u VALUES (1)"); }), "Duplicate entry"));
+  EXPECT_EQ(shared.TransactionLost(), "");
 }
 
 TEST_F(Components, StatementsReportDataChangesAndFailures) {

@@ -22,7 +22,7 @@
 #include "median.h"
 #include "kelvadoc_bench_support.h"
 #include "platform/ini_file.h"
-#include "wizard/import_wizard.h"
+#include "wizard/main_form/import_wizard.h"
 
 namespace {
 

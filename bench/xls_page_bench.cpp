@@ -24,10 +24,10 @@
 #include "import/jobs/import_file.h"
 #include "import/readers/cell_range_text.h"
 #include "import/readers/xls_read.h"
-#include "wizard/import_options_frame.h"
-#include "wizard/string_grid.h"
+#include "wizard/options/import_options_frame.h"
+#include "wizard/options/xls_map_page.h"
+#include "wizard/widgets/string_grid.h"
 #include "wizard/wizard_fonts.h"
-#include "wizard/xls_map_page.h"
 
 namespace {
 

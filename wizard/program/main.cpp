@@ -6,10 +6,10 @@
 
 #include "wizard/common/help_viewer.h"
 #include "wizard/failure_display.h"
-#include "wizard/grid_settings.h"
+#include "wizard/destinations/grid_settings.h"
 #include "wizard/help_system.h"
 #include "wizard/image_lists.h"
-#include "wizard/import_wizard.h"
+#include "wizard/main_form/import_wizard.h"
 #include "wizard/wizard_fonts.h"
 #include "platform/file_size_signal.h"
 

@@ -1,0 +1,57 @@
+#include "wizard/options/csv_preview.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "import/engine/import_common.h"
+#include "platform/text_file_reader.h"
+
+namespace {
+
+// A broken quote must not make the preview read a whole large file: a row stops growing after this
+// many lines.
+constexpr int MaxLinesPerRow = 1000;
+
+int CharacterCount(const std::string& text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The next row: one line, or as many as a quoted value that holds line ends needs; false at the end.
+bool ReadRow(TTextFileReader& reader, char delimiter, char quote, std::vector<std::string>& fields) {
+  std::string row;
+  if (!reader.AppendLine(row)) return false;
+  if (delimiter == '\0') {
+    fields.assign(1, row);  // no delimiter: the line is one value
+    return true;
+  }
+  if (!SplitCSVLine(row, quote, delimiter, fields)) return true;
+  TCSVQuoteState quotes;
+  quotes.InQuotes = true;
+  quotes.FieldStart = false;
+  for (int lines = 1; lines < MaxLinesPerRow; ++lines) {
+    const std::string_view lineEnd = reader.LineEnd();
+    if (lineEnd.empty() || reader.Eof()) break;
+    row += lineEnd;
+    const size_t from = row.size();
+    reader.AppendLine(row);
+    if (!ScanCSVQuotes(std::string_view(row).substr(from), quote, delimiter, quotes)) break;
+  }
+  SplitCSVLine(row, quote, delimiter, fields);
+  return true;
+}
+
+}  // namespace
+
+TCsvPreview ReadCsvPreview(const std::string& fileName, char delimiter, char quote) {
+  TCsvPreview preview;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) return preview;
+  TTextFileReader reader(fileName);
+  std::vector<std::string> fields;
+  while (static_cast<int>(preview.Rows.size()) < TCsvPreview::MaxRows && ReadRow(reader, delimiter, quote, fields)) {
+    if (fields.size() > preview.Widths.size()) preview.Widths.resize(fields.size(), TCsvPreview::MinWidth);
+    for (size_t j = 0; j < fields.size(); ++j) preview.Widths[j] = std::max(preview.Widths[j], CharacterCount(fields[j]));
+    preview.Rows.push_back(fields);
+  }
+  return preview;
+}

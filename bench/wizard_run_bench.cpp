@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "import/jobs/server_operations.h"
-#include "median.h"
 #include "kelvadoc_bench_support.h"
+#include "median.h"
 #include "platform/ini_file.h"
 #include "wizard/main_form/import_wizard.h"
 

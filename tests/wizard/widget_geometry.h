@@ -3,7 +3,13 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 #include <QWidget>
+#include <functional>
+#include <utility>
+
+#include "wizard/options/import_options_frame.h"
+#include "wizard/options/options_page.h"
 
 // The visible widgets under `root` that reach past their parent's rectangle (a scroll area's
 // content excepted, which its viewport shows in part by design), each with its place.
@@ -21,4 +27,18 @@ inline QStringList OutsideTheirParent(QWidget* root) {
                      .arg(parent->objectName()).arg(parent->width()).arg(parent->height());
   }
   return outside;
+}
+
+// Shows each tab page of the options frame's Formats and Options tabs in turn and runs `check` on it.
+inline void ForEachOptionsTabPage(TfrImportOptions* frame, const std::function<void(QWidget*)>& check) {
+  const std::pair<QWidget*, QWidget*> tabs[] = {
+      {frame->tsFormats, frame->tshBaseFormats},   {frame->tsFormats, frame->tshDataFormats},
+      {frame->tsOptions, frame->tshCommitOptions}, {frame->tsOptions, frame->tshImportMode},
+      {frame->tsOptions, frame->tshKeyColumns},
+  };
+  for (auto [tab, page] : tabs) {
+    frame->pgOptions->setCurrentWidget(tab);
+    (tab == frame->tsFormats ? frame->pgFormats : frame->pcCommitOptions)->setCurrentWidget(page);
+    check(page);
+  }
 }

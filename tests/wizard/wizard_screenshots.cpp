@@ -24,25 +24,25 @@
 #include "import/jobs/server_operations.h"
 #include "tests/import/engine/temp_text_file.h"
 #include "tests/support/memory_dataset.h"
-#include "tests/wizard/main_form/files_step_fixture.h"
 #include "tests/wizard/job_items.h"
+#include "tests/wizard/main_form/files_step_fixture.h"
 #include "tests/wizard/modal_answer.h"
 #include "tests/wizard/widget_geometry.h"
-#include "wizard/widgets/ascii_view.h"
 #include "wizard/common/help_viewer.h"
+#include "wizard/destinations/list_view_destination.h"
+#include "wizard/destinations/string_grid_destination.h"
+#include "wizard/dialogs/preferences_dialog.h"
+#include "wizard/main_form/import_wizard.h"
 #include "wizard/options/csv_map_page.h"
-#include "wizard/widgets/db_grid.h"
 #include "wizard/options/dbf_map_page.h"
 #include "wizard/options/field_list_combo.h"
 #include "wizard/options/import_options_frame.h"
-#include "wizard/progress/import_progress.h"
-#include "wizard/main_form/import_wizard.h"
-#include "wizard/destinations/list_view_destination.h"
-#include "wizard/destinations/string_grid_destination.h"
-#include "wizard/widgets/string_grid.h"
-#include "wizard/dialogs/preferences_dialog.h"
-#include "wizard/wizard_fonts.h"
 #include "wizard/options/xls_map_page.h"
+#include "wizard/progress/import_progress.h"
+#include "wizard/widgets/ascii_view.h"
+#include "wizard/widgets/db_grid.h"
+#include "wizard/widgets/string_grid.h"
+#include "wizard/wizard_fonts.h"
 
 namespace {
 
@@ -437,16 +437,7 @@ class WizardScreenshots : public QObject {
     xlsPage->laLastColValue->setText("IV");
     xlsPage->laLastRowValue->setText("65536");
     ExpectCaptionsWhole(xlsPage);
-    const std::pair<QWidget*, QWidget*> tabs[] = {
-        {frame->tsFormats, frame->tshBaseFormats},   {frame->tsFormats, frame->tshDataFormats},
-        {frame->tsOptions, frame->tshCommitOptions}, {frame->tsOptions, frame->tshImportMode},
-        {frame->tsOptions, frame->tshKeyColumns},
-    };
-    for (auto [tab, page] : tabs) {
-      frame->pgOptions->setCurrentWidget(tab);
-      (tab == frame->tsFormats ? frame->pgFormats : frame->pcCommitOptions)->setCurrentWidget(page);
-      ExpectCaptionsWhole(page);
-    }
+    ForEachOptionsTabPage(frame, [&](QWidget* page) { ExpectCaptionsWhole(page); });
     frame->pgOptions->setCurrentWidget(frame->tsMap);
     form->frBottombtnNextClick();
     QCOMPARE(form->lstDatabases->count(), 2);

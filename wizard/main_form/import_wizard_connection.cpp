@@ -9,9 +9,9 @@
 #include "import/jobs/server_operations.h"
 #include "wizard/common/connection_target.h"
 #include "wizard/main_form/bottom_frame.h"
-#include "wizard/widgets/combo_texts.h"
 #include "wizard/main_form/import_wizard.h"
 #include "wizard/qt_text.h"
+#include "wizard/widgets/combo_texts.h"
 #include "wizard/widgets/radio_group.h"
 
 void TfmImportWizard::ShowConnectionSettings() {

@@ -15,18 +15,18 @@
 
 #include "import/jobs/server_operations.h"
 #include "platform/string_utils.h"
-#include "wizard/main_form/bottom_frame.h"
+#include "wizard/dialogs/import_type_dialog.h"
+#include "wizard/dialogs/tables_dialog.h"
 #include "wizard/failure_display.h"
 #include "wizard/image_lists.h"
-#include "wizard/options/import_options_frame.h"
-#include "wizard/options/import_mode_page.h"
-#include "wizard/dialogs/import_type_dialog.h"
+#include "wizard/main_form/bottom_frame.h"
 #include "wizard/main_form/import_wizard.h"
+#include "wizard/options/import_mode_page.h"
+#include "wizard/options/import_options_frame.h"
 #include "wizard/options/key_columns_page.h"
-#include "wizard/widgets/list_functions.h"
 #include "wizard/qt_text.h"
 #include "wizard/scope_guards.h"
-#include "wizard/dialogs/tables_dialog.h"
+#include "wizard/widgets/list_functions.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <exception>
 #include <memory>
 
+#include "platform/file_size_signal.h"
 #include "wizard/common/help_viewer.h"
-#include "wizard/failure_display.h"
 #include "wizard/destinations/grid_settings.h"
+#include "wizard/failure_display.h"
 #include "wizard/help_system.h"
 #include "wizard/image_lists.h"
 #include "wizard/main_form/import_wizard.h"
 #include "wizard/wizard_fonts.h"
-#include "platform/file_size_signal.h"
 
 int main(int argc, char** argv) {
   IgnoreFileSizeSignal();

@@ -14,10 +14,10 @@
 #include "tests/wizard/home_dir.h"
 #include "tests/wizard/modal_answer.h"
 #include "tests/wizard/wizard_test_main.h"
-#include "wizard/widgets/combo_edits.h"
-#include "wizard/dialogs/file_dialog_filter.h"
 #include "wizard/common/kelvado_preferences.h"
+#include "wizard/dialogs/file_dialog_filter.h"
 #include "wizard/dialogs/import_type_dialog.h"
+#include "wizard/widgets/combo_edits.h"
 
 class WizardDialogsTest : public QObject {
   Q_OBJECT

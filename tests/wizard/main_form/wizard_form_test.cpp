@@ -26,15 +26,15 @@
 #include "tests/wizard/modal_answer.h"
 #include "tests/wizard/widget_geometry.h"
 #include "tests/wizard/wizard_test_main.h"
-#include "wizard/main_form/bottom_frame.h"
 #include "wizard/common/help_viewer.h"
+#include "wizard/dialogs/preferences_dialog.h"
 #include "wizard/help_system.h"
+#include "wizard/main_form/bottom_frame.h"
+#include "wizard/main_form/import_wizard.h"
+#include "wizard/main_form/step_frame.h"
 #include "wizard/options/import_options_frame.h"
 #include "wizard/options/options_page.h"
 #include "wizard/widgets/combo_edits.h"
-#include "wizard/main_form/import_wizard.h"
-#include "wizard/dialogs/preferences_dialog.h"
-#include "wizard/main_form/step_frame.h"
 
 namespace {
 
@@ -407,16 +407,7 @@ class WizardFormTest : public QObject {
       QVERIFY(frame->isVisible());
       expectInside(frame->pgMap->currentWidget()->objectName());
     }
-    const std::pair<QWidget*, QWidget*> tabs[] = {
-        {frame->tsFormats, frame->tshBaseFormats},   {frame->tsFormats, frame->tshDataFormats},
-        {frame->tsOptions, frame->tshCommitOptions}, {frame->tsOptions, frame->tshImportMode},
-        {frame->tsOptions, frame->tshKeyColumns},
-    };
-    for (auto [tab, page] : tabs) {
-      frame->pgOptions->setCurrentWidget(tab);
-      (tab == frame->tsFormats ? frame->pgFormats : frame->pcCommitOptions)->setCurrentWidget(page);
-      expectInside(page->objectName());
-    }
+    ForEachOptionsTabPage(frame, [&](QWidget* page) { expectInside(page->objectName()); });
   }
 
   // Files listed before the files page was first laid out (a loaded template) and a file added on it:

@@ -11,9 +11,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ini_file.h"
 #include "tests/wizard/options/frame_page_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
-#include "platform/ini_file.h"
 #include "wizard/options/base_formats_page.h"
 #include "wizard/options/data_formats_page.h"
 #include "wizard/options/import_options_frame.h"

@@ -16,12 +16,12 @@
 
 #include "tests/wizard/options/frame_page_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
-#include "wizard/widgets/combo_edits.h"
 #include "wizard/dialogs/file_dialog_filter.h"
 #include "wizard/options/commit_options_page.h"
 #include "wizard/options/import_mode_page.h"
 #include "wizard/options/import_options_frame.h"
 #include "wizard/options/key_columns_page.h"
+#include "wizard/widgets/combo_edits.h"
 
 namespace {
 

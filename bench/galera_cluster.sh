@@ -102,20 +102,7 @@ CNF
 }
 
 # Node 1's data directory, with the test user; the other nodes get theirs by state transfer.
-install_data() {
-  cat > "$dir/init.sql" <<SQL
-FLUSH PRIVILEGES;
-DELETE FROM mysql.global_priv WHERE User='root' AND Host<>'localhost';
-FLUSH PRIVILEGES;
-CREATE USER '$user'@'localhost' IDENTIFIED BY '$password';
-CREATE USER '$user'@'%' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON *.* TO '$user'@'localhost' WITH GRANT OPTION;
-GRANT ALL PRIVILEGES ON *.* TO '$user'@'%' WITH GRANT OPTION;
-SQL
-  mariadb-install-db --defaults-file="$(cnf 1)" --auth-root-authentication-method=socket \
-      --skip-test-db --extra-file="$dir/init.sql" > "$dir/install-db.log" 2>&1 \
-    || { tail -20 "$dir/install-db.log" >&2; return 1; }
-}
+install_data() { bash "$(dirname "$0")/../scripts/test-server.sh" install "$dir/node1"; }
 
 status_value() {
   mariadb --defaults-file="$(cnf "$1")" --connect-timeout=2 -N -e "SHOW STATUS LIKE '$2'" 2>/dev/null | cut -f2

@@ -4,6 +4,7 @@
 #   scripts/test-server.sh start DIR [PORT]   create a fresh server and wait until it answers
 #   scripts/test-server.sh stop DIR           stop it by its PID and wait until it has gone
 #   scripts/test-server.sh env DIR            print the KV_TEST_* variables to export
+#   scripts/test-server.sh install DIR        only a fresh data directory for DIR/my.cnf, with the test user
 # The test user KV_TEST_USER/KV_TEST_PASSWORD has all privileges, over the socket and over TCP. Like
 # Debian's packaged server it creates databases in utf8mb4 by default.
 set -euo pipefail
@@ -29,6 +30,22 @@ stop() {
   for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
   echo "test-server: $pid still running after 30 s, killing it" >&2
   kill -KILL "$pid" 2>/dev/null || true
+}
+
+# A fresh data directory for DIR/my.cnf, with the test user; root only over the socket.
+install_data() {
+  cat > "$dir/init.sql" <<SQL
+FLUSH PRIVILEGES;
+DELETE FROM mysql.global_priv WHERE User='root' AND Host<>'localhost';
+FLUSH PRIVILEGES;
+CREATE USER '$user'@'localhost' IDENTIFIED BY '$password';
+CREATE USER '$user'@'%' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON *.* TO '$user'@'localhost' WITH GRANT OPTION;
+GRANT ALL PRIVILEGES ON *.* TO '$user'@'%' WITH GRANT OPTION;
+SQL
+  mariadb-install-db --defaults-file="$cnf" --auth-root-authentication-method=socket \
+      --skip-test-db --extra-file="$dir/init.sql" > "$dir/install-db.log" 2>&1 \
+    || { tail -20 "$dir/install-db.log" >&2; return 1; }
 }
 
 start() {
@@ -64,18 +81,7 @@ password=$password
 local-infile=1
 CNF
   chmod 600 "$cnf"
-  cat > "$dir/init.sql" <<SQL
-FLUSH PRIVILEGES;
-DELETE FROM mysql.global_priv WHERE User='root' AND Host<>'localhost';
-FLUSH PRIVILEGES;
-CREATE USER '$user'@'localhost' IDENTIFIED BY '$password';
-CREATE USER '$user'@'%' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON *.* TO '$user'@'localhost' WITH GRANT OPTION;
-GRANT ALL PRIVILEGES ON *.* TO '$user'@'%' WITH GRANT OPTION;
-SQL
-  mariadb-install-db --defaults-file="$cnf" --auth-root-authentication-method=socket \
-      --skip-test-db --extra-file="$dir/init.sql" > "$dir/install-db.log" 2>&1 \
-    || { tail -20 "$dir/install-db.log" >&2; return 1; }
+  install_data
   setsid mariadbd --defaults-file="$cnf" < /dev/null > "$dir/mariadbd.out" 2>&1 &
   echo $! > "$dir/launcher.pid"
   for _ in $(seq 300); do
@@ -105,5 +111,6 @@ case "$cmd" in
   start) start "${3:-}" ;;
   stop) stop ;;
   env) print_env ;;
-  *) echo "usage: test-server.sh start|stop|env DIR [PORT]" >&2; exit 2 ;;
+  install) install_data ;;
+  *) echo "usage: test-server.sh start|stop|env|install DIR [PORT]" >&2; exit 2 ;;
 esac

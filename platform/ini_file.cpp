@@ -36,32 +36,27 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
 
 // The file's bytes are decoded into UTF-8 first (a byte order mark dropped, text that is not UTF-8
 // read as Windows-1252), so the file is written back in UTF-8. Lines end at LF, CR LF or a lone CR.
-// Windows-1252 gives every byte below 128 its ASCII character, so the file's own bytes split into the
-// same lines, sections and entries as its decoded text: a second pass over them finds each value's
-// bytes.
+// Windows-1252 gives every byte below 128 its ASCII character, so such a file's own bytes split into
+// the same lines, sections and entries as its decoded text: each part is decoded on its own, and each
+// value keeps its bytes.
 void TIniFile::Parse(std::string_view bytes) {
-  const std::string decoded = DecodeTextFile(bytes);
-  std::vector<TEntry*> order;
-  ParseLines(decoded, [&](std::string_view section, std::string_view key, std::string_view value) {
-    TSection& target = SectionForWrite(section);
-    target.Entries.push_back({std::string(key), std::string(value), ""});
-    order.push_back(nullptr);
-  });
   TTextEncoding encoding = TTextEncoding::Utf8;
   size_t bom = 0;
   DetectByteOrderMark(bytes, encoding, bom);
   readAsWindows1252_ = encoding == TTextEncoding::Utf8 && !IsValidUtf8(bytes.substr(bom));
-  if (!readAsWindows1252_) return;
-  // The entries in file order, now that no section grows any more.
-  std::vector<size_t> next(sections_.size(), 0);
-  size_t at = 0;
-  ParseLines(decoded, [&](std::string_view section, std::string_view, std::string_view) {
-    for (size_t s = 0; s < sections_.size(); ++s)
-      if (sections_[s].Name == section) order[at++] = &sections_[s].Entries[next[s]++];
-  });
-  at = 0;
-  ParseLines(bytes.substr(bom), [&](std::string_view, std::string_view, std::string_view value) {
-    if (at < order.size()) order[at++]->Raw = value;
+  if (!readAsWindows1252_) {
+    ParseLines(DecodeTextFile(bytes), [&](std::string_view section, std::string_view key, std::string_view value) {
+      SectionForWrite(section).Entries.push_back({std::string(key), std::string(value), ""});
+    });
+    return;
+  }
+  auto decoded = [](std::string_view part) {
+    std::string text;
+    AppendWindows1252AsUtf8(part, text);
+    return text;
+  };
+  ParseLines(bytes.substr(bom), [&](std::string_view section, std::string_view key, std::string_view value) {
+    SectionForWrite(decoded(section)).Entries.push_back({decoded(key), decoded(value), std::string(value)});
   });
 }
 

@@ -101,8 +101,11 @@ int OpenRegularFileForReading(const std::string& path, std::string& reason) {
     return -1;
   }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    reason = S_ISREG(info.st_mode) ? std::strerror(errno) : NotRegularReason(info.st_mode);
+  if (::fstat(fd, &info) != 0)
+    reason = std::strerror(errno);
+  else if (!S_ISREG(info.st_mode))
+    reason = NotRegularReason(info.st_mode);
+  if (!reason.empty()) {
     ::close(fd);
     return -1;
   }

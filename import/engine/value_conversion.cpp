@@ -57,18 +57,11 @@ TConversion ConvertText(const TDestinationColumn& column, const TQImportCol& col
   if (column.MaxLength > 0 && size > column.MaxLength) {
     // A TEXT column's limit is in bytes of its character set: UTF-8 but for single-byte sets.
     const bool bytes = column.Kind == TColumnKind::Bytes || (column.LengthInBytes && !column.SingleByteCharset);
-    if (bytes || CharacterCount(result) > column.MaxLength) {
-      out = QuotedValue(result) + " is longer than the column's " + std::to_string(column.MaxLength) +
-            (bytes ? " bytes" : " characters");
-      result = out;
-      return TConversion::Failed;
-    }
+    if (bytes || CharacterCount(result) > column.MaxLength)
+      return Fail(out, result, result,
+                  " is longer than the column's " + std::to_string(column.MaxLength) + (bytes ? " bytes" : " characters"));
   }
-  if (column.Json && !IsJsonText(result)) {
-    out = QuotedValue(result) + " is not valid JSON";
-    result = out;
-    return TConversion::Failed;
-  }
+  if (column.Json && !IsJsonText(result)) return Fail(out, result, result, " is not valid JSON");
   return TConversion::Value;
 }
 

@@ -1,10 +1,10 @@
 #include "import/readers/compound_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/string_utils.h"
 
 namespace {
 constexpr unsigned char kSignature[4] = {0xD0, 0xCF, 0x11, 0xE0};
@@ -129,11 +129,6 @@ void TCompoundFile::ReadDirectory(const unsigned char* header) {
 }
 
 const TCompoundFile::TDirectoryEntry* TCompoundFile::RootChild(const std::string& name) const {
-  auto sameName = [](const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-  };
   // The children form a tree through their left and right siblings; every entry is visited at most once.
   std::vector<int32_t> pending{directory_[0].Child};
   std::vector<bool> seen(directory_.size(), false);
@@ -144,7 +139,7 @@ const TCompoundFile::TDirectoryEntry* TCompoundFile::RootChild(const std::string
     if (seen[static_cast<size_t>(index)]) Damaged("the directory runs in a loop");
     seen[static_cast<size_t>(index)] = true;
     const TDirectoryEntry& entry = directory_[static_cast<size_t>(index)];
-    if ((entry.Type == kStreamEntry || entry.Type == kStorageEntry) && sameName(entry.Name, name)) return &entry;
+    if ((entry.Type == kStreamEntry || entry.Type == kStorageEntry) && SameText(entry.Name, name)) return &entry;
     pending.push_back(entry.Left);
     pending.push_back(entry.Right);
   }

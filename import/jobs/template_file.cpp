@@ -3,9 +3,9 @@
 // naming the section and the key.
 #include <algorithm>
 #include <climits>
-#include <initializer_list>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 #include "import/engine/field_format_ini.h"
 #include "import/engine/import_ascii.h"
@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/format_settings.h"
 #include "platform/string_utils.h"
+#include "platform/text_encoding.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ std::string TemplateRewriteRefusal(const TIniFile& ini) {
   if (!ini.ReadAsWindows1252()) return "";
   for (int n = 0; ini.SectionExists(FileSectionName(n)); ++n) {
     const std::string raw = ini.ReadRawString(FileSectionName(n), "FileName", "");
-    if (std::any_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) > 127; }))
+    if (!IsAscii(raw))
       return "it is read as Windows-1252 and the FileName of section " + FileSectionName(n) +
              " holds bytes above 127, which writing it back in UTF-8 would change";
   }

@@ -1,6 +1,9 @@
 #pragma once
-// Whether a page shows whole: its visible widgets inside their parents.
+// Whether a page shows whole: its visible widgets inside their parents, the file list's captions
+// inside the list.
 #include <QAbstractScrollArea>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -8,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+#include "wizard/main_form/import_wizard.h"
 #include "wizard/options/import_options_frame.h"
 #include "wizard/options/options_page.h"
 
@@ -27,6 +31,22 @@ inline QStringList OutsideTheirParent(QWidget* root) {
                      .arg(parent->objectName()).arg(parent->width()).arg(parent->height());
   }
   return outside;
+}
+
+// The captions of the wizard's file list that are not shortened to the list's width with their file
+// name whole (row n ends in `nameOfRow` with %1 as n), and a horizontal scroll bar that shows;
+// empty when every caption fits.
+inline QStringList FileCaptionsNotFitting(const TfmImportWizard& form, const QString& nameOfRow) {
+  QStringList problems;
+  const int width = form.lstFiles->viewport()->width() - form.lstFiles->iconSize().width() - 8;
+  for (int row = 0; row < form.lstFiles->count(); ++row) {
+    const QString caption = form.lstFiles->item(row)->text();
+    if (!caption.contains(".../") || !caption.endsWith("/" + nameOfRow.arg(row)) ||
+        form.pbText->fontMetrics().horizontalAdvance(caption) > width)
+      problems << caption;
+  }
+  if (form.lstFiles->horizontalScrollBar()->isVisible()) problems << "a horizontal scroll bar";
+  return problems;
 }
 
 // Shows each tab page of the options frame's Formats and Options tabs in turn and runs `check` on it.

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
@@ -209,13 +208,8 @@ class WizardScreenshots : public QObject {
     QStringList outside;
     QTRY_VERIFY2((outside = OutsideTheirParent(form.tsMap)).isEmpty(), qPrintable(outside.join("; ")));
     QCOMPARE(form.lstFiles->count(), 3);
-    const int captionWidth = form.lstFiles->viewport()->width() - form.lstFiles->iconSize().width() - 8;
-    for (int row = 0; row < 3; ++row) {
-      const QString caption = form.lstFiles->item(row)->text();
-      QVERIFY2(caption.contains(".../") && caption.endsWith(QString("/fixed_%1.txt").arg(row)), qPrintable(caption));
-      QVERIFY2(form.pbText->fontMetrics().horizontalAdvance(caption) <= captionWidth, qPrintable(caption));
-    }
-    QVERIFY(!form.lstFiles->horizontalScrollBar()->isVisible());
+    const QStringList problems = FileCaptionsNotFitting(form, "fixed_%1.txt");
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 
     auto* view = frame->findChild<TASCIIView*>("ASCIIView");
     QVERIFY(view);

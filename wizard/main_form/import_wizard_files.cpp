@@ -171,10 +171,8 @@ TkvImportFile* TfmImportWizard::AddSourceFile(int importType, int databaseIndex,
   if (Trim(fileName).empty()) return nullptr;
   TkvImportFile& file = files_->AddFile(static_cast<unsigned char>(importType), databaseIndex, fileName, tableName);
   try {
-    TFinally clearStatus([this] {
-      frBottom->ShowStatus("", "");
-      EndReadTransaction();
-    });
+    TFinally endRead([] { EndReadTransaction(); });
+    TFinally clearStatus([this] { frBottom->ShowStatus("", ""); });
     frBottom->ShowStatus("Loading fields...", Destination(file));
     file.LoadFieldNames();
   } catch (...) {

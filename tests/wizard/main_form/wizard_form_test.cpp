@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QtTest>
@@ -428,17 +427,8 @@ class WizardFormTest : public QObject {
     TkvImportFile& added = form->Files().AddFile(iftCSV, 0, folder + "source_3.csv", "items");
     form->AddFileItem(added);
     QCOMPARE(form->lstFiles->count(), 4);
-    const auto fits = [&] {
-      const int width = form->lstFiles->viewport()->width() - form->lstFiles->iconSize().width() - 8;
-      for (int row = 0; row < 4; ++row) {
-        const QString caption = form->lstFiles->item(row)->text();
-        if (!caption.endsWith(QString("/source_%1.csv").arg(row)) || !caption.contains(".../") ||
-            form->pbText->fontMetrics().horizontalAdvance(caption) > width)
-          return false;
-      }
-      return !form->lstFiles->horizontalScrollBar()->isVisible();
-    };
-    QTRY_VERIFY(fits());
+    QStringList problems;
+    QTRY_VERIFY2((problems = FileCaptionsNotFitting(*form, "source_%1.csv")).isEmpty(), qPrintable(problems.join("; ")));
   }
 };
 

@@ -2,6 +2,8 @@
 
 #include "import/jobs/server_operations.h"
 #include "mysql/dataset/mysql_dataset.h"
+#include "mysql/sql/sql_text.h"
+#include "platform/string_list.h"
 
 namespace {
 
@@ -22,25 +24,18 @@ TTableFacts AskTableFacts(const std::string& tableName) {
   } catch (const std::exception&) {
     return facts;
   }
-  std::vector<std::string> parts;
-  for (size_t start = 0;;) {
-    const size_t end = answer.find('\n', start);
-    parts.push_back(answer.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  if (parts.size() < 4) return facts;
+  TStringList parts;
+  parts.SetText(answer);
+  if (parts.Count() < 4) return facts;
   facts.NullStampIsNow = parts[0] != "1" && parts[0] != "ON";
   facts.StampMinimum = parts[1];
   facts.StampMaximum = parts[2];
   facts.BeforeInsertTrigger = parts[3] != "0";
   // A JSON column's check is json_valid(`name`), the backticks of the name doubled.
-  for (size_t i = 4; i < parts.size(); ++i) {
+  for (int i = 4; i < parts.Count(); ++i) {
     const std::string& check = parts[i];
     if (!check.starts_with("json_valid(`") || !check.ends_with("`)")) continue;
-    std::string name = check.substr(12, check.size() - 14);
-    for (size_t at = 0; (at = name.find("``", at)) != std::string::npos; ++at) name.erase(at, 1);
-    facts.JsonColumns.push_back(name);
+    facts.JsonColumns.push_back(ReplaceText(check.substr(12, check.size() - 14), "``", "`"));
   }
   return facts;
 }

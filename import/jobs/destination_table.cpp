@@ -19,8 +19,9 @@ TTableFacts AskTableFacts(const std::string& tableName) {
         "CONCAT_WS(CHAR(10), @@explicit_defaults_for_timestamp, FROM_UNIXTIME(1), FROM_UNIXTIME(2147483647),"
         " (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE()"
         " AND EVENT_OBJECT_TABLE = " + table + " AND ACTION_TIMING = 'BEFORE' AND EVENT_MANIPULATION = 'INSERT'),"
-        " IFNULL((SELECT GROUP_CONCAT(CHECK_CLAUSE SEPARATOR '\\n') FROM information_schema.CHECK_CONSTRAINTS"
-        " WHERE CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = " + table + "), ''))");
+        " IFNULL((SELECT GROUP_CONCAT(CHECK_CLAUSE SEPARATOR " + QuoteLiteral("\n") +
+        ") FROM information_schema.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = " +
+        table + "), ''))");
   } catch (const std::exception&) {
     return facts;
   }

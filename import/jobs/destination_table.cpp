@@ -2,6 +2,7 @@
 
 #include "import/jobs/server_operations.h"
 #include "mysql/dataset/mysql_dataset.h"
+#include "mysql/sql/sql_text.h"
 #include "platform/string_list.h"
 
 namespace {
@@ -18,8 +19,9 @@ TTableFacts AskTableFacts(const std::string& tableName) {
         "CONCAT_WS(CHAR(10), @@explicit_defaults_for_timestamp, FROM_UNIXTIME(1), FROM_UNIXTIME(2147483647),"
         " (SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE()"
         " AND EVENT_OBJECT_TABLE = " + table + " AND ACTION_TIMING = 'BEFORE' AND EVENT_MANIPULATION = 'INSERT'),"
-        " IFNULL((SELECT GROUP_CONCAT(CHECK_CLAUSE SEPARATOR '\\n') FROM information_schema.CHECK_CONSTRAINTS"
-        " WHERE CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = " + table + "), ''))");
+        " IFNULL((SELECT GROUP_CONCAT(CHECK_CLAUSE SEPARATOR " + QuoteLiteral("\n") +
+        ") FROM information_schema.CHECK_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = DATABASE() AND TABLE_NAME = " +
+        table + "), ''))");
   } catch (const std::exception&) {
     return facts;
   }
@@ -34,9 +36,7 @@ TTableFacts AskTableFacts(const std::string& tableName) {
   for (int i = 4; i < parts.Count(); ++i) {
     const std::string& check = parts[i];
     if (!check.starts_with("json_valid(`") || !check.ends_with("`)")) continue;
-    std::string name = check.substr(12, check.size() - 14);
-    for (size_t at = 0; (at = name.find("``", at)) != std::string::npos; ++at) name.erase(at, 1);
-    facts.JsonColumns.push_back(name);
+    facts.JsonColumns.push_back(ReplaceText(check.substr(12, check.size() - 14), "``", "`"));
   }
   return facts;
 }

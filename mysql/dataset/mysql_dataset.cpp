@@ -4,7 +4,6 @@
 #include "mysql/driver/client_calls.h"
 #include "mysql/driver/server_version.h"
 #include "mysql/sql/sql_dates.h"
-#include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_text.h"
 #include "platform/string_utils.h"
 
@@ -129,12 +128,10 @@ void TZCustomMySqlDataset::LoadColumnFacts(const std::string& table, TSqlFields&
     schema = name.substr(0, dot);
     name.erase(0, dot + 1);
   }
-  const auto unquoted = [](std::string text) {
-    if (text.size() >= 2 && text.front() == '`' && text.back() == '`') {
-      text = text.substr(1, text.size() - 2);
-      for (size_t at = 0; (at = text.find("``", at)) != std::string::npos; ++at) text.erase(at, 1);
-    }
-    return "'" + MySqlEscape(text) + "'";
+  // As a literal read the way the session reads literals.
+  const auto unquoted = [&query](const std::string& text) {
+    const bool backquoted = text.size() >= 2 && text.front() == '`' && text.back() == '`';
+    return "'" + query.EscapeString(backquoted ? ReplaceText(text.substr(1, text.size() - 2), "``", "`") : text) + "'";
   };
   if (query.Active) query.Close();
   query.Sql = "SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_GENERATED, CHARACTER_SET_NAME FROM information_schema.COLUMNS"

@@ -138,6 +138,18 @@ TEST_F(Console, ValuesAreExactUnderEverySqlMode) {
   }
 }
 
+// The JSON columns are told apart under NO_BACKSLASH_ESCAPES too: a bad text fails its row with its
+// column's reason before the server sees it.
+TEST_F(Console, JsonColumnsAreKnownUnderNoBackslashEscapes) {
+  const std::string csv = Write("a.csv", "1,[],{bad}\n2,[],[]\n");
+  std::ofstream(home + "/.my.cnf") << "[client]\ninit-command=SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'\n";
+  admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, a JSON, b JSON) ENGINE=InnoDB");
+  Write("t.itm", Template(Connection(server.Password), database, csv, "id=1\na=2\nb=3\n", ""));
+  TRun run = Run({"t.itm"});
+  EXPECT_TRUE(Contains(run.Errors, "Column 'b': '{bad}' is not valid JSON")) << run.Errors;
+  EXPECT_EQ(Rows("SELECT GROUP_CONCAT(id) FROM `" + database + "`.t"), "2");
+}
+
 // A keyed mode finds a row as the key column's collation matches: exactly for binary, _bin and _cs
 // keys, without regard to case for _ci ones.
 TEST_F(Console, KeysAreFoundByTheirCollation) {

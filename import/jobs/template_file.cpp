@@ -65,8 +65,8 @@ void ReadTypeSection(const TIniFile& ini, const std::string& base, TkvImportFile
       auto& csv = static_cast<TQImportASCII&>(importer);
       std::string section = base + "_CSV";
       csv.SkipFirstRows = ReadCount(ini, section, "SkipRows", csv.SkipFirstRows, "Bad number of lines to skip");
-      csv.Delimiter = TextToChar(ini.ReadString(section, "CSVDelimiter", ","), csv.Delimiter);
-      csv.Quote = TextToChar(ini.ReadString(section, "CSVQuote", "\""), csv.Quote);
+      csv.Delimiter = ReadCodePoint(ini, section, "CSVDelimiter", ",", csv.Delimiter, "Bad delimiter");
+      csv.Quote = ReadCodePoint(ini, section, "CSVQuote", "\"", csv.Quote, "Bad quote character");
       break;
     }
   }
@@ -90,8 +90,8 @@ void WriteTypeSection(TIniFile& ini, const std::string& base, const TkvImportFil
     case iftCSV: {
       const auto& csv = static_cast<const TQImportASCII&>(importer);
       ini.WriteInteger(base + "_CSV", "SkipRows", csv.SkipFirstRows);
-      ini.WriteString(base + "_CSV", "CSVDelimiter", CharToText(csv.Delimiter));
-      ini.WriteString(base + "_CSV", "CSVQuote", CharToText(csv.Quote));
+      ini.WriteString(base + "_CSV", "CSVDelimiter", CodePointToText(csv.Delimiter));
+      ini.WriteString(base + "_CSV", "CSVQuote", CodePointToText(csv.Quote));
       break;
     }
   }

@@ -36,12 +36,13 @@ TQImportFormats Formats(bool european) {
   return formats;
 }
 
-Outcome Convert(const TDestinationColumn& column, const char* text, bool european = false) {
+Outcome Convert(const TDestinationColumn& column, const char* text, bool european = false, bool logical = false) {
   TQImportFormats formats = Formats(european);
   formats.SaveProcessFormats();
   formats.ApplyProcessFormats();
   TQImportCol col;
   col.Value = text;
+  col.LogicalLetters = logical;
   std::string out;
   TConversion kind;
   std::string_view result = TValueConverter(formats).Convert(column, col, out, kind);
@@ -470,4 +471,27 @@ TEST(ValueStore, EachKindReachesItsField) {
     StoreConvertedValue(flag, DescribeField(flag), text);
     EXPECT_EQ(flag.AsVariant(), TVariant::Boolean(text[0] == 'Y')) << text;
   }
+}
+
+// A DBF logical field's letters in number columns, besides the run's words; other sources' letters
+// are no numbers, and a text column keeps the letter.
+TEST(ValueConversion, LogicalLettersFromADbf) {
+  struct Case {
+    const char* type;
+    const char* text;
+    bool logical;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"tinyint(1)", "T", true, Value("1")},  {"tinyint(1)", "t", true, Value("1")},
+      {"tinyint(1)", "Y", true, Value("1")},  {"int(11)", "y", true, Value("1")},
+      {"int(11)", "F", true, Value("0")},     {"int(11)", "f", true, Value("0")},
+      {"tinyint(1)", "N", true, Value("0")},  {"tinyint(1)", "n", true, Value("0")},
+      {"int(11)", "?", true, Null()},         {"int(11)", "", true, Null()},
+      {"int(11)", "yes", true, Value("1")},   {"int(11)", "X", true, Failed("'X' is not a number")},
+      {"int(11)", "T", false, Failed("'T' is not a number")},
+      {"varchar(5)", "T", true, Value("T")}, {"varchar(5)", "?", true, Value("?")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Convert(Column(c.type), c.text, false, c.logical), c.outcome) << c.type << " " << c.text;
 }

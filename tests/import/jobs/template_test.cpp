@@ -64,6 +64,10 @@ TEST(Template, ValueFormsAndTheirDefaults) {
       {"[FILE_00_BASE_FORMATS]\nDateSeparator=#32\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Formats().DateSeparator, ' '); }},
       {"[FILE_00_BASE_FORMATS]\nDateSeparator=ab\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Formats().DateSeparator, '/'); }},
       {"[FILE_00_CSV]\nCSVDelimiter=#9\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Delimiter, '\t'); }},
+      {"[FILE_00_CSV]\nCSVDelimiter=\u00a7\nCSVQuote=#171\n", [](TJob& j) {
+         EXPECT_EQ(j.Text(0).Delimiter, U'\u00a7');
+         EXPECT_EQ(j.Text(0).Quote, U'\u00ab');
+       }},
       {"[FILE_00_CSV]\nCSVDelimiter=\nCSVQuote=#0\n", [](TJob& j) {
          EXPECT_EQ(j.Text(0).Delimiter, ',');
          EXPECT_EQ(j.Text(0).Quote, '\0');
@@ -175,6 +179,11 @@ TEST(Template, EnumeratedAndNumericKeysAreReadStrictly) {
       {3, "DATA_FORMATS_ID", "CharSet", "3", "Unknown char set"},
       {3, "DATA_FORMATS_ID", "GeneratorStep", "1x", "Bad generator step"},
       {3, "CSV", "SkipRows", "-1", "Bad number of lines to skip"},
+      {3, "CSV", "CSVDelimiter", "\u00a7", nullptr},
+      {3, "CSV", "CSVDelimiter", "#8364", nullptr},
+      {3, "CSV", "CSVDelimiter", "\u00a7\u00a7", "Bad delimiter"},
+      {3, "CSV", "CSVDelimiter", "#x", "Bad delimiter"},
+      {3, "CSV", "CSVQuote", "''", "Bad quote character"},
       {0, "XLS", "SkipCols", "-2", "Bad number of columns to skip"},
       {3, "MAP", "id", "1", nullptr},
       {3, "MAP", "id", "0", "Bad map value"},

@@ -376,7 +376,10 @@ class WizardScreenshots : public QObject {
       const QImage log = FromXServer(progress);
       QVERIFY(HasColour(log, QColor(0, 0, 128)));
       QVERIFY(HasColour(log, QColor(255, 0, 0)));
-      QVERIFY(HasColour(log, QColor(0, 128, 0)));
+      // Wrapped whole, the lines reach below the window: the last one, green, at the log's end.
+      progress->lbLog->scrollToBottom();
+      Check(progress, "progress_log_end", "tshLog", progress->pcProgress->currentWidget()->objectName());
+      QVERIFY(HasColour(FromXServer(progress), QColor(0, 128, 0)));
       QVERIFY(progress->lbLog->item(0)->font().bold());
       QVERIFY(!form.isEnabled());
       progress->hide();  // it lies over the wizard, which the X server's picture would show

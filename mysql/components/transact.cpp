@@ -107,11 +107,20 @@ void TZTransact::Disconnect() {
   Fire(OnAfterDisconnect);
 }
 
+void TZTransact::CheckTransactionStands() const {
+  if (TransactionLost().empty()) return;
+  const std::string refusal = "Statement not sent: the server ended the transaction (" + TransactionLost() + ")";
+  throw ETransactionEnded(refusal, refusal);
+}
+
+std::string TZTransact::DriverErrorText(const std::string& errorText) const {
+  return ConvertEncoding(errorText, database_ ? database_->Encoding : etNone, etNone);
+}
+
 int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVariant>* params) {
   TWaitCursor cursor(ShowsWaitCursor());
   CheckConnected();
-  if (!TransactionLost().empty())
-    DatabaseError("Statement not sent: the server ended the transaction (" + TransactionLost() + ")");
+  CheckTransactionStands();
   lastInfo_.clear();
   lastWarningCount_ = 0;
   lastWarnings_.clear();
@@ -121,6 +130,12 @@ int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVar
     std::string error = query_->GetErrorText();
     query_->Sql.clear();
     BeforeStatementError(false);
+    // A statement whose failure ended the transaction took the work before it along.
+    if (!TransactionLost().empty()) {
+      const std::string text = DriverErrorText(error);
+      throw ETransactionEnded(
+          text, "The server rolled back the open transaction, and with it the rows since the last commit: " + text);
+    }
     RaiseDriverError(error);
   }
   NotifyDataChange(statement);
@@ -164,6 +179,7 @@ void TZTransact::NotifyDataChange(const std::string& statement) {
 std::string TZTransact::EvaluateExpression(const std::string& expression) {
   TWaitCursor cursor(ShowsWaitCursor());
   CheckConnected();
+  CheckTransactionStands();
   query_->Sql = "SELECT " + expression;
   query_->Open();
   if (query_->Status != qryRows) {
@@ -177,7 +193,19 @@ std::string TZTransact::EvaluateExpression(const std::string& expression) {
   return value;
 }
 
-void TZTransact::Commit() { EndTransaction(&TDirTransact::Commit, OnCommit); }
+void TZTransact::Commit() {
+  try {
+    EndTransaction(&TDirTransact::Commit, OnCommit);
+  } catch (const EDatabaseError& error) {
+    // Refused, rejected by the server or lost on its way: the transaction is over either way.
+    if (transact_->CommitOutcomeUnknown) {
+      throw ECommitOutcomeUnknown(error.what(),
+                                  std::string("The connection was lost while COMMIT was on its way: ") + error.what());
+    }
+    if (!TransactionLost().empty()) throw ETransactionEnded(error.what(), error.what());
+    throw;
+  }
+}
 
 void TZTransact::Rollback() { EndTransaction(&TDirTransact::RollbackAndRestart, OnRollback); }
 

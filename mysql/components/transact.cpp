@@ -193,19 +193,7 @@ std::string TZTransact::EvaluateExpression(const std::string& expression) {
   return value;
 }
 
-void TZTransact::Commit() {
-  try {
-    EndTransaction(&TDirTransact::Commit, OnCommit);
-  } catch (const EDatabaseError& error) {
-    // Refused, rejected by the server or lost on its way: the transaction is over either way.
-    if (transact_->CommitOutcomeUnknown) {
-      throw ECommitOutcomeUnknown(error.what(),
-                                  std::string("The connection was lost while COMMIT was on its way: ") + error.what());
-    }
-    if (!TransactionLost().empty()) throw ETransactionEnded(error.what(), error.what());
-    throw;
-  }
-}
+void TZTransact::Commit() { EndTransaction(&TDirTransact::Commit, OnCommit); }
 
 void TZTransact::Rollback() { EndTransaction(&TDirTransact::RollbackAndRestart, OnRollback); }
 
@@ -214,9 +202,18 @@ void TZTransact::EndTransaction(void (TDirTransact::*step)(), const TNotifyEvent
     TWaitCursor cursor(ShowsWaitCursor());
     CheckConnected();
     (transact_.get()->*step)();
-    if (transact_->Status != dirOk) RaiseDriverError(transact_->GetErrorText());
+    if (transact_->Status != dirOk) RaiseEndFailure(step == &TDirTransact::Commit);
   }
   Fire(event);
+}
+
+// A COMMIT that failed (refused, rejected by the server, or lost on its way) ended the transaction.
+void TZTransact::RaiseEndFailure(bool commit) {
+  const std::string text = DriverErrorText(transact_->GetErrorText());
+  if (commit && transact_->CommitOutcomeUnknown)
+    throw ECommitOutcomeUnknown(text, "The connection was lost while COMMIT was on its way: " + text);
+  if (commit && !TransactionLost().empty()) throw ETransactionEnded(text, text);
+  throw EDatabaseError(text);
 }
 
 int64_t TZTransact::RunScript(const std::string& script) {

@@ -120,6 +120,7 @@ class TZTransact : public TComponent {
   void KeepStatementNotes();
   // Commit or rollback on the driver transaction, then the event.
   void EndTransaction(void (TDirTransact::*step)(), const TNotifyEvent& event);
+  [[noreturn]] void RaiseEndFailure(bool commit);
   void UseDriverConnection(TDirConnect* connection);
 
   bool connected_ = false;

@@ -158,8 +158,7 @@ void TDirMySqlTransact::RollbackAndRestart() {
 }
 
 // The statement is judged by its own answer; "BEGIN" follows either way so that the connection stays
-// inside a transaction. A COMMIT the server refused may leave its transaction open, which "BEGIN"
-// would commit after all: a "ROLLBACK" ends it first.
+// inside a transaction.
 unsigned int TDirMySqlTransact::SendAndRestart(const char* statement) {
   errorKept_ = false;
   bool failed = CliQuery(&handle_, statement) != 0;
@@ -167,10 +166,6 @@ unsigned int TDirMySqlTransact::SendAndRestart(const char* statement) {
   std::string error = failed ? HandleError(&handle_) : "";
   if (failed && error.empty()) error = std::string(statement) + " failed";
   NotifyMonitors(statement, error, failed);
-  if (failed && !LosesConnection(errorNumber)) {
-    const bool rollbackFailed = CliQuery(&handle_, "ROLLBACK") != 0;
-    NotifyMonitors("ROLLBACK", HandleError(&handle_), rollbackFailed);
-  }
   bool beginFailed = CliQuery(&handle_, "BEGIN") != 0;
   NotifyMonitors("BEGIN", HandleError(&handle_), beginFailed);
   if (failed) {

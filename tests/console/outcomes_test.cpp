@@ -6,18 +6,6 @@
 
 #include "tests/console/console_fixture.h"
 
-namespace {
-
-std::string Template(const std::string& connection, const std::string& database, const std::string& csv,
-                     const std::string& map, const std::string& options) {
-  return connection + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv + "\nImportType=3\n[FILE_00_MAP]\n" +
-         map + "[FILE_00_IMPORT_OPTIONS]\n" + options;
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-}  // namespace
-
 // Under a server whose sql_mode is not strict (set here for kelvadoc's sessions alone, by the client
 // option file in its home) an invalid UUID would be stored as NULL with a warning, in a new row and
 // over a stored one. Each road reports and stores under it exactly what it does under the server's
@@ -46,7 +34,7 @@ TEST_F(Console, AnInvalidValueUnderALenientSqlMode) {
       admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
       admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, u UUID) ENGINE=InnoDB");
       admin->Exec("INSERT INTO `" + database + "`.t VALUES (2, '00000000-0000-0000-0000-000000000002')");
-      Write("t.itm", Template(Connection(server.Password), database, csv, "id=1\nu=2\n",
+      Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "id=1\nu=2\n",
                               "ImportMode=3\nImportKind=" + std::to_string(road.Kind) +
                                   "\n[FILE_00_KEY_COLUMNS]\nItem_0=id\n"));
       TRun run = Run({"t.itm"});
@@ -72,7 +60,7 @@ TEST_F(Console, FractionsBeyondTheColumnsPrecisionAreCut) {
     admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
     admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, d DATETIME(6), t TIME(6), s DATETIME) "
                 "ENGINE=InnoDB");
-    Write("t.itm", Template(Connection(server.Password), database, csv, "id=1\nd=2\nt=3\ns=4\n",
+    Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "id=1\nd=2\nt=3\ns=4\n",
                             "ImportKind=" + std::to_string(kind) + "\n"));
     TRun run = Run({"t.itm"});
     EXPECT_EQ(run.Output, Connected() + "Importing file " + csv + " to " + database + ".t...\n" +
@@ -118,7 +106,7 @@ TEST_F(Console, AConnectionKilledDuringCommit) {
     SCOPED_TRACE(kind == 0 ? "row by row" : "bulk");
     admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
     admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY) ENGINE=InnoDB");
-    Write("t.itm", Template(Connection(server.Password), database, csv, "id=1\n", "ImportKind=" + std::to_string(kind) + "\n"));
+    Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "id=1\n", "ImportKind=" + std::to_string(kind) + "\n"));
     auto backup = Session(true);
     ASSERT_TRUE(backup->Open());
     backup->Exec("BACKUP STAGE START");

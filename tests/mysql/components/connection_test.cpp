@@ -274,8 +274,8 @@ TEST_F(Components, AStatementAfterAFailedCommitIsRefused) {
       watcher->Exec("KILL " + id);
     }
     committer.join();
-    // A refused COMMIT may leave its transaction open on the server, where the "BEGIN" after it would
-    // commit it once the block is gone: it is rolled back first, as a reader of uncommitted rows sees.
+    // The server takes back what a COMMIT that did not come back well held: a reader of uncommitted
+    // rows sees none of it.
     auto dirty = Session(true);
     ASSERT_TRUE(dirty->Open());
     dirty->Exec("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");

@@ -173,12 +173,13 @@ bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
 }
 
 // After the rollback: the reason, and what became of the rows the file reported.
-void ReportFailedFile(const TkvImportFile& file, const std::string& reason, const TKelvadoEvents& events) {
+void ReportFailedFile(const TkvImportFile& file, const std::exception& error, const TKelvadoEvents& events) {
   const std::string& fileName = file.Importer().FileName();
-  PrintError(fileName + ": " + reason);
+  PrintError(fileName + ": " + FailedFileReason(error));
   if (events.CommittedCount > 0)
     PrintError(Format("%s: %d rows were committed before the failure", fileName.c_str(), events.CommittedCount));
-  const std::string note = UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName);
+  const std::string note =
+      UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName, error);
   if (!note.empty()) PrintError(fileName + ": " + note);
 }
 
@@ -208,7 +209,7 @@ TExitStatus DoImport(TJob& job) {
       RollBackQuietly();  // a failed file leaves nothing of it uncommitted behind
       Print("Import failed.");
       Print();
-      ReportFailedFile(file, error.what(), job.Events);
+      ReportFailedFile(file, error, job.Events);
       ReportKeptBulkRows(file.Importer().FileName(), error);
       return esImportFailed;
     }

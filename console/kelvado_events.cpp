@@ -1,7 +1,6 @@
 #include "console/kelvado_events.h"
 
 #include "mysql/components/mysql_transact.h"
-#include "import/jobs/run_pieces.h"
 #include "import/jobs/server_operations.h"
 
 void TKelvadoEvents::Bind(TQImport& importer) {
@@ -35,7 +34,6 @@ void TKelvadoEvents::CountError(TQImport* sender) {
   ErrorCount += sender ? sender->LastErrorRowCount() : 1;
   if (!sender) return;
   FailedRows.Add(sender->LastError());
-  if (!sender->StreamMode()) FailIfTransactionLost();
 }
 
 // The destination dataset works through the shared transaction.

@@ -386,6 +386,9 @@ TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view t
   TTimeText time;
   bool hasDate = false, hasTime = false;
   const bool read = ReadDateTime(text, formats, date, hasDate, time, hasTime);
+  // Digits beyond the column's fraction are cut, as the server would with a note.
+  if (column.Scale >= 0 && time.Fraction.size() > static_cast<size_t>(column.Scale))
+    time.Fraction = time.Fraction.substr(0, column.Scale);
   out.clear();
   switch (column.Kind) {
     case TColumnKind::Date:

@@ -247,7 +247,13 @@ TEST(ValueConversion, EachTypesLimits) {
       {Column("time"), "839:00:00", Failed("'839:00:00' is outside the TIME range -838:59:59 to 838:59:59")},
       {Column("time"), "10:60", Failed("'10:60' is not a time in the form hh:nn:ss (TimeSeparator)")},
       {Column("datetime(6)"), "2024-03-05 10:30:15.5", Value("2024-03-05 10:30:15.5")},
-      {Column("datetime(6)"), "2024-03-05 10:30:15.1234567", Value("2024-03-05 10:30:15.1234567")},  // the server's to cut
+      // Digits beyond the column's fraction are cut, not rounded.
+      {Column("datetime(6)"), "2024-03-05 10:30:15.1234567", Value("2024-03-05 10:30:15.123456")},
+      {Column("datetime(2)"), "2024-03-05 10:30:15.999", Value("2024-03-05 10:30:15.99")},
+      {Column("datetime"), "2024-03-05 10:30:15.5", Value("2024-03-05 10:30:15")},
+      {Column("time(6)"), "10:30:15.9999999", Value("10:30:15.999999")},
+      {Column("time"), ".5", Value("00:00:00")},
+      {Column("timestamp"), "2038-01-19 03:14:07.9", Value("2038-01-19 03:14:07")},
       {Column("timestamp"), "1970-01-01 00:00:01", Value("1970-01-01 00:00:01")},
       {Column("timestamp"), "1960-01-01", Failed("'1960-01-01' is outside the TIMESTAMP range 1970-01-01 00:00:01 to 2038-01-19 03:14:07")},
       {Column("timestamp(6)"), "2038-01-19 03:14:07.5", Failed("'2038-01-19 03:14:07.5' is outside the TIMESTAMP range 1970-01-01 00:00:01 to 2038-01-19 03:14:07")},

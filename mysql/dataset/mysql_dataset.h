@@ -35,13 +35,15 @@ class TZCustomMySqlDataset : public TZDataset {
   void LoadColumnFacts(const std::string& table, TSqlFields& fields);
   void CloseQuery() override;
   void ReadResultRow() override;
+  int LocateAtServer(const std::string& keyFields, const std::vector<TVariant>& keyValues, bool singleMatch) override;
   std::string QuoteFieldName(const std::string& name) override;
   void AfterRecordWritten(const TZRecord& entry, TZRecord& record) override;
   std::string ConvertFieldText(const std::string& text, TDirQuery& query, int column) override;
 
  private:
   TDirMySqlQuery& MySqlQuery() const { return static_cast<TDirMySqlQuery&>(*DriverQuery()); }
-  void ReadColumns(TZRecord& record);
+  // The current row of a query over the dataset's columns (in its result's order) into the record.
+  void ReadColumns(TDirMySqlQuery& query, TZRecord& record);
   // An inserted record whose auto-increment column is null takes the value the server gave it.
   void UpdateAutoIncrement(TZRecord& record);
 

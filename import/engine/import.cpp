@@ -134,8 +134,8 @@ void TQImport::PrepareImport() {
   }
   if (!streamMode_ && (textSteps_ = MakeTextSteps())) textSteps_->Prepare();
   BuildRowBuffer();
-  CheckDestinationFilled();
   CheckKeyColumnsFilled();
+  CheckDestinationFilled();
   if (ErrorLog && !ErrorLogFileName.empty()) OpenErrorLog();
 }
 

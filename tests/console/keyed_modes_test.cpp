@@ -154,3 +154,24 @@ TEST_F(KeyedModes, EachModeChangesTheRowsTheServerMatches) {
     }
   }
 }
+
+// A key column that neither the map nor a field format fills fails the file before its first row, by
+// name, in every keyed mode; the table keeps its rows.
+TEST_F(KeyedModes, AKeyColumnNothingFillsFailsTheFile) {
+  const std::string file = Write("a.csv", "x,1\n");
+  for (int mode = 1; mode < 6; ++mode) {
+    SCOPED_TRACE(kModeStatements[mode]);
+    admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
+    admin->Exec("CREATE TABLE `" + database + "`.t (k INT PRIMARY KEY, v VARCHAR(10)) ENGINE=InnoDB");
+    admin->Exec("INSERT INTO `" + database + "`.t VALUES (1, 'a'), (2, 'b')");
+    Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + file +
+                       "\nImportType=3\n[FILE_00_MAP]\nv=1\n[FILE_00_IMPORT_OPTIONS]\nImportMode=" +
+                       std::to_string(mode) + "\n[FILE_00_KEY_COLUMNS]\nItem_0=k\n");
+    TRun run = Run({"t.itm"});
+    EXPECT_NE(run.Output.find("Import failed."), std::string::npos) << run.Output;
+    EXPECT_NE(run.Errors.find("Key column k has no value: neither the map nor a field format fills it"),
+              std::string::npos)
+        << run.Errors;
+    EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(k, v) ORDER BY k) FROM `" + database + "`.t"), "1a,2b");
+  }
+}

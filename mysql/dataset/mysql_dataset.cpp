@@ -85,6 +85,7 @@ void TZCustomMySqlDataset::PrepareOpen() {
 
 void TZCustomMySqlDataset::CloseQuery() {
   TZDataset::CloseQuery();
+  serverSearch_.reset();
   privateTransact_->Disconnect();
   privateConnect_->Disconnect();
 }
@@ -255,23 +256,30 @@ int TZCustomMySqlDataset::LocateAtServer(const std::string& keyFields, const std
   auto* query = Transaction() ? dynamic_cast<TDirMySqlQuery*>(Transaction()->QueryHandle()) : nullptr;
   if (plan.Table.empty() || !query) return TZDataset::LocateAtServer(keyFields, keyValues, singleMatch);
   TSqlBuffer& store = Store();
-  const std::vector<int> fields = store.ParseFieldList(keyFields);
+  if (!serverSearch_ || serverSearch_->KeyFields != keyFields) {
+    TServerSearch search{keyFields, store.ParseFieldList(keyFields), "SELECT "};
+    // The table's columns where the dataset's own result has them, so that each field reads its
+    // value from the same place.
+    std::vector<std::string> columns;
+    for (int i = 0; i < store.SqlFields().Count(); ++i) {
+      const TSqlField& desc = *store.SqlFields().FieldAt(i);
+      if (desc.ColumnIndex < 0 || !SameText(desc.Table, plan.Table)) continue;
+      if (columns.size() <= static_cast<size_t>(desc.ColumnIndex)) columns.resize(desc.ColumnIndex + 1, "NULL");
+      columns[desc.ColumnIndex] = QuoteFieldName(desc.ColumnName);
+    }
+    for (size_t c = 0; c < columns.size(); ++c) search.Head += (c ? ", " : "") + columns[c];
+    search.Head += " FROM " + plan.QuotedTable;
+    serverSearch_ = std::move(search);
+  }
+  const std::vector<int>& fields = serverSearch_->Fields;
   if (fields.empty()) return -1;
   if (fields.size() != keyValues.size()) throw EDatabaseError("Incorrect arguments number");
-  std::string where;
-  if (!AppendServerKeyCondition(where, fields, keyValues)) return -1;
-  // The table's columns where the dataset's own result has them, so that each field reads its value
-  // from the same place.
-  std::vector<std::string> columns;
-  for (int i = 0; i < store.SqlFields().Count(); ++i) {
-    const TSqlField& desc = *store.SqlFields().FieldAt(i);
-    if (desc.ColumnIndex < 0 || !SameText(desc.Table, plan.Table)) continue;
-    if (columns.size() <= static_cast<size_t>(desc.ColumnIndex)) columns.resize(desc.ColumnIndex + 1, "NULL");
-    columns[desc.ColumnIndex] = QuoteFieldName(desc.ColumnName);
-  }
-  std::string sql = "SELECT ";
-  for (size_t c = 0; c < columns.size(); ++c) sql += (c ? ", " : "") + columns[c];
-  query->Sql = sql + " FROM " + plan.QuotedTable + where + " LIMIT 2";
+  std::string& sql = query->Sql;
+  sql = serverSearch_->Head;
+  const size_t whereStart = sql.size();
+  if (!AppendServerKeyCondition(sql, fields, keyValues)) return -1;
+  const size_t whereEnd = sql.size();
+  sql += " LIMIT 2";
   query->Open();
   if (!query->Active) throw EDatabaseError(query->GetErrorText());
   struct TClosed {
@@ -289,7 +297,9 @@ int TZCustomMySqlDataset::LocateAtServer(const std::string& keyFields, const std
         rows += query->IsFieldNull(desc.ColumnIndex) ? "NULL" : "\"" + query->FieldValueText(desc.ColumnIndex) + "\"";
       }
     }
-    throw EDatabaseError("The key" + where.substr(6) + " matches more than one row of the table: " + rows);
+    // " WHERE " without its word: the conditions.
+    throw EDatabaseError("The key" + sql.substr(whereStart + 6, whereEnd - whereStart - 6) +
+                         " matches more than one row of the table: " + rows);
   }
   TZRecord& record = AddLocatedRecord();
   ReadColumns(*query, record);

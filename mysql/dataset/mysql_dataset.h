@@ -3,6 +3,7 @@
 // keys from "SHOW COLUMNS" and "SHOW INDEX", quotes names with backticks and reads back the values
 // of auto-increment columns after an INSERT. TZMySqlQuery is the component the programs create.
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -50,6 +51,14 @@ class TZCustomMySqlDataset : public TZDataset {
   std::unique_ptr<TDirMySqlConnect> privateConnect_;
   std::unique_ptr<TDirMySqlTransact> privateTransact_;
   std::unordered_map<std::string, std::string> quotedNames_;
+  // The server search of the last key field list, worked out once for an open: a search per
+  // imported row repeats it.
+  struct TServerSearch {
+    std::string KeyFields;
+    std::vector<int> Fields;
+    std::string Head;  // "SELECT <the result's columns> FROM <table>"
+  };
+  std::optional<TServerSearch> serverSearch_;
 };
 
 class TZMySqlQuery : public TZCustomMySqlDataset {};

@@ -56,6 +56,11 @@ struct TRecordBuffer {
 struct TLocateOptions {
   bool CaseInsensitive = false;
   bool PartialKey = false;
+  // Match as the server's `key = value` does under each column's own collation, on the rows as they
+  // are now: a dataset that reads from a server asks it (the options above then do not apply).
+  bool AsServer = false;
+  // With AsServer: a key that more than one row matches fails the search instead of finding one.
+  bool SingleMatch = false;
 };
 
 class TDataSet : public TComponent {

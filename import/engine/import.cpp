@@ -7,6 +7,7 @@
 #include "import/engine/value_store.h"
 #include "platform/date_time_text.h"
 #include "platform/errors.h"
+#include "platform/number_text.h"
 #include "platform/string_utils.h"
 
 namespace fs = std::filesystem;
@@ -134,6 +135,7 @@ void TQImport::PrepareImport() {
   }
   if (!streamMode_ && (textSteps_ = MakeTextSteps())) textSteps_->Prepare();
   BuildRowBuffer();
+  CheckKeyColumnsFilled();
   CheckDestinationFilled();
   if (ErrorLog && !ErrorLogFileName.empty()) OpenErrorLog();
 }
@@ -219,6 +221,15 @@ void TQImport::CheckDestinationFilled() const {
   for (int c = 0; c < row_.Count(); ++c) filled.push_back(row_[c].Name);
   const bool inserts = streamMode_ || (ImportMode != qimUpdate && ImportMode != qimDelete);
   if (std::string why = UnfillableColumn(destinationColumns_, filled, inserts); !why.empty()) throw EQImportError(why);
+}
+
+void TQImport::CheckKeyColumnsFilled() {
+  if (streamMode_ || ImportDestination != qidDataSet || ImportMode == qimInsertAll) return;
+  for (int k = 0; k < keyColumns_.Count(); ++k) {
+    const std::string name(Trim(keyColumns_[k]));
+    if (!name.empty() && row_.ColByName(name) == nullptr)
+      throw EQImportError(Format("Key column %s has no value: neither the map nor a field format fills it", name.c_str()));
+  }
 }
 
 bool TQImport::IsNumberColumn(std::string_view name) const {
@@ -399,28 +410,50 @@ void TQImport::ApplyRowToDataSet() {
 }
 
 // The key columns' field names joined by ";" (a ";" after every key column but the last, also
-// after one without a column) and their texts. What depends only on the run is found by the first
-// search of the run; a row then only hands over its key texts.
+// after one without a column) and their values. What depends only on the run is found by the first
+// search of the run; a row then only hands over its key values.
 bool TQImport::LocateKey() {
   TDataSet& dataSet = *DestinationDataSet();
   if (!keySearchPlanned_) {
     keyFieldNames_.clear();
     keyCols_.clear();
     for (int k = 0; k < keyColumns_.Count(); ++k) {
-      if (const TQImportCol* col = row_.ColByName(Trim(keyColumns_[k]))) {
-        keyFieldNames_ += dataSet.Fields(col->DestinationIndex)->FieldName();
-        keyCols_.push_back(col);
+      const std::string name(Trim(keyColumns_[k]));
+      for (int c = 0; c < row_.Count(); ++c) {
+        if (!SameText(row_[c].Name, name)) continue;
+        keyFieldNames_ += dataSet.Fields(row_[c].DestinationIndex)->FieldName();
+        keyCols_.push_back(c);
+        break;
       }
       if (k + 1 < keyColumns_.Count()) keyFieldNames_ += ';';
     }
     keyValues_.assign(keyCols_.size(), TVariant());
     keySearchPlanned_ = true;
   }
-  // Each key text into the room of the last row's.
-  for (size_t i = 0; i < keyCols_.size(); ++i) keyValues_[i].AssignString(keyCols_[i]->Value);
+  // Each key as the row stores it: a key that does not convert fails the row, as its write would,
+  // and a NULL (or the default a NOT NULL column takes for one) matches no row, as in SQL.
+  std::string failure;
+  for (size_t i = 0; i < keyCols_.size(); ++i) {
+    const size_t c = static_cast<size_t>(keyCols_[i]);
+    const TColumnPlan& plan = plans_[c];
+    TBulkValue& value = converted_[c];
+    if (!ConvertColumn(*plan.Col, plan.Conversion, convertedTexts_[c], value, defaulted_[c], failure))
+      throw EQImportError(failure);
+    if (value.Null || defaulted_[c]) return false;
+    keyValues_[i] = KeyValueOf(plan, value.Text);
+  }
   TLocateOptions options;
-  options.CaseInsensitive = KeysIgnoreCase;
+  options.AsServer = true;
+  // Inserting a new row needs only to know that one exists; a change must know which.
+  options.SingleMatch = ImportMode != qimInsertNew;
   return dataSet.Locate(keyFieldNames_, keyValues_, options);
+}
+
+TVariant TQImport::KeyValueOf(const TColumnPlan& plan, std::string_view text) {
+  // A BIT column's text is its number, which the search compares as a number.
+  if (plan.Destination && plan.Destination->Kind == TColumnKind::Bit)
+    if (uint64_t number = 0; TryStrToUInt64(text, number)) return TVariant::UInt64(number);
+  return TVariant::String(std::string(text));
 }
 
 void TQImport::BeginNewRecord() {

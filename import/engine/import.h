@@ -60,9 +60,6 @@ class TQImport : public TComponent {
   int GridCaptionRow = -1;  // the string-grid row of the column captions; -1: none
   int GridStartRow = -1;    // the string-grid row where new records begin; -1: the last row
   TQImportMode ImportMode = qimInsertAll;
-  // Whether the key search may find a row without regard to case: only when every key column's
-  // collation does so too (the caller knows the destination's columns).
-  bool KeysIgnoreCase = true;
   bool ErrorLog = false;
   std::string ErrorLogFileName = "error.log";  // without a directory: next to the program
   bool RewriteErrorLogFile = true;
@@ -237,6 +234,8 @@ class TQImport : public TComponent {
   void BuildRowBuffer();
   void DescribeDestinations();
   void CheckDestinationFilled() const;
+  // A keyed mode into a table needs a value for every key column.
+  void CheckKeyColumnsFilled();
   // Converts a column's value into `value` (its text kept in `text` where it is not the value itself;
   // `defaulted` set where it took the column's literal default); false with the failure's message
   // when the value does not convert or fit.
@@ -246,6 +245,8 @@ class TQImport : public TComponent {
   std::string CharsetMisfit() const;
   void ApplyRowToDataSet();
   bool LocateKey();
+  // The key value of a converted column as the table's search compares it.
+  static TVariant KeyValueOf(const TColumnPlan& plan, std::string_view text);
   void BeginNewRecord();
   void EditRecord();
   void DeleteRecord();
@@ -294,6 +295,6 @@ class TQImport : public TComponent {
   // The key search of a run: the key fields' names and columns, found once; the texts, row by row.
   bool keySearchPlanned_ = false;
   std::string keyFieldNames_;
-  std::vector<const TQImportCol*> keyCols_;
+  std::vector<int> keyCols_;  // row-buffer columns
   std::vector<TVariant> keyValues_;
 };

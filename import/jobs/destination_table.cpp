@@ -76,7 +76,6 @@ TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero) {
     if (column.NotNull && column.NullFill == TNullFill::Server && !column.AutoIncrement)
       if (TField* field = table->FindField(column.Name)) field->Required = false;
   file.Importer().SetDestinationColumns(std::move(columns));
-  if (!limitZero) file.Importer().KeysIgnoreCase = ColumnsIgnoreCase(file.TableName, file.Importer().KeyColumns());
   if (limitZero)
     table->BeforeInsert = [table](TDataSet*) {
       if (table->RecordCount() >= WrittenRowsKept) table->ReleaseRecords();

@@ -192,17 +192,6 @@ std::optional<bool> TableHasTransactions(const std::string& table) {
   }
 }
 
-bool ColumnsIgnoreCase(const std::string& table, const TStringList& columns) {
-  std::string names;
-  for (int i = 0; i < columns.Count(); ++i) names += (names.empty() ? "" : ", ") + QuoteLiteral(Trim(columns[i]));
-  if (names.empty()) return true;
-  return Objects().Transaction->EvaluateExpression(
-             "COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = " +
-             QuoteLiteral(table) + " AND COLUMN_NAME IN (" + names +
-             ") AND (RIGHT(COLLATION_NAME, 3) <> '_ci' OR DATA_TYPE IN ('binary', 'varbinary', 'tinyblob', 'blob', "
-             "'mediumblob', 'longblob'))") == "0";
-}
-
 void ExecuteScript(const std::string& database, const TStringList& lines, std::string* failedStatement) {
   auto batch = std::make_unique<TZBatchSql>();
   auto transaction = std::make_unique<TZMySqlTransact>();

@@ -63,11 +63,6 @@ void GetFieldNames(const std::string& database, const std::string& table, TStrin
 // the server could not say (the connection is gone).
 std::optional<bool> TableHasTransactions(const std::string& table);
 
-// Whether every one of `columns` of the current database's table matches without regard to case on
-// the server: a text column whose collation ends in "_ci", or one that holds no letters (a number, a
-// date). Binary, "_bin" and "_cs" columns match exactly.
-bool ColumnsIgnoreCase(const std::string& table, const TStringList& columns);
-
 // The character sets of a table's text columns as lines "column=character set", replacing `list`.
 void GetColumnCharsets(const std::string& database, const std::string& table, TStringList& list);
 

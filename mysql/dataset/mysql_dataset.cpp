@@ -85,6 +85,7 @@ void TZCustomMySqlDataset::PrepareOpen() {
 
 void TZCustomMySqlDataset::CloseQuery() {
   TZDataset::CloseQuery();
+  serverSearch_.reset();
   privateTransact_->Disconnect();
   privateConnect_->Disconnect();
 }
@@ -189,13 +190,12 @@ void TZCustomMySqlDataset::ReadResultRow() {
     }
     if (!query.Active || query.IsEof()) return;
     TZRecord& record = *store.AddRecord();
-    ReadColumns(record);
+    ReadColumns(query, record);
     if (!store.FilterItem(store.Count() - 1)) RecordFetched(record);
   }
 }
 
-void TZCustomMySqlDataset::ReadColumns(TZRecord& record) {
-  TDirMySqlQuery& query = MySqlQuery();
+void TZCustomMySqlDataset::ReadColumns(TDirMySqlQuery& query, TZRecord& record) {
   TSqlBuffer& store = Store();
   const bool convert = Database() && Database()->Encoding != etNone;
   // The row's values and their lengths, asked of the driver once for the row (the client library
@@ -244,6 +244,66 @@ void TZCustomMySqlDataset::ReadColumns(TZRecord& record) {
         throw EDatabaseError("Unknown type: " + desc.Alias);
     }
   }
+}
+
+// One SELECT by the key per search, on the transaction's connection (which sees this run's own
+// writes): the server compares under each column's collation and type, as its UPDATE and DELETE
+// by that key would, and answers the row as the transaction sees it now, not as the dataset's copy
+// holds it.
+int TZCustomMySqlDataset::LocateAtServer(const std::string& keyFields, const std::vector<TVariant>& keyValues,
+                                         bool singleMatch) {
+  const TWritePlan& plan = WritePlan();
+  auto* query = Transaction() ? dynamic_cast<TDirMySqlQuery*>(Transaction()->QueryHandle()) : nullptr;
+  if (plan.Table.empty() || !query) return TZDataset::LocateAtServer(keyFields, keyValues, singleMatch);
+  TSqlBuffer& store = Store();
+  if (!serverSearch_ || serverSearch_->KeyFields != keyFields) {
+    TServerSearch search{keyFields, store.ParseFieldList(keyFields), "SELECT "};
+    // The table's columns where the dataset's own result has them, so that each field reads its
+    // value from the same place.
+    std::vector<std::string> columns;
+    for (int i = 0; i < store.SqlFields().Count(); ++i) {
+      const TSqlField& desc = *store.SqlFields().FieldAt(i);
+      if (desc.ColumnIndex < 0 || !SameText(desc.Table, plan.Table)) continue;
+      if (columns.size() <= static_cast<size_t>(desc.ColumnIndex)) columns.resize(desc.ColumnIndex + 1, "NULL");
+      columns[desc.ColumnIndex] = QuoteFieldName(desc.ColumnName);
+    }
+    for (size_t c = 0; c < columns.size(); ++c) search.Head += (c ? ", " : "") + columns[c];
+    search.Head += " FROM " + plan.QuotedTable;
+    serverSearch_ = std::move(search);
+  }
+  const std::vector<int>& fields = serverSearch_->Fields;
+  if (fields.empty()) return -1;
+  if (fields.size() != keyValues.size()) throw EDatabaseError("Incorrect arguments number");
+  std::string& sql = query->Sql;
+  sql = serverSearch_->Head;
+  const size_t whereStart = sql.size();
+  if (!AppendServerKeyCondition(sql, fields, keyValues)) return -1;
+  const size_t whereEnd = sql.size();
+  sql += " LIMIT 2";
+  query->Open();
+  if (!query->Active) throw EDatabaseError(query->GetErrorText());
+  struct TClosed {
+    TDirMySqlQuery& Query;
+    ~TClosed() { Query.Close(); }
+  } closed{*query};
+  if (query->IsEof()) return -1;
+  if (singleMatch && query->RecordCount() > 1) {
+    std::string rows;
+    for (; !query->IsEof(); query->MoveNext()) {
+      rows += rows.empty() ? "" : " and ";
+      for (size_t i = 0; i < fields.size(); ++i) {
+        const TSqlField& desc = *store.SqlFields().FieldAt(fields[i]);
+        rows += (i ? ", " : "") + desc.ColumnName + " ";
+        rows += query->IsFieldNull(desc.ColumnIndex) ? "NULL" : "\"" + query->FieldValueText(desc.ColumnIndex) + "\"";
+      }
+    }
+    // " WHERE " without its word: the conditions.
+    throw EDatabaseError("The key" + sql.substr(whereStart + 6, whereEnd - whereStart - 6) +
+                         " matches more than one row of the table: " + rows);
+  }
+  TZRecord& record = AddLocatedRecord();
+  ReadColumns(*query, record);
+  return LocatedRecordRead(record);
 }
 
 std::string TZCustomMySqlDataset::ConvertFieldText(const std::string& text, TDirQuery& query, int column) {

@@ -3,6 +3,7 @@
 // keys from "SHOW COLUMNS" and "SHOW INDEX", quotes names with backticks and reads back the values
 // of auto-increment columns after an INSERT. TZMySqlQuery is the component the programs create.
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -35,19 +36,29 @@ class TZCustomMySqlDataset : public TZDataset {
   void LoadColumnFacts(const std::string& table, TSqlFields& fields);
   void CloseQuery() override;
   void ReadResultRow() override;
+  int LocateAtServer(const std::string& keyFields, const std::vector<TVariant>& keyValues, bool singleMatch) override;
   std::string QuoteFieldName(const std::string& name) override;
   void AfterRecordWritten(const TZRecord& entry, TZRecord& record) override;
   std::string ConvertFieldText(const std::string& text, TDirQuery& query, int column) override;
 
  private:
   TDirMySqlQuery& MySqlQuery() const { return static_cast<TDirMySqlQuery&>(*DriverQuery()); }
-  void ReadColumns(TZRecord& record);
+  // The current row of a query over the dataset's columns (in its result's order) into the record.
+  void ReadColumns(TDirMySqlQuery& query, TZRecord& record);
   // An inserted record whose auto-increment column is null takes the value the server gave it.
   void UpdateAutoIncrement(TZRecord& record);
 
   std::unique_ptr<TDirMySqlConnect> privateConnect_;
   std::unique_ptr<TDirMySqlTransact> privateTransact_;
   std::unordered_map<std::string, std::string> quotedNames_;
+  // The server search of the last key field list, worked out once for an open: a search per
+  // imported row repeats it.
+  struct TServerSearch {
+    std::string KeyFields;
+    std::vector<int> Fields;
+    std::string Head;  // "SELECT <the result's columns> FROM <table>"
+  };
+  std::optional<TServerSearch> serverSearch_;
 };
 
 class TZMySqlQuery : public TZCustomMySqlDataset {};

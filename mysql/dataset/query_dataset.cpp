@@ -196,6 +196,7 @@ void TZDataset::CloseQuery() {
   TWaitCursor cursor(WaitCursorWanted());
   if (query_) query_->Close();
   locateIndex_.Reset();
+  serverLocated_ = -1;
   positions_.Invalidate();
   cache_->ClearRecords(false);
   store_->ClearRecords(true);
@@ -423,7 +424,9 @@ bool TZDataset::RereadRecord(TZRecord& record) {
 }
 
 void TZDataset::PrepareEdit() {
-  if (!options_.Contains(doRefreshBeforeEdit) || CachedUpdates) return;
   TZRecord* record = CurrentStoredRecord();
+  trackAssigned_ = record && record->Identifier == serverLocated_;
+  if (trackAssigned_) assigned_.assign(descriptors_.size(), 0);
+  if (!options_.Contains(doRefreshBeforeEdit) || CachedUpdates) return;
   if (record && RereadRecord(*record)) Resync();
 }

@@ -203,6 +203,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
     std::vector<const TSqlField*> Written;  // the table's columns that are not read-only
     std::vector<std::string> QuotedWritten;
     std::vector<TLiteralKind> WrittenKinds;
+    std::vector<int> WrittenFieldIndexes;   // per written column: its field's index, -1 for none
     std::string InsertHead;                 // "INSERT INTO `t` (every written column) VALUES ("
     std::string UpdateHead;                 // "UPDATE `t` SET "
     std::vector<std::string> SetItems;      // per written column: "`c`= "
@@ -212,6 +213,18 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
     bool HasUniqueKey = false;
     const TSqlField* AutoIncrement = nullptr;  // the table's first auto-increment column
   };
+  // The record of the one row that `key = value` finds at the server for every key field (AsServer
+  // locate), added to the store as the row is now; -1 when no row matches or a value is null. The
+  // base class has no server to ask and compares its stored records exactly.
+  virtual int LocateAtServer(const std::string& keyFields, const std::vector<TVariant>& keyValues, bool singleMatch);
+  // " WHERE `k`=literal AND ..." of the key values as the server compares them with the columns;
+  // false when a value is null (no row matches then).
+  bool AppendServerKeyCondition(std::string& out, const std::vector<int>& fieldIndexes,
+                                const std::vector<TVariant>& keyValues);
+  // A new stored record for a row the server located, and its announcement once its values are
+  // read: answers its visible index (-1 when the store's filter hides it).
+  TZRecord& AddLocatedRecord();
+  int LocatedRecordRead(TZRecord& record);
   // Asked several times a row: inline once the plan is made.
   const TWritePlan& WritePlan() { return writePlan_ ? *writePlan_ : MakeWritePlan(); }
   const TWritePlan& MakeWritePlan();
@@ -425,6 +438,11 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TZRecord newRecordScratch_;  // where the defaults are converted, kept for its room
   TZRecord editBackup_;        // the stored record before the last edit, kept for its room
   TPostedBuffer postedBuffer_;
+  // An edit of the record a server locate found writes every field assigned to it, changed or not,
+  // so that the row holds those values whatever another client wrote meanwhile.
+  int serverLocated_ = -1;
+  bool trackAssigned_ = false;
+  std::vector<char> assigned_;  // by field index, while tracking
   uint64_t bufferWrites_ = 0;  // field writes and record reads into any buffer
   uint64_t storedWrites_ = 0;  // stored values rewritten after a post (read back from the server)
   std::optional<TNewRecordPlan> newRecordPlan_;

@@ -10,7 +10,8 @@
 
 bool TZDataset::LocateRecord(const std::string& keyFields, const std::vector<TVariant>& keyValues,
                              TLocateOptions options) {
-  const int index = FindRecordByKeys(keyFields, keyValues, options, true);
+  const int index = options.AsServer ? LocateAtServer(keyFields, keyValues, options.SingleMatch)
+                                     : FindRecordByKeys(keyFields, keyValues, options, true);
   if (index < 0) return false;
   curIndex_ = index;
   return true;
@@ -75,6 +76,25 @@ bool TZDataset::RecordMatches(const TZRecord& record, TLocateKey& key) const {
       return false;
   }
   return true;
+}
+
+int TZDataset::LocateAtServer(const std::string& keyFields, const std::vector<TVariant>& keyValues, bool) {
+  for (const TVariant& value : keyValues)
+    if (value.IsNull()) return -1;
+  return FindRecordByKeys(keyFields, keyValues, {}, true);
+}
+
+TZRecord& TZDataset::AddLocatedRecord() {
+  // The query's first row is taken by the first fetch only while the store is empty.
+  if (store_->UsedSlots() == 0 && HasUnreadRows()) FetchNextRow();
+  return *store_->AddRecord();
+}
+
+int TZDataset::LocatedRecordRead(TZRecord& record) {
+  serverLocated_ = record.Identifier;
+  if (store_->FilterItem(store_->Count() - 1)) return -1;
+  RecordFetched(record);
+  return store_->Count() - 1;
 }
 
 std::vector<TVariant> TZDataset::LookupValues(const std::string& keyFields, const std::vector<TVariant>& keyValues,

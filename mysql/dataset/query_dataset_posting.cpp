@@ -104,6 +104,7 @@ TVariant TZDataset::DefaultFromText(const TSqlField& desc, const std::string& te
 }
 
 void TZDataset::InitNewRecord(TRecordBuffer& buffer) {
+  trackAssigned_ = false;
   // The framework hands a buffer of nulls, one per field.
   const TNewRecordPlan& plan = NewRecordPlan();
   const TNewRecordDefault* planned = plan.Defaults.data();

@@ -284,6 +284,8 @@ TVariant& TZDataset::WriteFieldData(const TField& field) {
   if (!DescriptorOf(field)) [[unlikely]]
     RaiseFieldWithoutDescriptor();
   ++bufferWrites_;
+  if (trackAssigned_) [[unlikely]]
+    assigned_[static_cast<size_t>(field.Index())] = 1;
   return TDataSet::WriteFieldData(field);
 }
 

@@ -1,5 +1,7 @@
 // The query dataset's statements: INSERT, UPDATE and DELETE texts for the change cache's entries, the
 // WHERE part of a record's key, and value literals.
+#include <algorithm>
+#include <charconv>
 #include <iterator>
 
 #include "mysql/components/database.h"
@@ -14,6 +16,59 @@
 #include "platform/format_settings.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number as the server reads it bare: sign, digits, a point, an exponent; nothing else.
+bool IsPlainNumber(std::string_view text) {
+  size_t i = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+  size_t digits = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+  if (i < text.size() && text[i] == '.')
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    if (++i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    const size_t exponentStart = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i == exponentStart) return false;
+  }
+  return i == text.size();
+}
+
+// The bytes of a BINARY(n) column as it stores a shorter value: zero bytes up to n.
+size_t FixedBinaryLength(const std::string& typeName) {
+  if (typeName.size() < 7 || !SameText(std::string_view(typeName).substr(0, 7), "binary(")) return 0;
+  size_t length = 0;
+  std::from_chars(typeName.data() + 7, typeName.data() + typeName.size(), length);
+  return length;
+}
+
+bool IsBitType(const std::string& typeName) {
+  return typeName.size() >= 3 && SameText(std::string_view(typeName).substr(0, 3), "bit");
+}
+
+// A BIT value's bytes, most significant first, as its number.
+uint64_t BitNumber(std::string_view bytes) {
+  uint64_t number = 0;
+  for (unsigned char c : bytes) number = number << 8 | c;
+  return number;
+}
+
+void AppendHexLiteral(std::string& out, std::string_view bytes, size_t length) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "X'";
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  for (size_t i = bytes.size(); i < length; ++i) out += "00";
+  out += '\'';
+}
+
+}  // namespace
 
 bool TZDataset::HasExpressionDefault(const TSqlField& desc) const {
   return !desc.DefaultValue.empty() && desc.DefaultValue.front() != '\'';
@@ -291,6 +346,8 @@ const TZDataset::TWritePlan& TZDataset::MakeWritePlan() {
     plan.QuotedWritten.push_back(QuoteFieldName(desc->ColumnName));
     plan.SetItems.push_back(plan.QuotedWritten.back() + "= ");
     plan.WrittenKinds.push_back(LiteralKindOf(desc->FieldType));
+    const auto field = std::find(descriptors_.begin(), descriptors_.end(), desc);
+    plan.WrittenFieldIndexes.push_back(field == descriptors_.end() ? -1 : static_cast<int>(field - descriptors_.begin()));
   }
   plan.InsertHead = "INSERT INTO " + plan.QuotedTable + " (";
   for (size_t i = 0; i < plan.QuotedWritten.size(); ++i) plan.InsertHead += (i ? ", " : "") + plan.QuotedWritten[i];
@@ -399,6 +456,14 @@ void TZDataset::WriteWhereClause(TStatementRoom& room, const TZRecord& record, c
     room.Append(plan.KeyConditions[i]);
     if (store_->IsFieldNull(*plan.Keys[i], &record)) {
       room.Append(" IS NULL");
+    } else if (plan.Keys[i]->FieldType == ftBlob) {
+      // Bytes compared as bytes, with no text conversion between; a BIT column's as the number they
+      // are, which is all the server compares it with in a change.
+      const std::string bytes = store_->GetFieldSqlText(*plan.Keys[i], record);
+      std::string literal = "=";
+      if (IsBitType(plan.Keys[i]->TypeName)) literal += std::to_string(BitNumber(bytes));
+      else AppendHexLiteral(literal, bytes, 0);
+      room.Append(literal);
     } else {
       room.Append("=");
       WriteFieldLiteral(room, *plan.Keys[i], record, plan.KeyKinds[i], separator);
@@ -420,7 +485,11 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
   const int64_t rows = transaction_->ExecuteSql(statement);
   statementBuffer_ = std::move(statement);
   if (transaction_->LastWarningCount() > 0) UndoStatementWithWarnings();
-  if (entry.RecordType == ztModified && rows == 0) throw EDatabaseError("Error while posting updates");
+  // Rows found, not rows changed (the connection asks for that): none means another client deleted
+  // the row or changed its key since it was read.
+  if ((entry.RecordType == ztModified || entry.RecordType == ztDeleted) && rows == 0)
+    throw EDatabaseError("The row with key " + std::string(Trim(BuildWhereClause(entry)).substr(6)) +
+                         " is no longer in the table");
 }
 
 // A statement that the server took only with warnings or notes changed a value on its way in, so the
@@ -464,7 +533,9 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       bool anyItem = false;
       for (size_t i = 0; i < plan.Written.size(); ++i) {
         const TSqlField& desc = *plan.Written[i];
-        if (!FieldChanged(desc, plan.WrittenKinds[i], record, entry, separator)) continue;
+        const int field = plan.WrittenFieldIndexes[i];
+        const bool assigned = trackAssigned_ && field >= 0 && assigned_[static_cast<size_t>(field)];
+        if (!assigned && !FieldChanged(desc, plan.WrittenKinds[i], record, entry, separator)) continue;
         if (anyItem) room.Append(", ");
         anyItem = true;
         room.Append(plan.SetItems[i]);
@@ -520,4 +591,28 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
 
 void TZDataset::AfterRecordWritten(const TZRecord& entry, TZRecord& record) {
   if (options_.Contains(doRefreshAfterPost)) RereadRecord(record);
+}
+
+
+bool TZDataset::AppendServerKeyCondition(std::string& out, const std::vector<int>& fieldIndexes,
+                                         const std::vector<TVariant>& keyValues) {
+  for (size_t i = 0; i < fieldIndexes.size(); ++i) {
+    const TVariant& value = keyValues[i];
+    if (value.IsNull()) return false;  // NULL = anything is never true
+    const TSqlField& desc = *store_->SqlFields().FieldAt(fieldIndexes[i]);
+    out += i == 0 ? " WHERE " : " AND ";
+    out += QuoteFieldName(desc.ColumnName);
+    out += " = ";
+    if (value.Type() != varString) {
+      out += ValueToSqlLiteral(value);
+    } else if (desc.FieldType == ftBlob || desc.FieldType == ftBytes || desc.FieldType == ftVarBytes) {
+      // Bytes as they are: no character set conversion on the way.
+      AppendHexLiteral(out, value.AsStringRaw(), FixedBinaryLength(desc.TypeName));
+    } else if (IsNumericFieldType(desc.FieldType) && IsPlainNumber(value.AsStringRaw())) {
+      out += value.AsStringRaw();  // compared as a number, not through a double as a text would be
+    } else {
+      AppendConvertedText(out, value.AsStringRaw());
+    }
+  }
+  return true;
 }

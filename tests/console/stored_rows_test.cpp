@@ -172,11 +172,11 @@ TEST_F(Console, KeysAreFoundByTheirCollation) {
   }
 }
 
-// Where the client and the server still disagree (an accent under a _ci key), the client finds no row
-// and the server's duplicate-key error fails the row: no other row changes.
-TEST_F(Console, AKeyOnlyTheServerMatchesFailsTheRow) {
+// A key that only the collation makes equal (an accent under a _ci key) finds its row as the server
+// matches it: insert-new leaves it, update-or-insert changes it, and no row is added.
+TEST_F(Console, AKeyTheCollationMatchesFindsItsRow) {
   const std::string csv = Write("a.csv", "\u00e9t\u00e9,new\n");
-  for (int mode : {1, 3}) {
+  for (const auto& [mode, rows] : {std::pair<int, std::string>{1, "ete:old"}, {3, "\u00e9t\u00e9:new"}}) {
     SCOPED_TRACE(mode);
     admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
     admin->Exec("CREATE TABLE `" + database + "`.t (k VARCHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci "
@@ -185,9 +185,8 @@ TEST_F(Console, AKeyOnlyTheServerMatchesFailsTheRow) {
     Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "k=1\nv=2\n",
                             "ImportMode=" + std::to_string(mode) + "\n[FILE_00_KEY_COLUMNS]\nItem_0=k\n"));
     TRun run = Run({"t.itm"});
-    EXPECT_EQ(run.Status, 5);
-    EXPECT_TRUE(Contains(run.Errors, ": line 1: Duplicate entry")) << run.Errors;
-    EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(k, ':', v) ORDER BY k) FROM `" + database + "`.t"), "ete:old");
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(k, ':', v) ORDER BY k) FROM `" + database + "`.t"), rows);
   }
 }
 

@@ -104,18 +104,20 @@ bool TMemoryDataSet::LocateRecord(const std::string& keyFields, const std::vecto
   std::vector<std::string> names = SplitNames(keyFields);
   if (names.empty()) return false;
   if (names.size() != keyValues.size()) throw EDatabaseError("Incorrect arguments number");
+  // Asked as a server would be, it compares as a case-insensitive collation does.
+  const bool ignoreCase = options.CaseInsensitive || options.AsServer;
   std::vector<int> columns;
   std::vector<std::string> keys;
   for (size_t k = 0; k < names.size(); ++k) {
     columns.push_back(FieldByName(names[k]).Index());
     std::string key = keyValues[k].IsNull() ? "NULL" : ValueText(keyValues[k]);
-    keys.push_back(options.CaseInsensitive ? AnsiUpperCase(key) : key);
+    keys.push_back(ignoreCase ? AnsiUpperCase(key) : key);
   }
   for (int i = 0; i < RowCount(); ++i) {
     bool match = true;
     for (size_t k = 0; k < keys.size() && match; ++k) {
       std::string text = ValueText(rows_[i].Values[columns[k]]);
-      if (options.CaseInsensitive) text = AnsiUpperCase(text);
+      if (ignoreCase) text = AnsiUpperCase(text);
       match = options.PartialKey ? text.compare(0, keys[k].size(), keys[k]) == 0 : text == keys[k];
     }
     if (match) {

@@ -161,15 +161,12 @@ TEST_F(ImportTest, InsertAllAppendsOrInserts) {
   EXPECT_EQ(Rows().front(), "3|Cid|NULL");
 }
 
-TEST_F(ImportTest, KeyColumnWithoutColumnFindsNothing) {
+TEST_F(ImportTest, AKeyColumnWithoutColumnFailsTheFile) {
   import.ImportMode = qimUpdateOrInsert;
   import.KeyColumns() = TStringList{"id", "note"};  // note is neither mapped nor formatted
-  EXPECT_EQ(RunImport("1,Anna\n"), "");
-  EXPECT_EQ(table.Log, std::vector<std::string>{});  // not found: a new row that fails on the key
-  import.ErrorLog = true;
-  EXPECT_EQ(RunImport("1,Anna\n"), "");
-  ASSERT_EQ(import.Errors().Count(), 1);
-  EXPECT_NE(import.Errors()[0].find("Duplicate entry"), std::string::npos);
+  EXPECT_EQ(RunImport("1,Anna\n"), "Key column note has no value: neither the map nor a field format fills it");
+  EXPECT_EQ(table.Log, std::vector<std::string>{});
+  EXPECT_EQ(table.LocateCount, 0);  // before any row
 }
 
 TEST_F(ImportTest, FailedRowsAreListedAndTheRunGoesOn) {

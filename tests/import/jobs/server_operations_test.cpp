@@ -185,8 +185,8 @@ TEST_F(ServerOperations, TablesOpenInTheTableQueryAndListsComeFromTheCommandQuer
 }
 
 // An insert-all import reads no row back: its destination lets its written rows go every thousand or
-// so, so that its memory stays flat over any file. A keyed import keeps every row, the ones it
-// inserted too, to find the rows that the file names again.
+// so, so that its memory stays flat over any file. A keyed import lets none go: it holds the table as
+// read, the rows it inserted and the rows its key searches found.
 TEST_F(ServerOperations, OnlyAnInsertAllDestinationLetsItsWrittenRowsGo) {
   admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, name VARCHAR(10)) ENGINE=InnoDB");
   TTempDir dir;
@@ -213,7 +213,7 @@ TEST_F(ServerOperations, OnlyAnInsertAllDestinationLetsItsWrittenRowsGo) {
   EXPECT_EQ(import(qimInsertAll, rows), 2500 - 2 * 1024);
   EXPECT_EQ(admin->Value("SELECT COUNT(*) FROM `" + database + "`.t WHERE name = CONCAT('n', id)"), "2500");
 
-  EXPECT_EQ(import(qimUpdateOrInsert, "2501,new\n2,TWO\n2501,NEW\n"), 2501);
+  EXPECT_GT(import(qimUpdateOrInsert, "2501,new\n2,TWO\n2501,NEW\n"), 2500);
   EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(id, '|', name ORDER BY id SEPARATOR ';') FROM `" + database +
                          "`.t WHERE id IN (1, 2, 2501)"),
             "1|n1;2|TWO;2501|NEW");

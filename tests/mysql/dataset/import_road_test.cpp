@@ -72,3 +72,51 @@ TEST_F(ImportRoadTest, ACharacterALatin1ColumnCannotHoldFailsItsRow) {
   EXPECT_EQ(Rows("t", "id"), "1|\u00e9 \u20ac \u0152|1.00;4|ok|4.00");
   EXPECT_EQ(admin->Value("SELECT HEX(name) FROM `" + database + "`.t WHERE id = 1"), "E92080208C");
 }
+
+// Another client deletes and changes rows after the import read them and before it writes them (here
+// from the engine's event between its key search and its change). A row that is gone fails with its
+// key, in update and delete mode alike; a row that was changed ends holding every value the file
+// gives it, also the values the import's own read still showed; no count claims a row not written.
+TEST_F(ImportRoadTest, RowsAnotherClientChangesMeanwhile) {
+  struct Case {
+    TQImportMode Mode;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {qimUpdate, "1|ONE|10.00;3|three|3.00;4|four|4.00"},
+      {qimUpdateOrInsert, "1|ONE|10.00;3|three|3.00;4|four|4.00"},
+      {qimDelete, "4|four|4.00"},
+      {qimDeleteOrInsert, "4|four|4.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Mode);
+    Admin("DROP TABLE IF EXISTS t");
+    Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20), amount DECIMAL(12,2)) ENGINE=InnoDB");
+    Admin("INSERT INTO t VALUES (1, 'one', 1), (2, 'two', 2), (3, 'three', 3), (4, 'four', 4)");
+    query.Close();
+    Open("select * from `t`");
+    TempTextFile file("1,ONE,10\n2,TWO,20\n3,three,3\n");
+    TQImportASCII import;
+    import.SetFileName(file.Path());
+    import.Delimiter = ',';
+    import.SetMap(TStringList{"id=1", "name=2", "amount=3"});
+    import.SetKeyColumns(TStringList{"id"});
+    import.ImportMode = c.Mode;
+    import.ErrorLog = true;
+    import.ErrorLogFileName = "";
+    import.CommitRecCount = 0;
+    import.SetDataSet(&query);
+    import.OnNeedCommit = [this](TQImport*) { transact.Commit(); };
+    import.OnBeforePost = [this](TQImport*, TQImportRow& row, bool&) {
+      if (row[0].Value == "2") Admin("DELETE FROM t WHERE id = 2");
+      if (row[0].Value == "3") Admin("UPDATE t SET name = 'other', amount = 99 WHERE id = 3");
+    };
+    import.Execute();
+    EXPECT_EQ(import.ImportedCount(), 2);
+    ASSERT_EQ(import.Errors().Count(), 1);
+    EXPECT_NE(import.Errors()[0].find("The row with key `id`=2 is no longer in the table"), std::string::npos)
+        << import.Errors()[0];
+    EXPECT_EQ(Rows("t", "id"), c.Expected);
+    query.Close();
+  }
+}

@@ -340,6 +340,7 @@ TEST_F(DatasetTest, EveryKindOfLiteralFindsItsRowAgain) {
     std::string value;    // set as text
     std::string literal;  // in every statement
     std::string stored;   // in the table afterwards
+    std::string where;    // in the WHERE part, when it differs: bytes are compared in hexadecimal
   };
   const Case cases[] = {
       {"INT", "-42", "-42", "-42"},
@@ -361,7 +362,7 @@ TEST_F(DatasetTest, EveryKindOfLiteralFindsItsRowAgain) {
        "a'b\"c\\d"s + '\0' + "e\r\n\x1a"},
       {"VARCHAR(20)", "Grüße, 東京", "'Grüße, 東京'", "Grüße, 東京"},
       {"TEXT", "two\nlines", "'two\\nlines'", "two\nlines"},
-      {"BLOB", "\x01\x00'\"\\\xff"s, "'\x01\\0\\'\\\"\\\\\xff'"s, "\x01\x00'\"\\\xff"s},
+      {"BLOB", "\x01\x00'\"\\\xff"s, "'\x01\\0\\'\\\"\\\\\xff'"s, "\x01\x00'\"\\\xff"s, "X'010027225CFF'"},
       {"DATE", "2024-02-29", "'2024-02-29'", "2024-02-29"},
       {"DATETIME", "2024-02-29 13:45:06", "'2024-02-29 13:45:06'", "2024-02-29 13:45:06"},
       {"TIME", "13:45:06", "'13:45:06'", "13:45:06"},
@@ -380,11 +381,12 @@ TEST_F(DatasetTest, EveryKindOfLiteralFindsItsRowAgain) {
     query.Edit();
     query.FieldByName("k").SetAsInteger(2);
     EXPECT_EQ(ErrorOf([&] { query.Post(); }), "") << c.type;
-    EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `k`= 2 WHERE `k`=1 AND `v`=" + c.literal + " LIMIT 1"})
+    const std::string& where = c.where.empty() ? c.literal : c.where;
+    EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `k`= 2 WHERE `k`=1 AND `v`=" + where + " LIMIT 1"})
         << c.type;
     EXPECT_EQ(Rows("t"), "2|" + c.stored) << c.type;
     EXPECT_EQ(ErrorOf([&] { query.Delete(); }), "") << c.type;
-    EXPECT_EQ(Sent(), std::vector<std::string>{"DELETE FROM `t` WHERE `k`=2 AND `v`=" + c.literal + " LIMIT 1"})
+    EXPECT_EQ(Sent(), std::vector<std::string>{"DELETE FROM `t` WHERE `k`=2 AND `v`=" + where + " LIMIT 1"})
         << c.type;
     EXPECT_EQ(Rows("t"), "") << c.type;
     query.Close();
@@ -419,7 +421,7 @@ TEST_F(DatasetTest, FailedPostsLeaveTheRecordAsItWas) {
   transact.ExecuteSql("DELETE FROM t WHERE id = 1");
   query.Edit();
   query.FieldByName("name").SetAsString("z");
-  EXPECT_EQ(ErrorOf([&] { query.Post(); }), "Error while posting updates");
+  EXPECT_EQ(ErrorOf([&] { query.Post(); }), "The row with key `id`=1 is no longer in the table");
   query.Cancel();
   EXPECT_EQ(query.FieldByName("name").AsString(), "a");
 

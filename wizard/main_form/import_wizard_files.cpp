@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "import/jobs/server_operations.h"
+#include "platform/finally.h"
 #include "platform/string_utils.h"
 #include "wizard/dialogs/import_type_dialog.h"
 #include "wizard/dialogs/tables_dialog.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/bench_measure.h"
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 #include "platform/streams.h"
 #include "platform/text_file_reader.h"
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/finally.h"
 #include "platform/streams.h"
 #include "platform/string_utils.h"
 
@@ -46,29 +47,23 @@ mode_t DefaultFileMode() {
 }
 
 // While a file is replaced, the signals that end a program wait, and a file-size limit makes the write
-// fail instead of ending the program: either way the new file would stay behind.
-class TReplacementSignals {
- public:
-  TReplacementSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
-    ::sigprocmask(SIG_BLOCK, &held, &mask_);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &fileSize_);
-  }
-  ~TReplacementSignals() {
-    ::sigaction(SIGXFSZ, &fileSize_, nullptr);
-    ::sigprocmask(SIG_SETMASK, &mask_, nullptr);
-  }
-  TReplacementSignals(const TReplacementSignals&) = delete;
-  TReplacementSignals& operator=(const TReplacementSignals&) = delete;
-
- private:
-  sigset_t mask_;
-  struct sigaction fileSize_;
-};
+// fail instead of ending the program: either way the new file would stay behind. The answer puts both
+// back when it goes.
+auto HoldReplacementSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+  sigset_t mask;
+  ::sigprocmask(SIG_BLOCK, &held, &mask);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction fileSize;
+  ::sigaction(SIGXFSZ, &ignore, &fileSize);
+  return TFinally([mask, fileSize] {
+    ::sigaction(SIGXFSZ, &fileSize, nullptr);
+    ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  });
+}
 
 void WriteAll(int fd, std::string_view text, const std::string& fileName) {
   size_t written = 0;
@@ -161,7 +156,7 @@ void ReplaceRegularFile(const std::string& path, std::string_view text, bool own
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) CheckReplaceable(path, target, old);
 
-  TReplacementSignals held;
+  const auto held = HoldReplacementSignals();
   std::string temp = target + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0)

@@ -1,7 +1,5 @@
 #pragma once
-// Scope guards of the wizard's handlers: a flag set for a scope, and an action run when a scope ends,
-// both also when it ends by an exception.
-#include <utility>
+// A flag set for the scope of a wizard handler, put back also when the scope ends by an exception.
 
 class TFlagScope {
  public:
@@ -13,17 +11,4 @@ class TFlagScope {
  private:
   bool& flag_;
   bool was_;
-};
-
-// The action must not throw: it runs from a destructor.
-template <class Action>
-class TFinally {
- public:
-  explicit TFinally(Action action) : action_(std::move(action)) {}
-  ~TFinally() { action_(); }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
- private:
-  Action action_;
 };

@@ -14,6 +14,7 @@
 #include "mysql/components/mysql_transact.h"
 #include "mysql/sql/sql_literals.h"
 #include "platform/errors.h"
+#include "platform/finally.h"
 #include "platform/number_text.h"
 #include "platform/streams.h"
 #include "platform/string_utils.h"
@@ -122,13 +123,9 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   if (file.TempCSV.find('/') == std::string::npos) RequireDataDirectory();
   // The rows may be private: the file is made afresh for its owner alone, never reusing another's.
   ::unlink(path.c_str());
-  struct TRemover {
-    const std::string& Path;
-    bool Wanted;
-    ~TRemover() {
-      if (Wanted) ::unlink(Path.c_str());
-    }
-  } remover{path, file.DeleteTempCSV};
+  TFinally remover([&path, wanted = file.DeleteTempCSV] {
+    if (wanted) ::unlink(path.c_str());
+  });
   TFileStream disk(path, fmCreate, 0600);  // there before the server asks for it
   const std::string statement = LoadDataStatement(path, file.DuplicateSolution, file.TableName, importer.Map(),
                                                   ConnectionCharset(), importer.DestinationColumns());
@@ -160,17 +157,13 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   // rightly pause longer (a large source still opening, a cancel question left open): the load waits
   // as long as the writer lives, and the session's own timeout comes back after it.
   ExecuteCommand(databaseName, "SET SESSION net_read_timeout = 31536000");
-  struct TReadTimeoutRestorer {
-    const std::string& Database;
-    ~TReadTimeoutRestorer() {
-      try {
-        ExecuteCommand(Database, "SET SESSION net_read_timeout = DEFAULT");
-      } catch (const std::exception&) {
-        // The load's own failure, already on its way, says more; a lost connection has no session.
-      }
+  TFinally restoreTimeout([&databaseName] {  // after the load's counts are read
+    try {
+      ExecuteCommand(databaseName, "SET SESSION net_read_timeout = DEFAULT");
+    } catch (const std::exception&) {
+      // The load's own failure, already on its way, says more; a lost connection has no session.
     }
-  };
-  const TReadTimeoutRestorer restorer{databaseName};  // after the load's counts are read
+  });
   const std::optional<int64_t> rowsBefore = RowsOfTableWithoutTransactions(file.TableName);
   try {
     ExecuteCommand(databaseName, statement);

@@ -1,8 +1,8 @@
 #include "import/jobs/import_file.h"
 
-#include "import/engine/import_ascii.h"
 #include "import/jobs/data_directory.h"
 #include "import/jobs/server_operations.h"
+#include "import/readers/import_ascii.h"
 #include "import/readers/import_dbf.h"
 #include "import/readers/import_xls.h"
 #include "platform/errors.h"

@@ -10,6 +10,7 @@
 #include "mysql/driver/server_version.h"
 #include "mysql/sql/sql_literals.h"
 #include "platform/errors.h"
+#include "platform/finally.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -156,10 +157,7 @@ void GetFieldNames(const std::string& database, const std::string& table, TStrin
   SelectDatabase(database);
   TZMySqlQuery& query = *Objects().CommandQuery;
   OpenQuery(query, "Select * from " + QuoteName(table) + " where 1 = 0");
-  struct TCloser {
-    TZMySqlQuery& Query;
-    ~TCloser() { Query.Close(); }
-  } closer{query};
+  TFinally close([&query] { query.Close(); });
   for (int i = 0; i < query.FieldCount(); ++i) list.Add(query.Fields(i)->FieldName());
 }
 
@@ -167,10 +165,7 @@ void GetColumnCharsets(const std::string& database, const std::string& table, TS
   SelectDatabase(database);
   TZMySqlQuery& query = *Objects().CommandQuery;
   OpenQuery(query, "SHOW FULL COLUMNS FROM " + QuoteName(table));
-  struct TCloser {
-    TZMySqlQuery& Query;
-    ~TCloser() { Query.Close(); }
-  } closer{query};
+  TFinally close([&query] { query.Close(); });
   list.Clear();
   for (query.First(); !query.Eof(); query.Next()) {
     TField& collation = query.FieldByName("Collation");

@@ -9,10 +9,10 @@
 #include <set>
 
 #include "import/engine/field_format_ini.h"
-#include "import/engine/import_ascii.h"
-#include "import/engine/import_common.h"
 #include "import/engine/ini_checked.h"
 #include "import/jobs/import_file.h"
+#include "import/readers/import_ascii.h"
+#include "import/readers/import_common.h"
 #include "import/readers/import_dbf.h"
 #include "import/readers/import_xls.h"
 #include "platform/errors.h"

@@ -4,10 +4,10 @@
 #include <bit>
 #include <climits>
 
-#include "import/engine/import_common.h"
 #include "import/engine/import_error.h"
 #include "import/engine/ini_checked.h"
 #include "import/engine/value_conversion.h"
+#include "import/readers/import_common.h"
 #include "platform/byte_words.h"
 #include "platform/date_time_text.h"
 #include "platform/number_text.h"

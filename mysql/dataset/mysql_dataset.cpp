@@ -5,6 +5,7 @@
 #include "mysql/driver/server_version.h"
 #include "mysql/sql/sql_dates.h"
 #include "mysql/sql/sql_text.h"
+#include "platform/finally.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -26,16 +27,6 @@ void ForEachRow(TDirQuery& query, Row row) {
   }
   query.Close();
 }
-
-// Enables the dataset's controls again when reading ends, also after a failure.
-class TControlsDisabled {
- public:
-  explicit TControlsDisabled(TDataSet& dataSet) : dataSet_(dataSet) { dataSet_.DisableControls(); }
-  ~TControlsDisabled() { dataSet_.EnableControls(); }
-
- private:
-  TDataSet& dataSet_;
-};
 
 }  // namespace
 
@@ -174,7 +165,8 @@ std::string TZCustomMySqlDataset::QuoteFieldName(const std::string& name) {
 // ---- Rows ----
 
 void TZCustomMySqlDataset::ReadResultRow() {
-  TControlsDisabled disabled(*this);
+  DisableControls();
+  TFinally enableControls([this] { EnableControls(); });  // also after a failure
   TDirMySqlQuery& query = MySqlQuery();
   TSqlBuffer& store = Store();
   const int visibleBefore = store.Count();

@@ -19,8 +19,8 @@
 #include <fstream>
 #include <memory>
 
-#include "import/engine/import_ascii.h"
 #include "import/jobs/server_operations.h"
+#include "import/readers/import_ascii.h"
 #include "tests/import/engine/temp_text_file.h"
 #include "tests/support/memory_dataset.h"
 #include "tests/wizard/job_items.h"

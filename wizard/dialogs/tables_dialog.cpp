@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "import/jobs/server_operations.h"
+#include "platform/finally.h"
 #include "wizard/common/kelvado_preferences.h"
 #include "wizard/dialogs/file_name_label.h"
 #include "wizard/failure_display.h"
@@ -146,10 +147,7 @@ void TfmTables::SetDatabase(const std::string& name) {
 
 void TfmTables::LoadTables() {
   lstTables->setUpdatesEnabled(false);
-  struct TUpdateEnd {
-    QTreeWidget* Tree;
-    ~TUpdateEnd() { Tree->setUpdatesEnabled(true); }
-  } updateEnd{lstTables};
+  TFinally updatesBack([tree = lstTables] { tree->setUpdatesEnabled(true); });
   SelectDatabase(Database);
   TStringList names;
   GetTableNames(names);

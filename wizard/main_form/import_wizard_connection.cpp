@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "import/jobs/server_operations.h"
+#include "platform/finally.h"
 #include "wizard/common/connection_target.h"
 #include "wizard/main_form/bottom_frame.h"
 #include "wizard/main_form/import_wizard.h"
@@ -84,13 +85,10 @@ void TfmImportWizard::LeaveConnectionStep() {
     rgConnectTypeClick();  // also when the connect fails, the page shows the local connection it tried
   }
 
-  struct TStatusCleaner {
-    TfrBottom* Bar;
-    ~TStatusCleaner() {
-      Bar->ShowStatus("", "");
-      QApplication::processEvents();
-    }
-  } cleaner{frBottom};
+  TFinally clearStatus([bar = frBottom] {
+    bar->ShowStatus("", "");
+    QApplication::processEvents();
+  });
   frBottom->ShowStatus("Connecting to " + host, "");
   QApplication::processEvents();
 

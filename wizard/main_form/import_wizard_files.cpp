@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "import/jobs/server_operations.h"
+#include "platform/finally.h"
 #include "platform/string_utils.h"
 #include "wizard/dialogs/import_type_dialog.h"
 #include "wizard/dialogs/tables_dialog.h"
@@ -51,17 +52,11 @@ class TFileListItem : public QListWidgetItem {
   TkvImportFile& file_;
 };
 
-// The list's updates stop while it is rebuilt.
-class TListUpdate {
- public:
-  explicit TListUpdate(QListWidget* list) : list_(list) { list->setUpdatesEnabled(false); }
-  ~TListUpdate() { list_->setUpdatesEnabled(true); }
-  TListUpdate(const TListUpdate&) = delete;
-  TListUpdate& operator=(const TListUpdate&) = delete;
-
- private:
-  QListWidget* list_;
-};
+// The list's updates stop while it is rebuilt: until the answer goes.
+auto HoldListUpdates(QListWidget* list) {
+  list->setUpdatesEnabled(false);
+  return TFinally([list] { list->setUpdatesEnabled(true); });
+}
 
 }  // namespace
 
@@ -131,7 +126,7 @@ void TfmImportWizard::actAddFileExecute() {
   if (AddFileDlg->exec() != QDialog::Accepted) return;
   const QStringList names = AddFileDlg->selectedFiles();
   {
-    TListUpdate update(lstFiles);
+    const auto update = HoldListUpdates(lstFiles);
     TFlagScope adding(AddingFiles);
     // A failure stops the dialog's later files; the files added before it are shown and counted.
     TFinally afterwards([this] {
@@ -200,7 +195,7 @@ void TfmImportWizard::actRemFileExecute() {
   if (SelectedCount(lstFiles) == 0) return;
   {
     const QSignalBlocker detached(lstFiles);
-    TListUpdate update(lstFiles);
+    const auto update = HoldListUpdates(lstFiles);
     for (int row = lstFiles->count() - 1; row >= 0; --row) {
       QListWidgetItem* item = lstFiles->item(row);
       if (!item->isSelected()) continue;
@@ -335,7 +330,7 @@ void TfmImportWizard::UpdateSelectionControls() {
 
 void TfmImportWizard::FillFileList() {
   {
-    TListUpdate update(lstFiles);
+    const auto update = HoldListUpdates(lstFiles);
     const QSignalBlocker detached(lstFiles);
     lstFiles->clear();
     for (int i = 0; i < files_->Count(); ++i) AddFileItem(files_->GetItem(i));

@@ -15,6 +15,7 @@
 #include "mysql/components/mysql_transact.h"
 #include "mysql/dataset/mysql_dataset.h"
 #include "platform/errors.h"
+#include "platform/finally.h"
 #include "platform/string_utils.h"
 #include "wizard/failure_display.h"
 #include "wizard/main_form/import_wizard.h"
@@ -56,14 +57,11 @@ void TfmImportWizard::BindRunHandlers(TkvImportFile& file) {
 void TfmImportWizard::RunImport() {
   if (progressForm_) return;  // one run at a time
   progressForm_ = std::make_unique<TfmImportProgress>();
-  struct TRunGuard {
-    TfmImportWizard& Form;
-    ~TRunGuard() {
-      Form.setEnabled(true);
-      Form.sqlLogStream_.reset();
-      Form.progressForm_.reset();
-    }
-  } guard{*this};
+  TFinally endRun([this] {
+    setEnabled(true);
+    sqlLogStream_.reset();
+    progressForm_.reset();
+  });
   TfmImportProgress& progress = *progressForm_;
   progress.pcProgress->setCurrentWidget(progress.tshProgress);
   setEnabled(false);

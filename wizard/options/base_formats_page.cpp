@@ -11,8 +11,8 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "import/engine/import_common.h"
 #include "import/jobs/import_file.h"
+#include "import/readers/import_common.h"
 #include "wizard/failure_display.h"
 #include "wizard/options/import_options_frame.h"
 #include "wizard/options/page_widgets.h"

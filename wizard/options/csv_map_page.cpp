@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "import/engine/import_ascii.h"
-#include "import/engine/import_common.h"
 #include "import/jobs/import_file.h"
+#include "import/readers/import_ascii.h"
+#include "import/readers/import_common.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"

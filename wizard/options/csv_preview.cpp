@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "import/engine/import_common.h"
+#include "import/readers/import_common.h"
 #include "platform/text_file_reader.h"
 
 namespace {

@@ -18,20 +18,9 @@
 #include "wizard/image_lists.h"
 #include "wizard/options/import_options_frame.h"
 #include "wizard/options/page_widgets.h"
+#include "wizard/scope_guards.h"
 
 namespace {
-
-// A scoped flag: set while it lives.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~TFlagScope() { flag_ = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
 
 template <class Control>
 Control* AddRow(QGridLayout* grid, QLabel*& label, const char* labelName, const char* caption, Control* control,

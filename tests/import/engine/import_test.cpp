@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 #include "platform/format_settings.h"
 #include "tests/import/engine/temp_text_file.h"
 #include "tests/support/memory_dataset.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 #include "import/readers/import_xls.h"
 #include "platform/ini_file.h"
 #include "tests/support/memory_dataset.h"

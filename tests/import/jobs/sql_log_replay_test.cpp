@@ -1,10 +1,10 @@
 // The SQL log of row-by-row runs, replayed into an empty copy of the table, gives the same table.
 #include <gtest/gtest.h>
 
-#include "import/engine/import_ascii.h"
 #include "import/jobs/destination_table.h"
 #include "import/jobs/import_file.h"
 #include "import/jobs/server_operations.h"
+#include "import/readers/import_ascii.h"
 #include "mysql/components/mysql_transact.h"
 #include "mysql/dataset/mysql_dataset.h"
 #include "tests/import/jobs/temp_dir.h"

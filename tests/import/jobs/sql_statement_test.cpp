@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "import/engine/import_ascii.h"
 #include "import/jobs/import_file.h"
+#include "import/readers/import_ascii.h"
 #include "tests/import/jobs/temp_dir.h"
 #include "tests/support/memory_dataset.h"
 

@@ -13,7 +13,7 @@
 
 #include "dbf_builder.h"
 #include "fixture_text.h"
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 #include "import/readers/import_dbf.h"
 #include "import/readers/import_xls.h"
 #include "import/readers/xls_read.h"

@@ -3,7 +3,7 @@
 // the engine asks for them.
 #include <gtest/gtest.h>
 
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 #include "tests/import/engine/temp_text_file.h"
 #include "tests/mysql/dataset/dataset_fixture.h"
 

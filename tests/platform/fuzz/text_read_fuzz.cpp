@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 #include "platform/streams.h"
 #include "platform/text_file_reader.h"
 #include "tests/support/fuzz_file.h"

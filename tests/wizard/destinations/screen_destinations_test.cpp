@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 #include "import/readers/import_xls.h"
 #include "platform/ini_file.h"
 #include "tests/import/engine/temp_text_file.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 #include "tests/wizard/options/frame_page_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/options/csv_map_page.h"

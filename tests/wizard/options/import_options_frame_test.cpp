@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 #include "import/readers/import_dbf.h"
 #include "import/readers/import_xls.h"
 #include "platform/ini_file.h"

@@ -1,6 +1,6 @@
 // The text source: fixed-width and delimited lines, skipped lines and map specs, written to a
 // stream so that each case shows the values the source produced.
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 
 #include <gtest/gtest.h>
 

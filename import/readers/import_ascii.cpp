@@ -1,11 +1,11 @@
-#include "import/engine/import_ascii.h"
+#include "import/readers/import_ascii.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "import/engine/import_common.h"
 #include "import/engine/import_consts.h"
 #include "import/engine/ini_checked.h"
+#include "import/readers/import_common.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 #include "platform/text_encoding.h"

@@ -1,4 +1,4 @@
-#include "import/engine/import_common.h"
+#include "import/readers/import_common.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "import/engine/ini_checked.h"
 
-#include "import/engine/import_common.h"
+#include "import/engine/char_text.h"
 #include "platform/errors.h"
 #include "platform/string_utils.h"
 

@@ -1,9 +1,11 @@
 #pragma once
 // Helpers of the text source that templates and the wizard's text pages share: the splitter of
-// delimited lines and the text form of a single character.
+// delimited lines, and (from char_text.h) the text form of a single character.
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "import/engine/char_text.h"
 
 // Splits a delimited line into `fields` (its old content replaced; strings are reused). The
 // delimiter and the quote are characters of the text (any character; 0 for no quote). A field that
@@ -30,18 +32,5 @@ struct TCSVQuoteState {
 // Scans `text` on from `state` by SplitCSVLine's rules; answers true when the text ends inside a
 // quoted field that is still open.
 bool ScanCSVQuotes(std::string_view text, char32_t quote, char32_t delimiter, TCSVQuoteState& state);
-
-// The text form of a character: "!" (33) to code 127 as itself, every other character as "#" and
-// its code ("#9" for the tab, "#167" for the section sign, "#0" for none).
-std::string CodePointToText(char32_t c);
-// The reverse, for the delimiter and the quote: "" gives `fallback`; one character (in UTF-8)
-// itself; "#" and a decimal number the character of that code. False for any other text (more than
-// one character, a code beyond the characters of Unicode), which leaves `c` as it was.
-bool TextToCodePoint(std::string_view text, char32_t fallback, char32_t& c);
-// The text form of an 8-bit character (the separators of numbers and dates): CodePointToText.
-std::string CharToText(char c);
-// The reverse for an 8-bit character: "" gives `fallback`, one byte itself, "#" and a number the
-// character of the number's low eight bits ("#" and no number: #0), any other text `fallback`.
-char TextToChar(std::string_view text, char fallback);
 
 char DefaultCSVDelimiter();

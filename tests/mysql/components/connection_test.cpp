@@ -1,4 +1,5 @@
 // The connection and transaction components: connecting, events, transactions and statements.
+#include <chrono>
 #include <thread>
 #include <memory>
 #include <string>
@@ -213,11 +214,15 @@ TEST_F(Components, ATransactionTheServerEndedIsNeitherUsedNorCommitted) {
       holder->Exec("SELECT * FROM t WHERE id = 5 FOR UPDATE");
       const std::string waiterId = shared.EvaluateExpression("CONNECTION_ID()");
       std::thread waiter([&] { failure = ErrorOf([&] { shared.ExecuteSql("UPDATE t SET v = 'e' WHERE id = 5"); }); });
-      // The deadlock needs the waiter queued for row 5 first.
-      EXPECT_TRUE(PollUntil([&] {
-        return admin->Value("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT' "
-                            "AND trx_mysql_thread_id = " + waiterId) == "1";
-      })) << "the update never waited for row 5";
+      // The deadlock needs the waiter queued for row 5 first. The server refreshes the table of
+      // transactions only when nobody read it for 0.1 s.
+      EXPECT_TRUE(PollUntil(
+          [&] {
+            return admin->Value("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT' "
+                                "AND trx_mysql_thread_id = " + waiterId) == "1";
+          },
+          std::chrono::milliseconds(150)))
+          << "the update never waited for row 5";
       holder->Exec("SELECT * FROM t WHERE id = 1 FOR UPDATE");
       waiter.join();
       holder->Exec("ROLLBACK");

@@ -109,12 +109,7 @@ bool ReadNumber(std::string_view text, size_t& pos, int maxDigits, int& value, i
 
 // Order of year, month and day in the short date format, e.g. "ymd" for "yyyy-mm-dd".
 std::string DateOrder() {
-  std::string order;
-  for (char c : FormatSettings().ShortDateFormat) {
-    char lower = FormatLetterLower(c);
-    if ((lower == 'y' || lower == 'm' || lower == 'd') && order.find(lower) == std::string::npos)
-      order += lower;
-  }
+  std::string order = DateOrderOf(FormatSettings().ShortDateFormat);
   return order.size() == 3 ? order : "ymd";
 }
 
@@ -173,6 +168,35 @@ TDateTime CombineDateAndTime(TDateTime date, TDateTime time) {
 }
 
 }  // namespace
+
+std::string DateOrderOf(std::string_view format) {
+  std::string order;
+  for (char c : format) {
+    char lower = FormatLetterLower(c);
+    if ((lower == 'y' || lower == 'm' || lower == 'd') && order.find(lower) == std::string::npos)
+      order += lower;
+  }
+  return order;
+}
+
+std::string DateReadingForm(std::string_view format, char separator) {
+  std::string order = DateOrderOf(format);
+  const bool complete = order.size() == 3;
+  std::string form;
+  for (char letter : complete ? order : std::string("ymd")) {
+    if (!form.empty()) form += separator;
+    if (!complete) {
+      form.append(letter == 'y' ? 4 : 2, letter);
+      continue;
+    }
+    size_t at = 0;
+    while (FormatLetterLower(format[at]) != letter) ++at;
+    size_t end = at + 1;
+    while (end < format.size() && FormatLetterLower(format[end]) == letter) ++end;
+    form.append(format.substr(at, end - at));
+  }
+  return form;
+}
 
 std::string FormatDateTime(std::string_view format, TDateTime value) {
   std::string out;

@@ -26,6 +26,14 @@ void AppendIsoTime(std::string& out, int hour, int minute, int second);
 // separator, milliseconds, separated by the time separator. A date-time is a date, a time, or a date
 // and a time separated by blanks. Blanks around the text are ignored.
 bool TryStrToDate(std::string_view text, TDateTime& value);
+// The letters y, m and d in the order in which they first appear in a date format ("dmy" for
+// "dd.mm.yyyy"); fewer than three when the format lacks one, and dates are then read as year, month,
+// day.
+std::string DateOrderOf(std::string_view format);
+// How dates are read with a short date format and a date separator, for messages: the first run of
+// each of the three letters as written, in their order, between separators ("dd-mm-yyyy" for
+// "dd.mm.yyyy" and "-").
+std::string DateReadingForm(std::string_view format, char separator);
 bool TryStrToTime(std::string_view text, TDateTime& value);
 bool TryStrToDateTime(std::string_view text, TDateTime& value);
 TDateTime StrToDate(std::string_view text);      // EConvertError

@@ -104,7 +104,11 @@ void TQImport::ValidateSettings() {
   }
   if (fileName_.empty()) throw EQImportError(QImportConsts::FileNameNotSpecified);
   std::error_code error;
-  if (!fs::exists(fileName_, error)) throw EQImportError(Format(QImportConsts::FileNotExists, fileName_.c_str()));
+  if (!fs::exists(fileName_, error)) {
+    // A relative name is looked for in the current directory, which the message names.
+    const std::string lookedFor = fs::absolute(fileName_, error).string();
+    throw EQImportError(Format(QImportConsts::FileNotExists, (error ? fileName_ : lookedFor).c_str()));
+  }
   // A FIFO or a device is refused by the source as it opens the file, without waiting on it.
   if (fs::is_directory(fileName_, error)) throw EQImportError(Format(QImportConsts::FileIsDirectory, fileName_.c_str()));
   if (map_.Count() == 0) throw EQImportError(QImportConsts::MapIsEmpty);

@@ -349,12 +349,9 @@ void AppendTimeText(std::string& out, const TTimeText& time) {
   if (!time.Fraction.empty()) out.append(".").append(time.Fraction);
 }
 
-// How the run writes dates, for a message: "dd.mm.yyyy" (the date separator in place of "/").
+// How the run reads dates, for a message: "dd-mm-yyyy" for the format "dd.mm.yyyy" and the separator "-".
 std::string DateForm(const TQImportFormats& formats) {
-  std::string form = formats.ShortDateFormat;
-  for (char& c : form)
-    if (c == '/') c = formats.DateSeparator;
-  return form;
+  return DateReadingForm(formats.ShortDateFormat, formats.DateSeparator);
 }
 
 std::string TimeForm(const TQImportFormats& formats) {

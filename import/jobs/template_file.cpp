@@ -15,6 +15,7 @@
 #include "import/readers/import_common.h"
 #include "import/readers/import_dbf.h"
 #include "import/readers/import_xls.h"
+#include "platform/date_time_text.h"
 #include "platform/errors.h"
 #include "platform/format_settings.h"
 #include "platform/string_utils.h"
@@ -98,6 +99,28 @@ void WriteTypeSection(TIniFile& ini, const std::string& base, const TkvImportFil
   }
 }
 
+bool HasLetter(std::string_view format, char lower) {
+  return std::any_of(format.begin(), format.end(), [lower](char c) { return c == lower || c == lower - 32; });
+}
+
+// Formats that no value can be read or written with stop the read, as values out of range do: a date
+// format without its day, month or year reads every date in another order, a time format without
+// hours or minutes writes no time, and equal separators read "1,5" as 15.
+void CheckFormats(const TIniFile& ini, const std::string& section, const TQImportFormats& formats) {
+  auto refuse = [&section](const char* what, const std::string& value, const char* key) {
+    throw Exception(BadValueMessage(what, value, section, key));
+  };
+  if (DateOrderOf(formats.ShortDateFormat).size() != 3)
+    refuse("Date format that lacks d, m or y", formats.ShortDateFormat, "ShortDate");
+  if (DateOrderOf(formats.LongDateFormat).size() != 3)
+    refuse("Date format that lacks d, m or y", formats.LongDateFormat, "LongDate");
+  if (!HasLetter(formats.ShortTimeFormat, 'h') || !HasLetter(formats.ShortTimeFormat, 'n'))
+    refuse("Time format that lacks h or n", formats.ShortTimeFormat, "ShortTime");
+  if (formats.DecimalSeparator == formats.ThousandSeparator)
+    refuse("Decimal separator equal to the thousand separator", CharToText(formats.DecimalSeparator),
+           ini.ValueExists(section, "DecimalSeparator") ? "DecimalSeparator" : "ThousandSeparator");
+}
+
 void ReadFormats(const TIniFile& ini, const std::string& section, TQImportFormats& formats) {
   const TFormatSettings& process = FormatSettings();
   formats.DecimalSeparator =
@@ -113,6 +136,7 @@ void ReadFormats(const TIniFile& ini, const std::string& section, TQImportFormat
   formats.LeftQuotation = ini.ReadString(section, "LeftQuotation", formats.LeftQuotation);
   formats.RightQuotation = ini.ReadString(section, "RightQuotation", formats.RightQuotation);
   formats.QuotationAction = ReadQuotationAction(ini, section, formats.QuotationAction);
+  CheckFormats(ini, section, formats);
 }
 
 void WriteFormats(TIniFile& ini, const std::string& section, const TQImportFormats& formats) {
@@ -156,20 +180,24 @@ void WriteTemplateFieldFormat(TIniFile& ini, const std::string& section, const T
 
 const char DataFormatsInfix[] = "_DATA_FORMATS_";
 
+// The data-format section whose replacement list `section` would be; empty when its name does not
+// end in "_REPLACEMENTS".
+std::string ReplacementsOwner(std::string_view section) {
+  constexpr std::string_view suffix = "_REPLACEMENTS";
+  if (section.size() <= suffix.size() || !section.ends_with(suffix)) return "";
+  return std::string(section.substr(0, section.size() - suffix.size()));
+}
+
 // The data-format sections of one file, in file order, without the replacement lists of others.
 std::vector<std::string> DataFormatSections(const TIniFile& ini, const std::string& base) {
   const std::string prefix = base + DataFormatsInfix;
-  const std::string replacementsSuffix = "_REPLACEMENTS";
   TStringList sections;
   ini.ReadSections(sections);
   std::vector<std::string> found;
   for (const std::string& section : sections) {
     if (section.size() <= prefix.size() || section.compare(0, prefix.size(), prefix) != 0) continue;
-    if (section.size() > replacementsSuffix.size() &&
-        section.compare(section.size() - replacementsSuffix.size(), std::string::npos, replacementsSuffix) == 0) {
-      std::string owner = section.substr(0, section.size() - replacementsSuffix.size());
-      if (owner.size() > prefix.size() && ini.SectionExists(owner)) continue;
-    }
+    const std::string owner = ReplacementsOwner(section);
+    if (owner.size() > prefix.size() && ini.SectionExists(owner)) continue;
     found.push_back(section);
   }
   return found;
@@ -319,11 +347,19 @@ std::vector<std::string> UnknownTemplateKeys(const TIniFile& ini) {
                    {"DecimalSeparator", "ThousandSeparator", "ShortDate", "LongDate", "DateSeparator", "ShortTime",
                     "LongTime", "TimeSeparator", "LeftQuotation", "RightQuotation", "QuotationAction"},
                    lines);
-    for (const std::string& section : DataFormatSections(ini, base))
+    for (const std::string& section : DataFormatSections(ini, base)) {
+      // A replacement list listed here has no format section to belong to (a column's name may end in
+      // "_REPLACEMENTS" too, but its format section holds no items).
+      const std::string owner = ReplacementsOwner(section);
+      if (!owner.empty() && ini.ValueExists(section, ItemKey(0))) {
+        lines.push_back("replacements without their format section " + owner + " in section " + section);
+        continue;
+      }
       AddUnknownKeys(ini, section,
                      {"GeneratorValue", "GeneratorStep", "ConstantValue", "NullValue", "DefaultValue", "QuotationLeft",
                       "QuotationRight", "QuotationAction", "CharCase", "CharSet"},
                      lines);
+    }
     AddUnknownKeys(ini, base + "_IMPORT_OPTIONS",
                    {"CommitAfterDone", "CommitRecCount", "ImportRecCount", "EnableSQLLog", "SQLLogFileName",
                     "ImportKind", "ImportMode", "ImportAddType", "DuplicateSolution", "TempCSV", "DeleteTempCSV"},

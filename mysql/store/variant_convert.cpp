@@ -145,7 +145,8 @@ bool TryVarToDecimal(const TVariant& value, std::string& text) {
       text = std::to_string(value.AsUInt64Raw());
       return true;
     case varBoolean:
-      text = value.AsBooleanRaw() ? "1" : "0";
+      // A character, not a literal: GCC 12 takes the literal's inlined copy for an overlap (-Wrestrict).
+      text.assign(1, value.AsBooleanRaw() ? '1' : '0');
       return true;
     case varCurrency:
       text = CurrToStr(value.AsInt64Raw(), '.');

@@ -157,19 +157,23 @@ TEST_F(Console, FailuresOutsideTheRunGiveStatusOne) {
     std::string Name;
     std::string Template;
     std::string Error;  // a part of standard error
+    bool BeforeConnecting;  // a fault of the template itself
   };
   const std::string logOptions = "[FILE_00_IMPORT_OPTIONS]\nEnableSQLLog=1\nSQLLogFileName=";
   const Case cases[] = {
       {"unknown import type", "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=7\n",
-       "Unknown import type"},
+       "Unknown import type", true},
       {"unknown import mode", "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=3\n"
-                              "[FILE_00_IMPORT_OPTIONS]\nImportMode=77\n", "Unknown import mode"},
+                              "[FILE_00_IMPORT_OPTIONS]\nImportMode=77\n", "Unknown import mode", true},
+      {"date format without a day", "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=3\n"
+                                    "[FILE_00_BASE_FORMATS]\nShortDate=TT.MM.JJJJ\n",
+       "Date format that lacks d, m or y \"TT.MM.JJJJ\" in section FILE_00_BASE_FORMATS, key ShortDate", true},
       {"SQL log that cannot be created",
        "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=3\n" + logOptions + "nodir/../log.sql\n",
-       "log.sql"},
+       "log.sql", false},
       {"SQL log in a missing data directory",
        "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=x\nImportType=3\n" + logOptions + "log.sql\n",
-       "create it with: mkdir -p " + home + "/.zarn/.kelvado/"},
+       "create it with: mkdir -p " + home + "/.zarn/.kelvado/", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -180,6 +184,7 @@ TEST_F(Console, FailuresOutsideTheRunGiveStatusOne) {
     TRun run = Run({"t.itm"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Errors.find(c.Error), std::string::npos) << run.Errors;
+    EXPECT_EQ(run.Output.find("Connecting"), c.BeforeConnecting ? std::string::npos : Banner.size()) << run.Output;
   }
 }
 

@@ -51,6 +51,8 @@ TEST_F(Console, AFailedFileSaysWhich) {
   const Case cases[] = {
       {"missing source file", FileSections(database, "t", dir + "/none.csv", 3, map),
        "kelvadoc: " + dir + "/none.csv: File " + dir + "/none.csv does not exist\n"},
+      {"missing source file by a relative name", FileSections(database, "t", "none.csv", 3, map),
+       "kelvadoc: none.csv: File " + dir + "/none.csv does not exist\n"},
       {"missing table", FileSections(database, "nowhere", csv, 3, map),
        "kelvadoc: " + csv + ": Table '" + database + ".nowhere' doesn't exist\n"},
       {"missing data directory for the bulk file",

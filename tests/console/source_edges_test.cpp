@@ -92,14 +92,16 @@ TEST_F(SourceEdges, VisualFoxProFieldTypes) {
   }
 }
 
-// The workbook is the root's "Workbook" stream, not an embedded workbook stored before it.
+// The workbook is the root's "Workbook" stream, not an embedded workbook stored or listed before it.
 TEST_F(SourceEdges, TheWorkbookStreamOfTheRoot) {
-  for (int kind : {0, 1}) {
-    SCOPED_TRACE(kRoads[kind]);
-    CreateTable("v VARCHAR(10)");
-    TRun run = Import(ReaderFixture("embedded_first.xls"), 0, kind, "v=A1\n");
-    EXPECT_EQ(run.Status, 0) << run.Errors;
-    EXPECT_EQ(Stored("v", "v"), "outer");
+  for (const char* workbook : {"embedded_first.xls", "embedded_listed_first.xls"}) {
+    for (int kind : {0, 1}) {
+      SCOPED_TRACE(std::string(workbook) + " " + kRoads[kind]);
+      CreateTable("v VARCHAR(10)");
+      TRun run = Import(ReaderFixture(workbook), 0, kind, "v=A1\n");
+      EXPECT_EQ(run.Status, 0) << run.Errors;
+      EXPECT_EQ(Stored("v", "v"), "outer");
+    }
   }
 }
 

@@ -1,12 +1,12 @@
 // What kelvadoc reports against what the table holds: a transaction the server rolls back, import
 // modes on the bulk road, sql_modes that change how literals are read, key collations, and a
 // file-size limit.
-#include <chrono>
 #include <cstring>
 #include <regex>
 #include <thread>
 
 #include "tests/console/console_fixture.h"
+#include "tests/support/poll.h"
 
 // A second connection holds row 5 and, once kelvadoc waits for it, asks for a row kelvadoc wrote: a
 // deadlock whose victim is kelvadoc's lighter transaction (as a cluster's certification conflict
@@ -50,8 +50,8 @@ TEST_F(Console, ADeadlockFailsTheFile) {
     auto watcher = Session(true);
     ASSERT_TRUE(watcher->Open());
     watcher->Exec("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
-    for (int i = 0; i < 400 && watcher->Value("SELECT COUNT(*) FROM t WHERE id = 3") != "1"; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_TRUE(PollUntil([&] { return watcher->Value("SELECT COUNT(*) FROM t WHERE id = 3") == "1"; }))
+        << "kelvadoc never wrote row 3";
     holder->Exec("SELECT * FROM t WHERE id = 3 FOR UPDATE");
     importer.join();
     holder->Exec("ROLLBACK");

@@ -413,11 +413,15 @@ TEST_F(ConsoleRoads, ColumnsTheImportCannotFillFailTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Reason);
-    const TRoads roads = BothRoads(c.Create, "1,2\n", c.Map);
-    EXPECT_NE(roads.RowByRow.find(c.Reason), std::string::npos) << roads.RowByRow;
-    EXPECT_NE(roads.Bulk.find(c.Reason), std::string::npos) << roads.Bulk;
-    EXPECT_NE(roads.RowStatus, 0);
-    EXPECT_NE(roads.BulkStatus, 0);
+    // Several rows: a check made row by row would fail each of them instead of the file.
+    const TRoads roads = BothRoads(c.Create, "1,2\n2,3\n3,4\n", c.Map);
+    for (const std::string& said : {roads.RowByRow, roads.Bulk}) {
+      EXPECT_NE(said.find(c.Reason), std::string::npos) << said;
+      EXPECT_NE(said.find("Import failed."), std::string::npos) << said;
+      EXPECT_EQ(said.find(": line "), std::string::npos) << said;
+    }
+    EXPECT_EQ(roads.RowStatus, 4);
+    EXPECT_EQ(roads.BulkStatus, 4);
     for (const char* table : {"r", "b"}) EXPECT_EQ(Rows("SELECT COUNT(*) FROM `" + database + "`." + table), "0");
   }
 }

@@ -84,3 +84,26 @@ TEST(DateTimeText, ReadsByShortDateFormatAndSeparators) {
   EXPECT_THROW(StrToDate("2024-03-05 14:30"), EConvertError);
   EXPECT_THROW(StrToTime("2024-03-05"), EConvertError);
 }
+
+// The form a message shows is the one dates are read in: the format's order and widths, the
+// separator in use; a format without all three letters reads year, month, day.
+TEST(DateTimeText, TheFormDatesAreReadIn) {
+  struct Case {
+    const char* format;
+    char separator;
+    const char* order;
+    const char* form;
+  };
+  const Case cases[] = {
+      {"dd.mm.yyyy", '-', "dmy", "dd-mm-yyyy"},
+      {"yyyy-mm-dd", '.', "ymd", "yyyy.mm.dd"},
+      {"M/D/YY", '/', "mdy", "M/D/YY"},
+      {"d. m. yyyy", '.', "dmy", "d.m.yyyy"},
+      {"TT.MM.JJJJ", '.', "m", "yyyy.mm.dd"},
+      {"", '-', "", "yyyy-mm-dd"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DateOrderOf(c.format), c.order) << c.format;
+    EXPECT_EQ(DateReadingForm(c.format, c.separator), c.form) << c.format;
+  }
+}

@@ -143,6 +143,7 @@ TEST(TextFileReader, EndsLinesAtLfCrLfAndCrAcrossBlocks) {
 TEST(TextFileReader, DecodesTheFileAndNumbersItsLines) {
   std::string path = TempPath("encoded.txt");
   const std::string ascii(300000, 'a');  // longer than a block: the next block decides
+  const std::string beyondLookAhead((size_t{4} << 20) + 1000, 'a');  // beyond the 4 MiB looked ahead
   struct Case {
     std::string bytes;
     TTextEncoding encoding;
@@ -159,6 +160,11 @@ TEST(TextFileReader, DecodesTheFileAndNumbersItsLines) {
       {ascii + "\n\u00e9\n" + ascii + "\xE9\n", TTextEncoding::Utf8, {ascii, "\u00e9", ascii + "\xE9"},
        {true, true, false}},
       {ascii + "\n\xE9", TTextEncoding::Windows1252, {ascii, "\u00e9"}, {true, true}},
+      // A stray byte early does not decide while a UTF-8 sequence follows within the 4 MiB looked
+      // ahead, also past the first block; one beyond them comes too late.
+      {"x\xE9\n" + ascii + "\n\u00e9\n", TTextEncoding::Utf8, {"x\xE9", ascii, "\u00e9"}, {false, true, true}},
+      {"x\xE9\n" + beyondLookAhead + "\n\u00e9\n", TTextEncoding::Windows1252,
+       {"x\u00e9", beyondLookAhead, "\u00c3\u00a9"}, {true, true, true}},
       {ascii + "\n\u00e9", TTextEncoding::Utf8, {ascii, "\u00e9"}, {true, true}},
       {std::string(262143, 'b') + "\u00e9", TTextEncoding::Utf8, {std::string(262143, 'b') + "\u00e9"}, {true}},
       {std::string(262143, 'b') + "\xE9", TTextEncoding::Windows1252, {std::string(262143, 'b') + "\u00e9"}, {true}},

@@ -78,7 +78,7 @@ TEST_F(ImportTest, SettingsAreCheckedInOrder) {
   struct Case {
     const char* name;
     std::function<void(PeopleImport&)> setup;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"no dataset", [](PeopleImport& t) { t.import.SetDataSet(nullptr); }, "DataSet is not defined"},
@@ -86,6 +86,8 @@ TEST_F(ImportTest, SettingsAreCheckedInOrder) {
       {"no file name", [](PeopleImport& t) { t.import.SetFileName(""); }, "FileName is not specified"},
       {"missing file", [](PeopleImport& t) { t.import.SetFileName("/nonexistent/x.csv"); },
        "File /nonexistent/x.csv does not exist"},
+      {"missing file by a relative name", [](PeopleImport& t) { t.import.SetFileName("nowhere/x.csv"); },
+       "File " + std::filesystem::current_path().string() + "/nowhere/x.csv does not exist"},
       {"empty map", [](PeopleImport& t) { t.import.Map().Clear(); }, "Map is empty"},
       {"unknown column", [](PeopleImport& t) { t.import.Map().Add("age=3"); },
        "Column age is defined in the MAP is not found in the import destination"},
@@ -112,7 +114,7 @@ TEST_F(ImportTest, SettingsAreCheckedInOrder) {
       t.import.Execute();
       ADD_FAILURE() << c.name;
     } catch (const EQImportError& e) {
-      EXPECT_STREQ(e.what(), c.message) << c.name;
+      EXPECT_EQ(e.what(), c.message) << c.name;
     }
     EXPECT_EQ(t.afterImport, 0) << c.name;  // Execute fires nothing after a failed check
     EXPECT_TRUE(t.table.Log.empty()) << c.name;

@@ -23,21 +23,24 @@ Outcome Value(std::string text) { return {TConversion::Value, std::move(text)}; 
 Outcome Null() { return {TConversion::Null, ""}; }
 Outcome Failed(std::string text) { return {TConversion::Failed, std::move(text)}; }
 
-// The run's formats: ISO by default, or European ("," decimals, "." thousands, dd.mm.yyyy).
-TQImportFormats Formats(bool european) {
+// The run's formats: ISO (0, false), European (1, true: "," decimals, "." thousands, dd.mm.yyyy), or
+// European with the date separator left at "-".
+constexpr int kEuropeanDashes = 2;
+TQImportFormats Formats(int forms) {
+  const bool european = forms != 0;
   TQImportFormats formats;
   formats.DecimalSeparator = european ? ',' : '.';
   formats.ThousandSeparator = european ? '.' : ',';
   formats.ShortDateFormat = european ? "dd.mm.yyyy" : "yyyy-mm-dd";
-  formats.DateSeparator = european ? '.' : '-';
+  formats.DateSeparator = forms == 1 ? '.' : '-';
   formats.TimeSeparator = ':';
   formats.BooleanTrue = TStringList{"yes"};
   formats.BooleanFalse = TStringList{"no"};
   return formats;
 }
 
-Outcome Convert(const TDestinationColumn& column, const char* text, bool european = false, bool logical = false) {
-  TQImportFormats formats = Formats(european);
+Outcome Convert(const TDestinationColumn& column, const char* text, int forms = 0, bool logical = false) {
+  TQImportFormats formats = Formats(forms);
   formats.SaveProcessFormats();
   formats.ApplyProcessFormats();
   TQImportCol col;
@@ -60,7 +63,7 @@ TEST(ValueConversion, EachKindInTheServersForm) {
   struct Case {
     const char* type;
     const char* text;
-    bool european;
+    int forms;
     Outcome expected;
   };
   const Case cases[] = {
@@ -98,6 +101,8 @@ TEST(ValueConversion, EachKindInTheServersForm) {
       {"date", "14.03.1985", true, Value("1985-03-14")},
       {"date", "14/03/1985", true, Failed("'14/03/1985' is not a date in the form dd.mm.yyyy (ShortDate, DateSeparator)")},
       {"date", "31.02.1985", true, Failed("'31.02.1985' is not a date in the form dd.mm.yyyy (ShortDate, DateSeparator)")},
+      {"date", "01.10.2024", kEuropeanDashes, Failed("'01.10.2024' is not a date in the form dd-mm-yyyy (ShortDate, DateSeparator)")},
+      {"date", "01-10-2024", kEuropeanDashes, Value("2024-10-01")},
       {"date", "1985-03-14 10:30", false, Failed("'1985-03-14 10:30' has a time of day, which the date column does not keep")},
       {"date", "10:30", false, Failed("'10:30' is not a date in the form yyyy-mm-dd (ShortDate, DateSeparator)")},
       {"datetime", "2024-03-05 10:30", false, Value("2024-03-05 10:30:00")},
@@ -121,7 +126,7 @@ TEST(ValueConversion, EachKindInTheServersForm) {
       {"varbinary(2)", "\xC3\xA9\xC3\xA9", false, Failed("'\xC3\xA9\xC3\xA9' is longer than the column's 2 bytes")},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Convert(Column(c.type), c.text, c.european), c.expected) << c.type << " " << c.text;
+    EXPECT_EQ(Convert(Column(c.type), c.text, c.forms), c.expected) << c.type << " " << c.text;
 }
 
 // Integers and ISO dates that are in the server's form already are recognised without reading

@@ -182,6 +182,16 @@ TEST(Template, EnumeratedAndNumericKeysAreReadStrictly) {
       {3, "IMPORT_OPTIONS", "ImportRecCount", "ten", "Bad record count"},
       {3, "BASE_FORMATS", "QuotationAction", "2", nullptr},
       {3, "BASE_FORMATS", "QuotationAction", "3", "Unknown quotation action"},
+      {3, "BASE_FORMATS", "ShortDate", "dd.mm.yyyy", nullptr},
+      {3, "BASE_FORMATS", "ShortDate", "TT.MM.JJJJ", "Date format that lacks d, m or y"},
+      {3, "BASE_FORMATS", "ShortDate", "mm/yyyy", "Date format that lacks d, m or y"},
+      {3, "BASE_FORMATS", "LongDate", "dddd, d mmmm yyyy", nullptr},
+      {3, "BASE_FORMATS", "LongDate", "mmmm yyyy", "Date format that lacks d, m or y"},
+      {3, "BASE_FORMATS", "ShortTime", "HH:NN", nullptr},
+      {3, "BASE_FORMATS", "ShortTime", "hh:mm", "Time format that lacks h or n"},
+      {3, "BASE_FORMATS", "ShortTime", "", "Time format that lacks h or n"},
+      {3, "BASE_FORMATS", "DecimalSeparator", ",", "Decimal separator equal to the thousand separator"},
+      {3, "BASE_FORMATS", "ThousandSeparator", ".", "Decimal separator equal to the thousand separator"},
       {3, "DATA_FORMATS_ID", "QuotationAction", "9", "Unknown quotation action"},
       {3, "DATA_FORMATS_ID", "CharCase", "4", nullptr},
       {3, "DATA_FORMATS_ID", "CharCase", "5", "Unknown char case"},
@@ -341,6 +351,7 @@ TEST(Template, UnknownKeysOfFixedSections) {
       "CSVDelimiter=;\n[FILE_00_XLS]\nSkipRow=1\n[FILE_00_MAP]\nanything=1\n[FILE_00_BASE_FORMATS]\n"
       "DecimalSeperator=,\nShortDate=dd.mm.yyyy\n[FILE_00_BOOLEAN_TRUE]\nwhatever=ja\n[FILE_00_DATA_FORMATS_PRICE]\n"
       "NullValue=-\nNulValue=x\n[FILE_00_DATA_FORMATS_PRICE_REPLACEMENTS]\nItem_0=a=b\nfree=c\n"
+      "[FILE_00_DATA_FORMATS_QTY_REPLACEMENTS]\nItem_0=1=one\n[FILE_00_DATA_FORMATS_NOTE_REPLACEMENTS]\nNullValue=-\n"
       "[FILE_00_IMPORT_OPTIONS]\nImportMode=0\nCommitAfterDon=1\n[FILE_00_KEY_COLUMNS]\nkey=id\n"
       "[db_BEFORE_IMPORT_SCRIPT]\nfirst=SELECT 1\n[DB_after_import_script]\nline0=SELECT 2\n[FILE_02]\n"
       "TableName=never read\n"));
@@ -350,6 +361,8 @@ TEST(Template, UnknownKeysOfFixedSections) {
                                           "unknown key SkipRow in section FILE_00_XLS",
                                           "unknown key DecimalSeperator in section FILE_00_BASE_FORMATS",
                                           "unknown key NulValue in section FILE_00_DATA_FORMATS_PRICE",
+                                          "replacements without their format section FILE_00_DATA_FORMATS_QTY in "
+                                          "section FILE_00_DATA_FORMATS_QTY_REPLACEMENTS",
                                           "unknown key CommitAfterDon in section FILE_00_IMPORT_OPTIONS",
                                           "section DB_after_import_script names no database of the files (names are "
                                           "compared with regard to case)",

@@ -69,11 +69,12 @@ std::string Wide(const std::u16string& text) {
 // The cells of workbooks written by python3-xlwt and by LibreOffice are those python3-xlrd finds:
 // shared strings across CONTINUE records, RK and MULRK numbers, formula results, dates in both date
 // systems, booleans, error cells, text in many scripts (also beyond 16 bits) split across records.
-// The workbook is the root's "Workbook" stream, also when an embedded workbook is stored before it,
-// and also when it is small enough to lie in the mini stream.
+// The workbook is the root's "Workbook" stream, also when an embedded workbook is stored before it or
+// listed before it in the directory, and also when it is small enough to lie in the mini stream.
 TEST(XLSRead, ReadsWhatAnIndependentReaderReads) {
   for (const char* name : {"xlwt_basic.xls", "xlwt_1904.xls", "xlwt_unicode.xls", "lo_formulas.xls", "lo_1904.xls",
-                           "lo_unicode.xls", "embedded_first.xls", "mini_stream.xls"}) {
+                           "lo_unicode.xls", "embedded_first.xls", "embedded_listed_first.xls",
+                           "mini_stream.xls"}) {
     SCOPED_TRACE(name);
     std::vector<std::string> expected = ReadLines(ReaderFixture(std::string(name) + ".cells"));
     ASSERT_FALSE(expected.empty());

@@ -10,6 +10,7 @@
 #include "mysql/components/mysql_transact.h"
 #include "mysql/driver/mysql_dir_connect.h"
 #include "platform/errors.h"
+#include "tests/support/poll.h"
 #include "tests/mysql/components/components_fixture.h"
 #include "tests/support/memory_dataset.h"
 
@@ -211,8 +212,17 @@ TEST_F(Components, ATransactionTheServerEndedIsNeitherUsedNorCommitted) {
       holder->Exec("BEGIN");
       holder->Exec("INSERT INTO t VALUES (6, 'y'), (7, 'y'), (8, 'y')");
       holder->Exec("SELECT * FROM t WHERE id = 5 FOR UPDATE");
+      const std::string waiterId = shared.EvaluateExpression("CONNECTION_ID()");
       std::thread waiter([&] { failure = ErrorOf([&] { shared.ExecuteSql("UPDATE t SET v = 'e' WHERE id = 5"); }); });
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // The deadlock needs the waiter queued for row 5 first. The server refreshes the table of
+      // transactions only when nobody read it for 0.1 s.
+      EXPECT_TRUE(PollUntil(
+          [&] {
+            return admin->Value("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT' "
+                                "AND trx_mysql_thread_id = " + waiterId) == "1";
+          },
+          std::chrono::milliseconds(150)))
+          << "the update never waited for row 5";
       holder->Exec("SELECT * FROM t WHERE id = 1 FOR UPDATE");
       waiter.join();
       holder->Exec("ROLLBACK");

@@ -16,12 +16,6 @@ std::string BulkTemplate(const std::string& connection, const std::string& datab
          "\nImportType=3\n[FILE_00_MAP]\nid=1\n[FILE_00_IMPORT_OPTIONS]\nImportKind=1\n" + options;
 }
 
-std::string Numbers(int first, int last) {
-  std::string lines;
-  for (int i = first; i <= last; ++i) lines += std::to_string(i) + "\n";
-  return lines;
-}
-
 }  // namespace
 
 // jan/sales.csv and feb/sales.csv into one table share the default bulk file name. The first run's
@@ -31,8 +25,8 @@ TEST_F(Console, TwoRunsAtOnceWithOneBulkFileName) {
   admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY) ENGINE=InnoDB");
   std::filesystem::create_directories(dir + "/jan");
   std::filesystem::create_directories(dir + "/feb");
-  const std::string jan = Write("jan/sales.csv", Numbers(1, 2000));
-  const std::string feb = Write("feb/sales.csv", Numbers(5001, 6000));
+  const std::string jan = Write("jan/sales.csv", NumberLines(1, 2000));
+  const std::string feb = Write("feb/sales.csv", NumberLines(5001, 6000));
   Write("jan.itm", BulkTemplate(Connection(server.Password), database, jan));
   Write("feb.itm", BulkTemplate(Connection(server.Password), database, feb));
   const std::string bulk = home + "/.zarn/.kelvado/" + database + "_t_sales_csv.csv";
@@ -41,9 +35,7 @@ TEST_F(Console, TwoRunsAtOnceWithOneBulkFileName) {
   ASSERT_TRUE(locker->Open());
   locker->Exec("LOCK TABLES t READ");
   const pid_t first = Start({"jan.itm"}, "jan");
-  const bool waiting = WaitForValue("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + database +
-                                        "' AND INFO LIKE 'LOAD DATA%'",
-                                    "1");
+  const bool waiting = WaitForStatement("LOAD DATA%");
   const TRun second = Run({"feb.itm"});
   locker->Exec("UNLOCK TABLES");
   const TRun run = Finish(first, "jan");
@@ -102,6 +94,7 @@ TEST_F(Console, OutputsThatAreOtherFilesOfTheRun) {
   const std::string memo = Write("c.dbt", "memo");
   std::filesystem::create_directories(dir + "/sub");
   ASSERT_EQ(::link(source.c_str(), (dir + "/hard.csv").c_str()), 0);
+  std::filesystem::create_symlink(source, dir + "/soft.csv");
   const std::string templatePath = dir + "/t.itm";
   struct Case {
     std::string Source;   // the file's source and its import type
@@ -117,6 +110,9 @@ TEST_F(Console, OutputsThatAreOtherFilesOfTheRun) {
            ": a bulk file must be a file of its own"},
       {source, "3", "ImportKind=1\nTempCSV=./hard.csv\n",
        "TempCSV \"./hard.csv\" in section FILE_00_IMPORT_OPTIONS is the source file " + source +
+           ": a bulk file must be a file of its own"},
+      {source, "3", "ImportKind=1\nTempCSV=./soft.csv\n",
+       "TempCSV \"./soft.csv\" in section FILE_00_IMPORT_OPTIONS is the source file " + source +
            ": a bulk file must be a file of its own"},
       {source, "3", "EnableSQLLog=1\nSQLLogFileName=./src.csv\n",
        "SQLLogFileName \"./src.csv\" in section FILE_00_IMPORT_OPTIONS is the source file " + source +

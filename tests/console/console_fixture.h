@@ -129,13 +129,22 @@ class Console : public ServerTest {
     run.Errors = ReadFile(dir + "/" + tag + ".err");
     return run;
   }
-  // Asks `sql` of the admin session until it answers `value`, for at most 30 seconds.
-  bool WaitForValue(const std::string& sql, const std::string& value) {
+  // Waits, for at most 30 seconds, until a connection on the test database runs a statement LIKE
+  // `pattern`.
+  bool WaitForStatement(const std::string& pattern) {
+    const std::string question = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + database +
+                                 "' AND INFO LIKE '" + pattern + "'";
     for (int i = 0; i < 600; ++i) {
-      if (admin->Value(sql) == value) return true;
+      if (admin->Value(question) == "1") return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+  }
+  // The numbers from `first` to `last`, a line each.
+  static std::string NumberLines(int first, int last) {
+    std::string lines;
+    for (int i = first; i <= last; ++i) lines += std::to_string(i) + "\n";
+    return lines;
   }
   std::string Rows(const std::string& sql) { return admin->Value(sql); }
   // Standard output up to the empty line after a successful connection.

@@ -19,9 +19,7 @@ const TStopSignal StopSignals[] = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM",
 // committed by then. The row goes in once the session lets go, and the run stops there.
 TEST_F(Console, AStopSignalDuringARowByRowImport) {
   const std::string table = "`" + database + "`.t";
-  std::string rows;
-  for (int i = 1; i <= 1000; ++i) rows += std::to_string(i) + "\n";
-  const std::string csv = Write("a.csv", rows);
+  const std::string csv = Write("a.csv", NumberLines(1, 1000));
   Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv +
                      "\nImportType=3\n[FILE_00_MAP]\nid=1\n[FILE_00_IMPORT_OPTIONS]\nCommitRecCount=100\n");
   for (const TStopSignal& stop : StopSignals) {
@@ -33,9 +31,7 @@ TEST_F(Console, AStopSignalDuringARowByRowImport) {
     holder->Exec("BEGIN");
     holder->Exec("INSERT INTO t VALUES (550)");
     const pid_t pid = Start({"t.itm"}, "run");
-    const bool waiting = WaitForValue("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + database +
-                                          "' AND INFO LIKE 'INSERT%(550)'",
-                                      "1");
+    const bool waiting = WaitForStatement("INSERT%(550)");
     ::kill(pid, stop.Signal);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the signal is noted before the row ends
     holder->Exec("ROLLBACK");
@@ -54,9 +50,7 @@ TEST_F(Console, AStopSignalDuringARowByRowImport) {
 // nothing of the file is committed and the bulk file is removed as the template asks.
 TEST_F(Console, AStopSignalDuringABulkLoad) {
   const std::string table = "`" + database + "`.t";
-  std::string rows;
-  for (int i = 1; i <= 2000; ++i) rows += std::to_string(i) + "\n";
-  const std::string csv = Write("a.csv", rows);
+  const std::string csv = Write("a.csv", NumberLines(1, 2000));
   const std::string bulk = home + "/.zarn/.kelvado/bulk.csv";
   Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv +
                      "\nImportType=3\n[FILE_00_MAP]\nid=1\n[FILE_00_IMPORT_OPTIONS]\nImportKind=1\nTempCSV=bulk.csv\n"
@@ -69,9 +63,7 @@ TEST_F(Console, AStopSignalDuringABulkLoad) {
     ASSERT_TRUE(locker->Open());
     locker->Exec("LOCK TABLES t READ");
     const pid_t pid = Start({"t.itm"}, "run");
-    const bool waiting = WaitForValue("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + database +
-                                          "' AND INFO LIKE 'LOAD DATA%'",
-                                      "1");
+    const bool waiting = WaitForStatement("LOAD DATA%");
     ::kill(pid, stop.Signal);
     const TRun run = Finish(pid, "run");  // while the lock is still held
     locker->Exec("UNLOCK TABLES");

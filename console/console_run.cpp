@@ -179,12 +179,13 @@ bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
 }
 
 // After the rollback: the reason, and what became of the rows the file reported.
-void ReportFailedFile(const TkvImportFile& file, const std::string& reason, const TKelvadoEvents& events) {
+void ReportFailedFile(const TkvImportFile& file, const std::exception& error, const TKelvadoEvents& events) {
   const std::string& fileName = file.Importer().FileName();
-  PrintError(fileName + ": " + reason);
+  PrintError(fileName + ": " + FailedFileReason(error));
   if (events.CommittedCount > 0)
     PrintError(Format("%s: %d rows were committed before the failure", fileName.c_str(), events.CommittedCount));
-  const std::string note = UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName);
+  const std::string note =
+      UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName, error);
   if (!note.empty()) PrintError(fileName + ": " + note);
 }
 
@@ -206,7 +207,7 @@ TExitStatus ReportStoppedFile(const TkvImportFile& file, int signal, const std::
   const std::string& fileName = file.Importer().FileName();
   PrintError(Format("%s: stopped by %s; %d rows of the file were committed", fileName.c_str(), StopSignalName(signal),
                     events.CommittedCount));
-  const std::string note = UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName);
+  const std::string note = UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName, error);
   if (!note.empty()) PrintError(fileName + ": " + note);
   ReportKeptBulkRows(fileName, error);
   return StoppedStatus(signal);
@@ -234,7 +235,7 @@ TExitStatus DoImport(TJob& job) {
       if (const int signal = StopSignal()) return ReportStoppedFile(file, signal, error, job.Events);
       Print("Import failed.");
       Print();
-      ReportFailedFile(file, error.what(), job.Events);
+      ReportFailedFile(file, error, job.Events);
       ReportKeptBulkRows(file.Importer().FileName(), error);
       return esImportFailed;
     }

@@ -3,7 +3,6 @@
 #include "console/stop_signals.h"
 
 #include "mysql/components/mysql_transact.h"
-#include "import/jobs/run_pieces.h"
 #include "import/jobs/server_operations.h"
 
 void TKelvadoEvents::Bind(TQImport& importer) {
@@ -39,7 +38,6 @@ void TKelvadoEvents::CountError(TQImport* sender) {
   if (!sender) return;
   StopAtSignal(*sender);
   FailedRows.Add(sender->LastError());
-  if (!sender->StreamMode()) FailIfTransactionLost();
 }
 
 // The destination dataset works through the shared transaction. A run that is to stop commits no more.

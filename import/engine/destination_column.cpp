@@ -122,9 +122,11 @@ void DescribeType(TDestinationColumn& column, std::string_view typeText) {
     column.Kind = TColumnKind::Date;
   } else if (name == "time") {
     column.Kind = TColumnKind::Time;
+    column.Scale = static_cast<int>(first);
   } else if (name == "datetime" || name == "timestamp") {
     column.Kind = TColumnKind::DateTime;
     column.Timestamp = name == "timestamp";
+    column.Scale = static_cast<int>(first);
   } else if (name == "char" || name == "varchar") {
     column.Kind = TColumnKind::Text;
     column.MaxLength = first;

@@ -32,7 +32,8 @@ struct TDestinationColumn {
   int64_t Minimum = INT64_MIN;           // Integer: the range
   uint64_t Maximum = UINT64_MAX;
   int Precision = 0;                     // Decimal, Float: digits in all; 0: not declared
-  int Scale = -1;                        // Decimal, Float: digits after the point; -1: not declared
+  int Scale = -1;                        // Decimal, Float: digits after the point; Time, DateTime:
+                                         // digits of a second's fraction; -1: not declared
   bool SinglePrecision = false;          // Float: FLOAT rather than DOUBLE
   bool LengthInBytes = false;            // Text: MaxLength counts bytes (TEXT types), not characters
   bool SingleByteCharset = false;        // Text: its character set stores a character in one byte

@@ -81,8 +81,9 @@ void ApplyFieldFormat(const TQImportFieldFormat& format, std::string& value) {
   }
   if (!replaced) {
     const TStringList& replacements = format.Replacements;
+    // Each line gives its own new text: lines whose old texts differ only in case stay apart.
     for (int i = 0; i < replacements.Count(); ++i)
-      if (value == replacements.Names(i)) value = replacements.Values(value);
+      if (value == replacements.Names(i)) value = replacements.ValueFromIndex(i);
   }
   if (format.QuotationAction == qaAdd) {
     value = format.QuotationLeft + value + format.QuotationRight;

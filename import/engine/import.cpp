@@ -6,6 +6,7 @@
 #include "import/engine/import_consts.h"
 #include "import/engine/value_store.h"
 #include "platform/date_time_text.h"
+#include "platform/errors.h"
 #include "platform/string_utils.h"
 
 namespace fs = std::filesystem;
@@ -305,6 +306,9 @@ int TQImport::ApplyRow() {
     if (dataSet != nullptr && (dataSet->State() == dsInsert || dataSet->State() == dsEdit)) dataSet->Cancel();
     if (textSteps_) textSteps_->Cancel();
     FireImportError(error);
+    // The rows since the last commit went with the transaction: the run cannot go on as if only
+    // this row failed.
+    if (dynamic_cast<const ETransactionEnded*>(&error) != nullptr) throw;
     return 1;
   }
 }

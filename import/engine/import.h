@@ -116,7 +116,9 @@ class TQImport : public TComponent {
   TImportBeforePostEvent OnBeforePost;
   TImportAfterPostEvent OnAfterPost;
 
-  // A row-by-row run into DataSet. Answers true; every failure of the run is an exception.
+  // A row-by-row run into DataSet. Answers true; every failure of the run is an exception. A row that
+  // fails is reported (OnImportError) and the run goes on, unless its failure ended the destination's
+  // transaction (ETransactionEnded): that one ends the run after the row is reported.
   bool Execute();
   // A run that writes every row as one line of delimited text into `stream` (borrowed). A failed
   // write ends the run with its exception.

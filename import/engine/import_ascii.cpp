@@ -183,13 +183,13 @@ void TQImportASCII::SaveSettings(TIniFile& ini) const {
   TQImport::SaveSettings(ini);
   ini.WriteInteger("ASCII_OPTIONS", "SkipLines", SkipFirstRows);
   // In the text form of a character, so that a tab or the #0 of fixed width reads back.
-  ini.WriteString("ASCII_OPTIONS", "Delimiter", CharToText(Delimiter));
+  ini.WriteString("ASCII_OPTIONS", "Delimiter", CodePointToText(Delimiter));
 }
 
 void TQImportASCII::LoadSettings(TIniFile& ini) {
   TQImport::LoadSettings(ini);
   SkipFirstRows =
       ReadIntegerInRange(ini, "ASCII_OPTIONS", "SkipLines", SkipFirstRows, 0, INT_MAX, "Bad number of lines to skip");
-  Delimiter = TextToChar(ini.ReadString("ASCII_OPTIONS", "Delimiter", ""), Delimiter);
+  Delimiter = ReadCodePoint(ini, "ASCII_OPTIONS", "Delimiter", "", Delimiter, "Bad delimiter");
   CheckMapSources(*this, "MAP");  // once the delimiter tells what the entries are
 }

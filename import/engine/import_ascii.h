@@ -15,8 +15,9 @@ class TQImportASCII : public TQImport {
  public:
   TQImportASCII();
 
-  char Delimiter;
-  char Quote = '"';
+  // Characters of the text, any of Unicode; 0 for none.
+  char32_t Delimiter;
+  char32_t Quote = U'"';
 
   bool IsValidMapSource(const std::string& source) const override;
   void LoadSettings(TIniFile& ini) override;

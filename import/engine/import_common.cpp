@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "platform/number_text.h"
+#include "platform/utf8_chars.h"
 
 namespace {
 
@@ -37,10 +40,39 @@ inline size_t FindByte(const char* text, size_t from, size_t size, char c) {
   return from;
 }
 
+// A delimiter or quote of one byte (an ASCII character), or none (0).
+struct TByteMark {
+  char Byte;
+  bool None() const { return Byte == '\0'; }
+  size_t Size() const { return 1; }
+  bool At(const char* text, size_t i, size_t size) const { return i < size && text[i] == Byte && !None(); }
+  size_t Find(const char* text, size_t from, size_t size) const { return FindByte(text, from, size, Byte); }
+};
+
+// A delimiter or quote of any character: its UTF-8 bytes, found where its first byte stands (in
+// valid UTF-8 that byte begins no other character's bytes).
+struct TUtf8Mark {
+  std::string Bytes;  // empty: none
+  explicit TUtf8Mark(char32_t c) {
+    if (c != 0) AppendUtf8Char(Bytes, c);
+  }
+  bool None() const { return Bytes.empty(); }
+  size_t Size() const { return Bytes.size(); }
+  bool At(const char* text, size_t i, size_t size) const {
+    return !None() && size - std::min(i, size) >= Bytes.size() && std::memcmp(text + i, Bytes.data(), Bytes.size()) == 0;
+  }
+  size_t Find(const char* text, size_t from, size_t size) const {
+    for (;; ++from) {
+      from = FindByte(text, from, size, Bytes[0]);
+      if (from == size || At(text, from, size)) return from;
+    }
+  }
+};
+
 }  // namespace
 
-bool SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector<std::string>& fields) {
-  if (delimiter == '\0') return false;
+bool SplitCSVLine(std::string_view line, char32_t quote, char32_t delimiter, std::vector<std::string>& fields) {
+  if (delimiter == 0) return false;
   std::vector<std::string_view> views;
   std::string unquoted;
   const bool open = SplitCSVFields(line, quote, delimiter, views, unquoted);
@@ -52,7 +84,8 @@ bool SplitCSVLine(std::string_view line, char quote, char delimiter, std::vector
 namespace {
 
 // SplitCSVFields field by field: any line, with quoted fields or not. `unquoted` is empty.
-[[gnu::noinline]] bool SplitFieldByField(std::string_view line, char quote, char delimiter,
+template <class TMark>
+[[gnu::noinline]] bool SplitFieldByField(std::string_view line, const TMark& quote, const TMark& delimiter,
                                          std::vector<std::string_view>& fields, std::string& unquoted) {
   // The unquoted texts are never longer than the line together: with room for the line reserved,
   // appending to `unquoted` never moves the texts that earlier fields view.
@@ -61,7 +94,7 @@ namespace {
   size_t i = 0;
   const size_t size = line.size();
   const char* const text = line.data();
-  auto find = [&](char c, size_t from) { return FindByte(text, from, size, c); };
+  const size_t quoteSize = quote.Size(), delimiterSize = delimiter.Size();
   // The fields' places are reused row after row: only a row with more fields than the ones before
   // adds places.
   std::string_view* places = fields.data();
@@ -69,33 +102,33 @@ namespace {
   for (;;) {
     std::string_view field;
     bool endedByDelimiter = false;
-    if (quote == '\0' || i >= size || text[i] != quote) {
-      const size_t end = i < size ? find(delimiter, i) : size;
+    if (!quote.At(text, i, size)) {
+      const size_t end = i < size ? delimiter.Find(text, i, size) : size;
       field = std::string_view(text + i, end - i);
       i = end;
       if (i < size) {
-        ++i;
+        i += delimiterSize;
         endedByDelimiter = true;
       }
       open = false;
     } else {
-      ++i;  // the opening quote
+      i += quoteSize;  // the opening quote
       open = true;
       size_t piece = i;          // the start of the text not yet taken into the field
       size_t joined = SIZE_MAX;  // where the field starts in `unquoted` once a doubled quote was met
       for (;;) {
-        const size_t q = find(quote, i);
+        const size_t q = quote.Find(text, i, size);
         if (q == size) {  // an unclosed quote runs to the end of the text
           i = size;
           break;
         }
-        if (q + 1 < size && text[q + 1] == quote) {  // a doubled quote stands for one
+        if (quote.At(text, q + quoteSize, size)) {  // a doubled quote stands for one
           if (joined == SIZE_MAX) {
             if (unquoted.capacity() < size) unquoted.reserve(size);
             joined = unquoted.size();
           }
-          unquoted.append(text + piece, q + 1 - piece);
-          i = piece = q + 2;
+          unquoted.append(text + piece, q + quoteSize - piece);
+          i = piece = q + 2 * quoteSize;
           continue;
         }
         open = false;
@@ -105,8 +138,8 @@ namespace {
       // What follows the closing quote up to the next delimiter belongs to the value as it stands.
       size_t rest = i, restEnd = i;
       if (!open) {
-        rest = i + 1;
-        restEnd = rest < size && text[rest] != delimiter ? find(delimiter, rest) : rest;
+        rest = i + quoteSize;
+        restEnd = rest < size && !delimiter.At(text, rest, size) ? delimiter.Find(text, rest, size) : rest;
       }
       if (joined == SIZE_MAX && rest == restEnd) {
         field = std::string_view(text + piece, i - piece);
@@ -122,7 +155,7 @@ namespace {
       if (!open) {
         i = restEnd;
         if (i < size) {
-          ++i;
+          i += delimiterSize;
           endedByDelimiter = true;
         }
       }
@@ -141,12 +174,51 @@ namespace {
   return open;
 }
 
+// ScanCSVQuotes with the marks of its delimiter and quote.
+template <class TMark>
+bool ScanQuotes(std::string_view text, const TMark& quote, const TMark& delimiter, TCSVQuoteState& state) {
+  state.OpenedHere = false;
+  const char* const t = text.data();
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    const bool isQuote = quote.At(t, i, size);
+    const bool isDelimiter = !isQuote && delimiter.At(t, i, size);
+    i += isQuote ? quote.Size() : isDelimiter ? delimiter.Size() : 1;
+    if (state.InQuotes) {
+      if (state.QuotePending) {
+        state.QuotePending = false;
+        if (isQuote) continue;   // a doubled quote stands for one
+        state.InQuotes = false;  // the quote closed the field; the character is read outside it
+      } else {
+        if (isQuote) state.QuotePending = true;
+        continue;
+      }
+    }
+    if (isDelimiter) {
+      state.FieldStart = true;
+    } else if (state.FieldStart && isQuote) {
+      state.InQuotes = true;
+      state.OpenedHere = true;
+      state.FieldStart = false;
+    } else {
+      state.FieldStart = false;
+    }
+  }
+  return state.InQuotes && !state.QuotePending;
+}
+
+// An ASCII delimiter and quote (or none) are single bytes, found the fastest way.
+bool AreBytes(char32_t quote, char32_t delimiter) { return quote < 0x80 && delimiter < 0x80; }
+
 }  // namespace
 
-bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vector<std::string_view>& fields,
-                    std::string& unquoted) {
-  if (delimiter == '\0') return false;
+bool SplitCSVFields(std::string_view line, char32_t quoteChar, char32_t delimiterChar,
+                    std::vector<std::string_view>& fields, std::string& unquoted) {
+  if (delimiterChar == 0) return false;
   unquoted.clear();
+  if (!AreBytes(quoteChar, delimiterChar))
+    return SplitFieldByField(line, TUtf8Mark(quoteChar), TUtf8Mark(delimiterChar), fields, unquoted);
+  const char quote = static_cast<char>(quoteChar), delimiter = static_cast<char>(delimiterChar);
   const size_t size = line.size();
   const char* const text = line.data();
 #if defined(__SSE2__)
@@ -176,40 +248,42 @@ bool SplitCSVFields(std::string_view line, char quote, char delimiter, std::vect
     }
   }
 #endif
-  return SplitFieldByField(line, quote, delimiter, fields, unquoted);
+  return SplitFieldByField(line, TByteMark{quote}, TByteMark{delimiter}, fields, unquoted);
 }
 
-bool ScanCSVQuotes(std::string_view text, char quote, char delimiter, TCSVQuoteState& state) {
-  state.OpenedHere = false;
-  for (char c : text) {
-    if (state.InQuotes) {
-      if (state.QuotePending) {
-        state.QuotePending = false;
-        if (c == quote) continue;  // a doubled quote stands for one
-        state.InQuotes = false;    // the quote closed the field; c is read outside it
-      } else {
-        if (c == quote) state.QuotePending = true;
-        continue;
-      }
-    }
-    if (c == delimiter) {
-      state.FieldStart = true;
-    } else if (state.FieldStart && c == quote) {
-      state.InQuotes = true;
-      state.OpenedHere = true;
-      state.FieldStart = false;
-    } else {
-      state.FieldStart = false;
-    }
+bool ScanCSVQuotes(std::string_view text, char32_t quote, char32_t delimiter, TCSVQuoteState& state) {
+  if (AreBytes(quote, delimiter))
+    return ScanQuotes(text, TByteMark{static_cast<char>(quote)}, TByteMark{static_cast<char>(delimiter)}, state);
+  return ScanQuotes(text, TUtf8Mark(quote), TUtf8Mark(delimiter), state);
+}
+
+std::string CodePointToText(char32_t c) {
+  if (c >= 33 && c <= 127) return std::string(1, static_cast<char>(c));
+  return "#" + std::to_string(static_cast<uint32_t>(c));
+}
+
+bool TextToCodePoint(std::string_view text, char32_t fallback, char32_t& c) {
+  if (text.empty()) {
+    c = fallback;
+    return true;
   }
-  return state.InQuotes && !state.QuotePending;
+  size_t end = 0;
+  const char32_t first = NextUtf8Char(text, end);
+  if (end == text.size() && first < InvalidUtf8Byte) {
+    c = first;
+    return true;
+  }
+  const std::string_view digits = text.substr(1);
+  uint64_t code;
+  if (text[0] != '#' || digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos ||
+      !TryStrToUInt64(digits, code) ||
+      code >= InvalidUtf8Byte || (code >= 0xD800 && code <= 0xDFFF))
+    return false;
+  c = static_cast<char32_t>(code);
+  return true;
 }
 
-std::string CharToText(char c) {
-  unsigned char code = static_cast<unsigned char>(c);
-  if (code >= 33 && code <= 127) return std::string(1, c);
-  return "#" + std::to_string(code);
-}
+std::string CharToText(char c) { return CodePointToText(static_cast<unsigned char>(c)); }
 
 char TextToChar(std::string_view text, char fallback) {
   if (text.empty()) return fallback;

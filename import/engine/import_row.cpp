@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "import/engine/import_error.h"
 #include "platform/errors.h"
 #include "platform/string_utils.h"
 
@@ -62,9 +63,12 @@ void TQImportRow::SetValue(std::string_view name, std::string_view value, bool a
   }
 }
 
-int TQImportGenerator::Next() {
-  // Wraps around at the ends of the 32-bit range instead of overflowing.
-  Value = static_cast<int>(static_cast<unsigned>(Value) + static_cast<unsigned>(Step));
+int64_t TQImportGenerator::Next() {
+  // Counts in 64 bits: a 32-bit start and step pass the 32-bit range long before this one ends.
+  int64_t next;
+  if (__builtin_add_overflow(Value, Step, &next))
+    throw EQImportError("The counter of column " + Name + " passes the range of 64-bit integers");
+  Value = next;
   return Value;
 }
 

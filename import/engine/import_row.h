@@ -16,6 +16,9 @@ struct TQImportCol {
   std::string Problem;
   std::string Name;           // destination field name, trimmed
   bool AsIs = false;          // the value was stored untrimmed; stays set for the column's life
+  // The value comes from a DBF logical field: a number or boolean column also takes its letters
+  // (T, Y true; F, N false; ? unknown). Set by the source for the run.
+  bool LogicalLetters = false;
   int DestinationIndex = -1;  // the field's position in the destination; -1 when there is none
 };
 
@@ -63,10 +66,10 @@ class TQImportRow {
 
 struct TQImportGenerator {
   std::string Name;
-  int Value = 0;  // the last value produced; at first the start value
-  int Step = 0;
+  int64_t Value = 0;  // the last value produced; at first the start value
+  int64_t Step = 0;
 
-  int Next();  // adds Step to Value and answers the new Value
+  int64_t Next();  // adds Step to Value and answers the new Value
 };
 
 class TQImportGenerators {

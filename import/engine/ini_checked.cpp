@@ -1,5 +1,6 @@
 #include "import/engine/ini_checked.h"
 
+#include "import/engine/import_common.h"
 #include "platform/errors.h"
 #include "platform/string_utils.h"
 
@@ -11,6 +12,14 @@ int ReadIntegerInRange(const TIniFile& ini, const std::string& section, const ch
   if (!ParseIniInteger(text, value) || value < min || value > max)
     throw Exception(BadValueMessage(what, text, section, key));
   return value;
+}
+
+char32_t ReadCodePoint(const TIniFile& ini, const std::string& section, const char* key, const char* def,
+                       char32_t fallback, const char* what) {
+  const std::string text = ini.ReadString(section, key, def);
+  char32_t c;
+  if (!TextToCodePoint(text, fallback, c)) throw Exception(BadValueMessage(what, text, section, key));
+  return c;
 }
 
 std::string BadValueMessage(const char* what, const std::string& value, const std::string& section,

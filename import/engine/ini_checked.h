@@ -11,6 +11,11 @@
 int ReadIntegerInRange(const TIniFile& ini, const std::string& section, const char* key, int def, int min, int max,
                        const char* what);
 
+// A character key (a delimiter, a quote) in its text form (TextToCodePoint): `def` when the key is
+// missing, `fallback` when it is empty; a text of more than one character stops the read.
+char32_t ReadCodePoint(const TIniFile& ini, const std::string& section, const char* key, const char* def,
+                       char32_t fallback, const char* what);
+
 // The message of a bad value: what "value" in section S, key K.
 std::string BadValueMessage(const char* what, const std::string& value, const std::string& section,
                             const std::string& key);

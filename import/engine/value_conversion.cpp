@@ -168,8 +168,20 @@ bool ReadNumber(std::string_view text, const TQImportFormats& formats, bool poin
   return TryParseDecimal(prepared, decimal, number);
 }
 
+// A DBF logical field's letter, in either case: T and Y true, F and N false, ? unknown.
+enum class TLogical { None, True, False, Unknown };
+TLogical LogicalOf(std::string_view text) {
+  if (text.size() != 1) return TLogical::None;
+  switch (text[0]) {
+    case 'T': case 't': case 'Y': case 'y': return TLogical::True;
+    case 'F': case 'f': case 'N': case 'n': return TLogical::False;
+    case '?': return TLogical::Unknown;
+    default: return TLogical::None;
+  }
+}
+
 TConversion ConvertInteger(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
-                           std::string& out, std::string_view& result) {
+                           bool logicalLetters, std::string& out, std::string_view& result) {
   int64_t value;
   if (IsPlainInteger(text, value)) {
     if (!InRange(column, value)) return Fail(out, result, text, " is out of the column's range");
@@ -179,8 +191,11 @@ TConversion ConvertInteger(const TDestinationColumn& column, std::string_view te
   TDecimalNumber number;
   uint64_t unsignedValue;
   if (!ReadNumber(text, formats, false, number)) {
+    const TLogical logical = logicalLetters ? LogicalOf(text) : TLogical::None;
     if (formats.BooleanTrue.IndexOf(text) >= 0) value = 1;
     else if (formats.BooleanFalse.IndexOf(text) >= 0) value = 0;
+    else if (logical == TLogical::Unknown) return TConversion::Null;
+    else if (logical != TLogical::None) value = logical == TLogical::True;
     else return Fail(out, result, text, " is not a number");
     if (!InRange(column, value)) return Fail(out, result, text, " is out of the column's range");
     out = std::to_string(value);
@@ -371,6 +386,9 @@ TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view t
   TTimeText time;
   bool hasDate = false, hasTime = false;
   const bool read = ReadDateTime(text, formats, date, hasDate, time, hasTime);
+  // Digits beyond the column's fraction are cut, as the server would with a note.
+  if (column.Scale >= 0 && time.Fraction.size() > static_cast<size_t>(column.Scale))
+    time.Fraction = time.Fraction.substr(0, column.Scale);
   out.clear();
   switch (column.Kind) {
     case TColumnKind::Date:
@@ -480,15 +498,18 @@ TConversion TValueConverter::ConvertOtherwise(const TDestinationColumn& column, 
     case TColumnKind::Other:
       result = trimmed;
       return TConversion::Value;
-    case TColumnKind::Boolean:
-      result = formats_.BooleanTrue.IndexOf(trimmed) >= 0 ? "Y" : "N";
+    case TColumnKind::Boolean: {
+      const TLogical logical = col.LogicalLetters ? LogicalOf(trimmed) : TLogical::None;
+      if (col.LogicalLetters && (trimmed.empty() || logical == TLogical::Unknown)) return TConversion::Null;
+      result = formats_.BooleanTrue.IndexOf(trimmed) >= 0 || logical == TLogical::True ? "Y" : "N";
       return TConversion::Value;
+    }
     default:
       break;
   }
   if (trimmed.empty()) return TConversion::Null;
   switch (column.Kind) {
-    case TColumnKind::Integer: return ConvertInteger(column, trimmed, formats_, out, result);
+    case TColumnKind::Integer: return ConvertInteger(column, trimmed, formats_, col.LogicalLetters, out, result);
     case TColumnKind::Decimal: return ConvertDecimal(column, trimmed, formats_, out, result);
     case TColumnKind::Float: return ConvertFloat(column, trimmed, formats_, out, result);
     case TColumnKind::Bit: return ConvertBit(column, trimmed, out, result);

@@ -200,6 +200,11 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
                            kept, false);
   }
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.
-  ServerTransaction()->Commit();
+  try {
+    ServerTransaction()->Commit();
+  } catch (ECommitOutcomeUnknown& unknown) {
+    unknown.Rows = report.Records - report.Skipped;  // what the load put into the table
+    throw;
+  }
   return report;
 }

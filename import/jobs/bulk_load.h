@@ -64,7 +64,8 @@ struct TBulkLoadHooks {
 // this file as this run wrote it, whatever has become of its name meanwhile. Answers what the server
 // said of the load. Every failure raises; one while the file is written (or a cancel, also the
 // importer's own), or a load whose record count differs from the rows written, raises
-// EBulkLoadAborted. Rows whose values fail go into no file: the importer reports them. The engine and
-// its events run on the calling thread; the statement runs on a thread of its own meanwhile, so
-// nothing else may use the shared connection until this returns.
+// EBulkLoadAborted; a connection lost while the load's COMMIT was on its way raises
+// ECommitOutcomeUnknown with the rows the load put in. Rows whose values fail go into no file: the
+// importer reports them. The engine and its events run on the calling thread; the statement runs on a
+// thread of its own meanwhile, so nothing else may use the shared connection until this returns.
 TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks = {});

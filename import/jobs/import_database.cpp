@@ -18,16 +18,26 @@ void WriteLines(TIniFile& ini, const std::string& section, const TStringList& li
   for (int i = 0; i < lines.Count(); ++i) ini.WriteString(section, "line" + std::to_string(i), lines[i]);
 }
 
+bool IsScriptSectionOf(std::string_view section, std::string_view suffix, std::string_view database) {
+  return section.size() == database.size() + suffix.size() && section.starts_with(database) &&
+         SameText(section.substr(database.size()), suffix);
+}
+
 }  // namespace
+
+std::string ScriptSectionDatabase(std::string_view section) {
+  for (std::string_view suffix : {BeforeScriptSuffix, AfterScriptSuffix})
+    if (section.size() >= suffix.size() && SameText(section.substr(section.size() - suffix.size()), suffix))
+      return std::string(section.substr(0, section.size() - suffix.size()));
+  return "";
+}
 
 void TkvImportDatabase::ReadScripts(const TIniFile& ini) {
   TStringList sections;
   ini.ReadSections(sections);
   for (const std::string& section : sections) {
-    if (section.size() < Name.size() || !SameText(std::string_view(section).substr(0, Name.size()), Name)) continue;
-    std::string_view rest = std::string_view(section).substr(Name.size());
-    if (SameText(rest, BeforeScriptSuffix)) AppendValues(ini, section, BeforeScript);
-    else if (SameText(rest, AfterScriptSuffix)) AppendValues(ini, section, AfterScript);
+    if (IsScriptSectionOf(section, BeforeScriptSuffix, Name)) AppendValues(ini, section, BeforeScript);
+    else if (IsScriptSectionOf(section, AfterScriptSuffix, Name)) AppendValues(ini, section, AfterScript);
   }
 }
 
@@ -53,6 +63,6 @@ void TkvImportDatabases::Delete(int index) {
 
 int TkvImportDatabases::IndexByName(std::string_view name) const {
   for (int i = 0; i < Count(); ++i)
-    if (SameText(items_[i]->Name, name)) return i;
+    if (items_[i]->Name == name) return i;
   return -1;
 }

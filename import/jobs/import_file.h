@@ -92,7 +92,8 @@ std::string FileSectionName(int index);
 // The keys that the template reader does not know in the sections whose keys are fixed (the
 // connection, and each file's base, type, base-format, data-format and import-option sections; the
 // map, word lists, key columns, replacements and scripts have keys of their own choosing): one line
-// each, "unknown key K in section S".
+// each, "unknown key K in section S"; and a line for each script section whose database no file
+// names exactly.
 std::vector<std::string> UnknownTemplateKeys(const TIniFile& ini);
 // Why the template must not be written back: read as Windows-1252, it holds a byte above 127 in a
 // FileName, which the rewrite in UTF-8 would change for good. Empty when it may be written back.

@@ -33,14 +33,19 @@ void RollBackQuietly() {
   }
 }
 
-void FailIfTransactionLost() {
-  const std::string& lost = ServerTransaction()->TransactionLost();
-  if (!lost.empty())
-    throw EDatabaseError("The server rolled back the open transaction, and with it the rows since the last commit: " +
-                         lost);
+std::string FailedFileReason(const std::exception& error) {
+  const auto* ended = dynamic_cast<const ETransactionEnded*>(&error);
+  return ended ? ended->Consequence : error.what();
 }
 
-std::string UncommittedRowsNote(int rows, const std::string& table) {
+std::string UncommittedRowsNote(int rows, const std::string& table, const std::exception& error) {
+  if (const auto* unknown = dynamic_cast<const ECommitOutcomeUnknown*>(&error)) {
+    const int64_t kept = unknown->Rows >= 0 ? unknown->Rows : rows;
+    if (kept <= 0) return "";
+    return Format("%lld rows since the last commit may or may not have been kept by the server: the connection was "
+                  "lost while their COMMIT was on its way",
+                  static_cast<long long>(kept));
+  }
   if (rows <= 0) return "";
   const std::optional<bool> transactional = TableHasTransactions(table);
   if (!transactional)

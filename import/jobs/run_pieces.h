@@ -21,14 +21,14 @@ std::string SQLLogTime(const TkvImportFile& file);
 // Rolls back the shared transaction; a connection that is gone has nothing left to roll back.
 void RollBackQuietly();
 
-// For the handlers of a failed row: when the row's failure ended the shared transaction (a deadlock,
-// a lost connection), the rows since the last commit are gone with it and the file must fail: raises
-// EDatabaseError saying so.
-void FailIfTransactionLost();
-// For a failed file, after the rollback: what became of the `rows` it reported since its last commit
-// ("3 rows reported since the last commit were rolled back", or that they stay in a table without
-// transactions); empty for none.
-std::string UncommittedRowsNote(int rows, const std::string& table);
+// Why a file failed, for its line on standard error or in the log: the failure, or what it did to
+// the transaction when it ended it.
+std::string FailedFileReason(const std::exception& error);
+// For a file that failed with `error`, after the rollback: what became of the `rows` it reported since
+// its last commit ("3 rows reported since the last commit were rolled back", that they stay in a table
+// without transactions, or that the server may or may not have kept them when the connection was lost
+// while their COMMIT was on its way; a bulk load's error carries the rows it loaded); empty for none.
+std::string UncommittedRowsNote(int rows, const std::string& table, const std::exception& error);
 
 // The line of a bulk file whose ImportMode is not insert-all: the load only inserts, with the file's
 // IGNORE or REPLACE; empty for insert-all.

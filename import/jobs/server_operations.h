@@ -17,7 +17,8 @@ class TZMySqlTransact;
 void CreateConnection();
 void FreeConnection();
 TZMySqlDatabase* ServerDatabase();
-// AutoCommit off, TransactSafe on: work stays in one open transaction until it is committed.
+// AutoCommit off, TransactSafe on: work stays in one open transaction until it is committed. Its
+// session adds STRICT_ALL_TABLES to the server's sql_mode.
 TZMySqlTransact* ServerTransaction();
 // The query for lists and field names (read only) and the destination dataset of row-by-row imports
 // (request-live), both on the shared transaction.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 
 #include "import/engine/field_format_ini.h"
 #include "import/engine/import_ascii.h"
@@ -65,8 +66,8 @@ void ReadTypeSection(const TIniFile& ini, const std::string& base, TkvImportFile
       auto& csv = static_cast<TQImportASCII&>(importer);
       std::string section = base + "_CSV";
       csv.SkipFirstRows = ReadCount(ini, section, "SkipRows", csv.SkipFirstRows, "Bad number of lines to skip");
-      csv.Delimiter = TextToChar(ini.ReadString(section, "CSVDelimiter", ","), csv.Delimiter);
-      csv.Quote = TextToChar(ini.ReadString(section, "CSVQuote", "\""), csv.Quote);
+      csv.Delimiter = ReadCodePoint(ini, section, "CSVDelimiter", ",", csv.Delimiter, "Bad delimiter");
+      csv.Quote = ReadCodePoint(ini, section, "CSVQuote", "\"", csv.Quote, "Bad quote character");
       break;
     }
   }
@@ -90,8 +91,8 @@ void WriteTypeSection(TIniFile& ini, const std::string& base, const TkvImportFil
     case iftCSV: {
       const auto& csv = static_cast<const TQImportASCII&>(importer);
       ini.WriteInteger(base + "_CSV", "SkipRows", csv.SkipFirstRows);
-      ini.WriteString(base + "_CSV", "CSVDelimiter", CharToText(csv.Delimiter));
-      ini.WriteString(base + "_CSV", "CSVQuote", CharToText(csv.Quote));
+      ini.WriteString(base + "_CSV", "CSVDelimiter", CodePointToText(csv.Delimiter));
+      ini.WriteString(base + "_CSV", "CSVQuote", CodePointToText(csv.Quote));
       break;
     }
   }
@@ -287,6 +288,20 @@ void AddUnknownKeys(const TIniFile& ini, const std::string& section, std::initia
       lines.push_back("unknown key " + key + " in section " + section);
 }
 
+// A script section runs for the files' database of exactly its name: one spelt otherwise never runs.
+void AddOrphanScriptSections(const TIniFile& ini, std::vector<std::string>& lines) {
+  std::set<std::string> databases;
+  for (int n = 0; ini.SectionExists(FileSectionName(n)); ++n)
+    databases.insert(ini.ReadString(FileSectionName(n), "Database", ""));
+  TStringList sections;
+  ini.ReadSections(sections);
+  for (const std::string& section : sections) {
+    const std::string database = ScriptSectionDatabase(section);
+    if (!database.empty() && databases.count(database) == 0)
+      lines.push_back("section " + section + " names no database of the files (names are compared with regard to case)");
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> UnknownTemplateKeys(const TIniFile& ini) {
@@ -314,6 +329,7 @@ std::vector<std::string> UnknownTemplateKeys(const TIniFile& ini) {
                     "ImportKind", "ImportMode", "ImportAddType", "DuplicateSolution", "TempCSV", "DeleteTempCSV"},
                    lines);
   }
+  AddOrphanScriptSections(ini, lines);
   return lines;
 }
 

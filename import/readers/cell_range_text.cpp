@@ -12,6 +12,7 @@
 
 namespace {
 constexpr int kMaxCol = 256;
+constexpr int kMaxRow = 65536;  // a worksheet's last row
 
 bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -46,6 +47,22 @@ int NextCellRangeState(int state, char c) {
   return input < 0 ? -1 : kNext[state][input];
 }
 
+// Letters of a worksheet column: "A" to "IV".
+bool IsSheetColumn(const std::string& letters) {
+  if (letters.size() > 2) return false;
+  int value = 0;
+  for (char c : letters) value = value * 26 + (c - 'A' + 1);
+  return value <= kMaxCol;
+}
+
+// A cell that a worksheet can hold; a range may reach past the last row (it is cut there), but
+// not lie wholly beyond it.
+bool IsSheetCell(const std::string& letters, int row) { return IsSheetColumn(letters) && row >= 1 && row <= kMaxRow; }
+bool IsSheetRange(const std::string& letters1, int row1, const std::string& letters2, int row2) {
+  return IsSheetColumn(letters1) && IsSheetColumn(letters2) && row1 >= 1 && row2 >= 1 &&
+         std::min(row1, row2) <= kMaxRow;
+}
+
 // Calls line(col1, row1, col2, row2) for each item of the text in order, a cell giving its position
 // twice, or answers false when the text is not valid (also for a range that lies in neither one row
 // nor one column). Texts reach here trimmed, without blanks, in upper case and ending with ";".
@@ -60,6 +77,7 @@ bool ScanCellRanges(const std::string& text, TLine line) {
         return false;
       case 0: {
         int col = LettersToColNumber(letters1), row = TextToRowNumber(digits1);
+        if (!IsSheetCell(letters1, row)) return false;
         line(col, row, col, row);
         break;
       }
@@ -81,7 +99,7 @@ bool ScanCellRanges(const std::string& text, TLine line) {
         // The second end's row is read first: when both are too large, its text is the one reported.
         int row2 = TextToRowNumber(digits2), row1 = TextToRowNumber(digits1);
         int col1 = LettersToColNumber(letters1), col2 = LettersToColNumber(letters2);
-        if (row1 != row2 && col1 != col2) return false;
+        if ((row1 != row2 && col1 != col2) || !IsSheetRange(letters1, row1, letters2, row2)) return false;
         line(col1, row1, col2, row2);
         break;
       }

@@ -1,6 +1,6 @@
 #pragma once
 // Cell-range texts: cells and straight ranges separated by ";", such as A2-A40;C7. Columns are
-// letters "A".."IV" (capped at 256), rows decimal numbers; both count from 1.
+// letters "A".."IV", rows decimal numbers; both count from 1.
 #include <string>
 #include <vector>
 
@@ -12,7 +12,9 @@ int LettersToColNumber(const std::string& letters);
 // The decimal number; EConvertError when the text is not one or does not fit.
 int TextToRowNumber(const std::string& digits);
 
-// Validates the text (blanks and letter case do not matter; the last ";" may be left out) and, when
+// Validates the text (blanks and letter case do not matter; the last ";" may be left out; a cell
+// must be one a worksheet holds: columns "A" to "IV", rows 1 to 65536, which a range may reach past
+// but not lie wholly beyond) and, when
 // a set is given, empties it and fills it with the cells in text order. False for an invalid text,
 // which leaves the set empty.
 bool ParseCellRanges(TSetOfCells* set, const std::string& text);

@@ -98,6 +98,7 @@ void TQImportDBF::OpenSource() {
                                                               : " cannot be opened: " + reader_->MemoOpenError()));
       const bool asStored = TDBFRead::IsMemoType(type) && ColumnTakesBytes(column);
       if (asStored) Row()[column].AsIs = true;
+      Row()[column].LogicalLetters = type == 'L';
       targets_.push_back({column, type == 'D', type == 'N' || type == 'F', asStored});
     }
     // The memo's bytes are read as stored for the columns of bytes; its text is read again for the

@@ -34,11 +34,13 @@ void TQImportXLS::LoadCells() {
   reader.SetCellSink(&cells_);
   reader.ReadSheet();
   cells_.EndOfSheet();
+  // The rows that EndOfSheet keeps; the smallest set counts its cells past the data too, of which
+  // only those within the rows kept make rows.
   maxCount_ = minCount_ = 0;
+  for (int i = 0; i < Map().Count(); ++i) maxCount_ = std::max(maxCount_, static_cast<int>(cells_.Count(i)));
   for (int i = 0; i < Map().Count(); ++i) {
-    int count = static_cast<int>(cells_.Count(i));
-    maxCount_ = i == 0 ? count : std::max(maxCount_, count);
-    minCount_ = i == 0 ? count : std::min(minCount_, count);
+    const int listed = static_cast<int>(std::min<size_t>(cells_.Listed(i), static_cast<size_t>(maxCount_)));
+    minCount_ = i == 0 ? listed : std::min(minCount_, listed);
   }
 }
 

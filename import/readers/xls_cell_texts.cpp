@@ -59,47 +59,58 @@ static int CellCount(const TCellLine& item) {
   return std::abs(item.Row1 == item.Row2 ? item.Col2 - item.Col1 : item.Row2 - item.Row1) + 1;
 }
 
+size_t TXLSCellTexts::CellsBeyond(const std::vector<TCellLine>& items, const TCellArea& reached, bool atStart) {
+  size_t beyond = 0;
+  for (size_t k = 0; k < items.size(); ++k) {
+    const TCellLine& item = items[atStart ? k : items.size() - 1 - k];
+    if (item.Col1 == item.Col2 && item.Row1 == item.Row2) break;  // a cell named on its own
+    const int cells = CellCount(item);
+    const std::vector<TCellLine> inside = ClipCellLines({item}, reached);
+    if (inside.empty()) {
+      beyond += static_cast<size_t>(cells);
+      continue;
+    }
+    TCellLine kept = item;
+    if (atStart) {
+      kept.Col1 = inside[0].Col1;
+      kept.Row1 = inside[0].Row1;
+    } else {
+      kept.Col2 = inside[0].Col2;
+      kept.Row2 = inside[0].Row2;
+    }
+    beyond += static_cast<size_t>(cells - CellCount(kept));
+    break;
+  }
+  return beyond;
+}
+
 void TXLSCellTexts::EndOfSheet() {
   // Cells beyond the last used row or column; those before the first stay, so that ranges which
-  // start at row 1 above the data keep their rows side by side.
+  // start at row 1 above the data keep their rows.
   const TCellArea reached{1, used_.LastCol, 1, used_.LastRow};
+  // Rows [first, end) hold a cell of some set that is not a range's cell past the data.
+  size_t first = SIZE_MAX, end = 0;
+  for (const TLine& line : lines_) {
+    const size_t count = line.Refs.size();
+    const size_t leading = CellsBeyond(line.Items, reached, true);
+    if (leading >= count) continue;  // the whole set lies past the data
+    first = std::min(first, leading);
+    end = std::max(end, count - CellsBeyond(line.Items, reached, false));
+  }
+  if (first == SIZE_MAX) first = end = 0;
+  droppedRows_ = first;
   for (TLine& line : lines_) {
-    size_t first = 0, count = line.Refs.size();
-    auto trim = [&](bool atStart) {
-      while (!line.Items.empty()) {
-        TCellLine& item = atStart ? line.Items.front() : line.Items.back();
-        int cells = CellCount(item);
-        std::vector<TCellLine> inside = ClipCellLines({item}, reached);
-        if (inside.empty()) {
-          if (atStart) first += static_cast<size_t>(cells);
-          count -= static_cast<size_t>(cells);
-          atStart ? (void)line.Items.erase(line.Items.begin()) : line.Items.pop_back();
-          continue;
-        }
-        TCellLine kept = item;
-        if (atStart) {
-          kept.Col1 = inside[0].Col1;
-          kept.Row1 = inside[0].Row1;
-          first += static_cast<size_t>(cells - CellCount(kept));
-        } else {
-          kept.Col2 = inside[0].Col2;
-          kept.Row2 = inside[0].Row2;
-        }
-        count -= static_cast<size_t>(cells - CellCount(kept));
-        item = kept;
-        return;
-      }
-    };
-    trim(true);
-    trim(false);
-    line.Refs.erase(line.Refs.begin(), line.Refs.begin() + static_cast<std::ptrdiff_t>(first));
-    line.Refs.resize(count);
+    const size_t count = line.Refs.size();
+    line.Listed = count > first ? count - first : 0;
+    line.Refs.resize(std::min(count, end));
+    line.Refs.erase(line.Refs.begin(), line.Refs.begin() + static_cast<std::ptrdiff_t>(std::min(first, line.Refs.size())));
     line.ItemHint = line.ItemStart = 0;
   }
 }
 
 void TXLSCellTexts::Clear() {
   used_ = TCellArea{0, -1, 0, -1};
+  droppedRows_ = 0;
   texts_ = std::string();
   lines_.clear();
   linesOfColumn_.clear();
@@ -162,6 +173,7 @@ std::vector<TXLSCellTexts::TRun> TXLSCellTexts::RunsOf(const TSetOfCells& set) {
 
 int TXLSCellTexts::RowOf(int line, size_t index) const {
   const TLine& set = lines_[static_cast<size_t>(line)];
+  index += droppedRows_;
   if (index < set.ItemStart) set.ItemHint = set.ItemStart = 0;
   for (; set.ItemHint < set.Items.size(); ++set.ItemHint) {
     const TCellLine& item = set.Items[set.ItemHint];

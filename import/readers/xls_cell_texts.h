@@ -19,14 +19,18 @@ class TXLSCellTexts : public TXLSCellSink {
   // `shortestNumbers` (one for a number column) takes a number that is not whole as the shortest
   // text that reads back as the same double; the others take the 15-digit form.
   void Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines, const std::vector<bool>& shortestNumbers = {});
-  // After the sheet is read: drops from both ends of every set the cells beyond the last row and
-  // column that the sheet holds cells in, so that a range reaching far past the data adds no empty
-  // rows. Cells in the middle of a set stay, keeping the sets' rows side by side.
+  // After the sheet is read: drops the leading and trailing rows of the import in which every set's
+  // cell is missing or a range's cell beyond the last row or column that the sheet holds cells in,
+  // so that a range reaching far past the data adds no empty rows. Whole rows go, so the sets' cells
+  // stay side by side; a cell that the text names on its own always keeps its row.
   void EndOfSheet();
   void Clear();
 
-  // The cells of a map line's set.
+  // The cells of a map line's set that are kept, from the first row kept on.
   size_t Count(int line) const { return lines_[static_cast<size_t>(line)].Refs.size(); }
+  // The cells that the line's text names from the first row kept on, the dropped ones past the
+  // data included: what the smallest set counts.
+  size_t Listed(int line) const { return lines_[static_cast<size_t>(line)].Listed; }
   // The text of the index-th cell of a line's set (by place in its range text); empty for a cell
   // that the sheet does not hold.
   std::string_view Text(int line, size_t index) const {
@@ -74,7 +78,8 @@ class TXLSCellTexts : public TXLSCellSink {
     mutable size_t ItemHint = 0, ItemStart = 0;
     std::vector<TRun> Runs;  // in the set's order
     size_t Hint = 0;         // the run that held the last cell met: cells come in sheet order
-    std::vector<TRef> Refs;  // by the cell's place in the range text
+    std::vector<TRef> Refs;  // by the cell's place in the range text (from the first row kept)
+    size_t Listed = 0;
     bool ShortestNumbers = false;
   };
   struct TBadDate {
@@ -83,6 +88,8 @@ class TXLSCellTexts : public TXLSCellSink {
   };
 
   std::string_view TextAt(TRef ref) const;
+  // The cells at the start (or the end) of a line's set that are a range's cells beyond `reached`.
+  static size_t CellsBeyond(const std::vector<TCellLine>& items, const TCellArea& reached, bool atStart);
   // The runs of the items' cells sorted by CompareByColumn: straight from the items when no two of
   // them share a cell, else from the sorted cells.
   static std::vector<TRun> RunsOf(const std::vector<TCellLine>& items);
@@ -98,6 +105,7 @@ class TXLSCellTexts : public TXLSCellSink {
   std::string texts_;
   TCellArea used_{0, -1, 0, -1};                // the cells met so far (empty at first)
   std::vector<TLine> lines_;                    // per map line
+  size_t droppedRows_ = 0;                      // the leading rows that EndOfSheet dropped
   std::vector<std::vector<int>> linesOfColumn_;  // by sheet column from 1: the lines whose sets reach it
   std::vector<TRef> sharedRefs_;                // by shared-string index: the text once made, else 0
   TRef booleanRefs_[2] = {};                    // "false" and "true" once made, else 0

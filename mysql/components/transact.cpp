@@ -107,11 +107,20 @@ void TZTransact::Disconnect() {
   Fire(OnAfterDisconnect);
 }
 
+void TZTransact::CheckTransactionStands() const {
+  if (TransactionLost().empty()) return;
+  const std::string refusal = "Statement not sent: the server ended the transaction (" + TransactionLost() + ")";
+  throw ETransactionEnded(refusal, refusal);
+}
+
+std::string TZTransact::DriverErrorText(const std::string& errorText) const {
+  return ConvertEncoding(errorText, database_ ? database_->Encoding : etNone, etNone);
+}
+
 int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVariant>* params) {
   TWaitCursor cursor(ShowsWaitCursor());
   CheckConnected();
-  if (!TransactionLost().empty())
-    DatabaseError("Statement not sent: the server ended the transaction (" + TransactionLost() + ")");
+  CheckTransactionStands();
   lastInfo_.clear();
   lastWarningCount_ = 0;
   lastWarnings_.clear();
@@ -121,6 +130,12 @@ int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVar
     std::string error = query_->GetErrorText();
     query_->Sql.clear();
     BeforeStatementError(false);
+    // A statement whose failure ended the transaction took the work before it along.
+    if (!TransactionLost().empty()) {
+      const std::string text = DriverErrorText(error);
+      throw ETransactionEnded(
+          text, "The server rolled back the open transaction, and with it the rows since the last commit: " + text);
+    }
     RaiseDriverError(error);
   }
   NotifyDataChange(statement);
@@ -164,6 +179,7 @@ void TZTransact::NotifyDataChange(const std::string& statement) {
 std::string TZTransact::EvaluateExpression(const std::string& expression) {
   TWaitCursor cursor(ShowsWaitCursor());
   CheckConnected();
+  CheckTransactionStands();
   query_->Sql = "SELECT " + expression;
   query_->Open();
   if (query_->Status != qryRows) {
@@ -186,9 +202,18 @@ void TZTransact::EndTransaction(void (TDirTransact::*step)(), const TNotifyEvent
     TWaitCursor cursor(ShowsWaitCursor());
     CheckConnected();
     (transact_.get()->*step)();
-    if (transact_->Status != dirOk) RaiseDriverError(transact_->GetErrorText());
+    if (transact_->Status != dirOk) RaiseEndFailure(step == &TDirTransact::Commit);
   }
   Fire(event);
+}
+
+// A COMMIT that failed (refused, rejected by the server, or lost on its way) ended the transaction.
+void TZTransact::RaiseEndFailure(bool commit) {
+  const std::string text = DriverErrorText(transact_->GetErrorText());
+  if (commit && transact_->CommitOutcomeUnknown)
+    throw ECommitOutcomeUnknown(text, "The connection was lost while COMMIT was on its way: " + text);
+  if (commit && !TransactionLost().empty()) throw ETransactionEnded(text, text);
+  throw EDatabaseError(text);
 }
 
 int64_t TZTransact::RunScript(const std::string& script) {

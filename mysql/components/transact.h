@@ -73,8 +73,10 @@ class TZTransact : public TComponent {
   virtual void Commit();
   virtual void Rollback();
   // Why the server ended the open transaction on its own (see TDirTransact::TransactionLost); empty
-  // while it stands. Until a rollback, statements are refused: outside the transaction they would
-  // each become permanent at once.
+  // while it stands. The statement or COMMIT that ended it raises ETransactionEnded (ECommitOutcomeUnknown
+  // for a COMMIT whose connection was lost on its way), and until a rollback every statement,
+  // expression and COMMIT is refused with ETransactionEnded: outside the transaction they would each
+  // become permanent at once.
   const std::string& TransactionLost() const { return transact_->TransactionLost; }
   // Called with false just before a statement's error is raised.
   virtual void BeforeStatementError(bool) {}
@@ -107,6 +109,10 @@ class TZTransact : public TComponent {
   void Fire(const TNotifyEvent& event);
   void FireAfterBatchExec(int64_t& result);
   void CheckConnected() const;
+  // Raises ETransactionEnded while the server has ended the transaction.
+  void CheckTransactionStands() const;
+  // A driver's error text converted from the connection's encoding.
+  std::string DriverErrorText(const std::string& errorText) const;
   [[noreturn]] void RaiseDriverError(const std::string& errorText);
   int64_t Execute(const std::string& statement, const std::vector<TVariant>* params);
   void NotifyDataChange(const std::string& statement);
@@ -114,6 +120,7 @@ class TZTransact : public TComponent {
   void KeepStatementNotes();
   // Commit or rollback on the driver transaction, then the event.
   void EndTransaction(void (TDirTransact::*step)(), const TNotifyEvent& event);
+  [[noreturn]] void RaiseEndFailure(bool commit);
   void UseDriverConnection(TDirConnect* connection);
 
   bool connected_ = false;

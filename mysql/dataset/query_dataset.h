@@ -9,6 +9,7 @@
 // query_dataset_locate.cpp (locate, lookup, filter, sorting) and query_dataset_links.cpp (master
 // and parameter links).
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -305,12 +306,13 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // change cache, but without the entry.
   void WriteAddedRecord(int identifier);
   // Writes one entry with the update events; false when the walk must stop.
-  bool ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, std::string& remembered);
+  bool ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, std::exception_ptr& remembered);
   void ClearChangeMarks();
   void RemoveStoredRecord(int index);
   void FollowSortOrder(int identifier);
   // update_statements.cpp
   void BuildUpdateStatement(const TZRecord& entry, TZRecord& record);
+  [[noreturn]] void UndoStatementWithWarnings();
   // The statement for the cache entry, appended to statement; false when there is none to send.
   bool ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement);
   std::string BuildWhereClause(const TZRecord& record);

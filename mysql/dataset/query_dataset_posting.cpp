@@ -1,8 +1,11 @@
 // The query dataset's posting: new records and their defaults, edits and deletes through the change
 // cache, constraints, and the write of the cache.
+#include <exception>
+
 #include "mysql/components/transact.h"
 #include "mysql/dataset/query_dataset.h"
 #include "mysql/dataset/sql_update.h"
+#include "platform/errors.h"
 #include "platform/format_settings.h"
 #include "platform/string_utils.h"
 
@@ -20,6 +23,18 @@ TUpdateKind KindOf(TZRecordType type) {
 }
 
 bool IsTrue(const TVariant& value) { return value.Type() == varBoolean && value.AsBooleanRaw(); }
+
+// A write's failure as posting raises it: an EDatabaseError with its message, unless it ended the
+// transaction, which whoever posted must know.
+[[noreturn]] void RaisePostingError(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ETransactionEnded&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw EDatabaseError(error.what());
+  }
+}
 
 [[noreturn]] void RaiseConstraintFailed(const std::string& constraint) {
   throw EDatabaseError(Format("Record or field constraint failed  : %s", constraint.c_str()));
@@ -337,21 +352,21 @@ void TZDataset::WriteAddedRecord(int identifier) {
   if (index < 0) return;
   TZRecord& record = *store_->RecordAt(index);
   TApplyingScope scope(curIndex_, applying_);
-  std::string remembered;
+  std::exception_ptr remembered;
   if (ApplyCacheEntry(record, record, index, remembered)) {
     AfterRecordWritten(record, record);
     locateIndex_.Update(record);
     record.RecordType = ztUnmodified;
   }
   scope.Restore();
-  if (!remembered.empty()) throw EDatabaseError(remembered);
+  if (remembered) RaisePostingError(remembered);
   if (curIndex_ >= store_->Count()) curIndex_ = store_->Count() - 1;
 }
 
 void TZDataset::ApplyCachedRecords() {
   if (!IsModifiable() || cache_->Count() == 0) return;
   TApplyingScope scope(curIndex_, applying_);
-  std::string remembered;  // raised once the walk ends
+  std::exception_ptr remembered;  // raised once the walk ends
   for (int i = 0; i < cache_->Count(); ++i) {
     TZRecord& entry = *cache_->RecordAt(i);
     if (entry.RecordType == ztUnmodified) continue;
@@ -372,11 +387,11 @@ void TZDataset::ApplyCachedRecords() {
     }
   }
   scope.Restore();
-  if (!remembered.empty()) throw EDatabaseError(remembered);
+  if (remembered) RaisePostingError(remembered);
   if (transaction_ && transaction_->OnApplyUpdates) transaction_->OnApplyUpdates(this);
 }
 
-bool TZDataset::ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, std::string& remembered) {
+bool TZDataset::ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, std::exception_ptr& remembered) {
   const TUpdateKind kind = KindOf(entry.RecordType);
   for (;;) {
     curIndex_ = index;
@@ -403,7 +418,7 @@ bool TZDataset::ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, st
     } catch (const std::exception& error) {
       curIndex_ = index;
       if (!OnApplyUpdateError) {
-        remembered = error.what();
+        remembered = std::current_exception();
         return false;
       }
       TDataAction dataAction = daFail;
@@ -414,9 +429,9 @@ bool TZDataset::ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, st
       if (dataAction == daRetry) continue;
       if (dataAction == daFail) {
         RecheckRecordFilter(index);
-        throw EDatabaseError(error.what());
+        RaisePostingError(std::current_exception());
       }
-      remembered = error.what();  // abort: the entry counts as written, the walk goes on
+      remembered = std::current_exception();  // abort: the entry counts as written, the walk goes on
       return true;
     }
   }

@@ -10,6 +10,7 @@
 #include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_numbers.h"
 #include "mysql/sql/sql_values.h"
+#include "platform/errors.h"
 #include "platform/format_settings.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
@@ -418,12 +419,24 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
   }
   const int64_t rows = transaction_->ExecuteSql(statement);
   statementBuffer_ = std::move(statement);
-  // A statement that the server took only with warnings changed a value on its way in: the write
-  // counts as failed, with the server's first word on it.
-  if (transaction_->LastWarningCount() > 0)
-    throw EDatabaseError(transaction_->LastWarnings().empty() ? "The server took the statement with warnings"
-                                                              : transaction_->LastWarnings().front().Message);
+  if (transaction_->LastWarningCount() > 0) UndoStatementWithWarnings();
   if (entry.RecordType == ztModified && rows == 0) throw EDatabaseError("Error while posting updates");
+}
+
+// A statement that the server took only with warnings or notes changed a value on its way in, so the
+// write fails; yet it is done, and the server cannot take back one statement alone afterwards. The
+// transaction is rolled back with it, which ends the run of the rows since the last commit.
+void TZDataset::UndoStatementWithWarnings() {
+  const std::vector<TServerWarning>& warnings = transaction_->LastWarnings();
+  const std::string message = warnings.empty() ? "The server took the statement with warnings"
+                                               : warnings.front().Message;
+  const std::string said = warnings.empty() ? message
+                                            : warnings.front().Level + " " + std::to_string(warnings.front().Code) +
+                                                  ": " + message;
+  transaction_->Rollback();
+  throw ETransactionEnded(message, "The server changed a value on its way in (" + said +
+                                       "), which cannot be taken back alone: the open transaction was rolled back, "
+                                       "and with it the rows since the last commit");
 }
 
 namespace {

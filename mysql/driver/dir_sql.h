@@ -67,6 +67,9 @@ class TDirTransact {
   // back, a lost connection, a rejected COMMIT): what it held since the last commit is gone. Empty
   // while the transaction stands; a rollback or a new connection clears it.
   std::string TransactionLost;
+  // The last Commit failed because the connection was lost while its COMMIT was on its way: the
+  // server may have made it or not.
+  bool CommitOutcomeUnknown = false;
 };
 
 // Runs one statement at a time and walks its result.

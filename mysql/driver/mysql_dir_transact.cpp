@@ -14,12 +14,9 @@ constexpr unsigned long kClientConnectWithDb = 8;
 
 std::string HandleError(MYSQL* handle) { return std::string(Trim(CliErrorText(handle))); }
 
-// Errors after which the server holds nothing of the open transaction any more, whatever its settings.
-// Others may end it too (a lock-wait timeout where the server is set to roll back the transaction, a
-// cluster's writeset limit): the server's status after the error tells.
-bool EndsTransaction(unsigned int errorNumber) {
+// Errors that end the connection: a statement on its way may or may not have been carried out.
+bool LosesConnection(unsigned int errorNumber) {
   switch (errorNumber) {
-    case 1213:  // deadlock; a cluster's certification conflict arrives as one too
     case 1053:  // server shutdown in progress
     case 1927:  // connection killed
     case 4031:  // disconnected by the server for inactivity
@@ -30,6 +27,13 @@ bool EndsTransaction(unsigned int errorNumber) {
     default:
       return false;
   }
+}
+
+// Errors after which the server holds nothing of the open transaction any more, whatever its settings.
+// Others may end it too (a lock-wait timeout where the server is set to roll back the transaction, a
+// cluster's writeset limit): the server's status after the error tells.
+bool EndsTransaction(unsigned int errorNumber) {
+  return errorNumber == 1213 || LosesConnection(errorNumber);  // 1213: deadlock, or a cluster's conflict
 }
 
 // The first column of the first row of a one-value question sent on the handle; empty on failure.
@@ -130,6 +134,7 @@ void TDirMySqlTransact::Rollback() {
 // make the statements sent since then permanent in their place.
 void TDirMySqlTransact::Commit() {
   Status = dirFailed;
+  CommitOutcomeUnknown = false;
   if (!Active) return;
   if (!TransactionLost.empty()) {
     KeepError("COMMIT not sent: the server ended the transaction (" + TransactionLost + ")");
@@ -137,8 +142,10 @@ void TDirMySqlTransact::Commit() {
   }
   Status = dirOk;
   if (!TransactSafe) return;
-  SendAndRestart("COMMIT");
-  if (Status != dirOk && TransactionLost.empty()) TransactionLost = ErrorText;
+  const unsigned int error = SendAndRestart("COMMIT");
+  if (Status == dirOk) return;
+  CommitOutcomeUnknown = LosesConnection(error);
+  if (TransactionLost.empty()) TransactionLost = ErrorText;
 }
 
 void TDirMySqlTransact::RollbackAndRestart() {
@@ -152,9 +159,10 @@ void TDirMySqlTransact::RollbackAndRestart() {
 
 // The statement is judged by its own answer; "BEGIN" follows either way so that the connection stays
 // inside a transaction.
-void TDirMySqlTransact::SendAndRestart(const char* statement) {
+unsigned int TDirMySqlTransact::SendAndRestart(const char* statement) {
   errorKept_ = false;
   bool failed = CliQuery(&handle_, statement) != 0;
+  const unsigned int errorNumber = failed ? CliErrorNumber(&handle_) : 0;
   std::string error = failed ? HandleError(&handle_) : "";
   if (failed && error.empty()) error = std::string(statement) + " failed";
   NotifyMonitors(statement, error, failed);
@@ -166,6 +174,7 @@ void TDirMySqlTransact::SendAndRestart(const char* statement) {
   } else if (beginFailed) {
     Status = dirFailed;
   }
+  return errorNumber;
 }
 
 int TDirMySqlTransact::SendStatement(std::string_view statement) {

@@ -44,7 +44,8 @@ class TDirMySqlTransact : public TDirTransact {
   std::string ErrorText;
 
  private:
-  void SendAndRestart(const char* statement);
+  // Answers the statement's error number, 0 when it succeeded.
+  unsigned int SendAndRestart(const char* statement);
   void KeepError(std::string message);
   // After a failed statement: notes in TransactionLost when its error ended the transaction that was
   // open before it (none is after a statement that commits implicitly, such as a CREATE TABLE).

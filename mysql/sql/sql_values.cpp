@@ -123,6 +123,12 @@ std::optional<TDateTime> DateTimeOf(const TVariant& value) {
   }
 }
 
+// A date value's day, 1899-12-30 as any other, and its time of day unless that is 0.
+std::string DateAndTimeText(TDateTime d) {
+  const std::string time = FormatSqlTime(d);
+  return time == "00:00:00" ? FormatSqlDate(d) : FormatSqlDate(d) + " " + time;
+}
+
 // The value's own text: numbers with the process's decimal separator, dates in SQL form.
 std::string StringForm(const TVariant& value) {
   switch (value.Type()) {
@@ -198,11 +204,14 @@ std::string ValueToSqlText(const TVariant& value, TFieldType fieldType, TSqlDial
       const std::optional<TDateTime> d = DateTimeOf(value);
       if (!d) return "";
       if (fieldType == ftDate && dialect == sdInterBase) return FormatUsDate(*d);
-      // Day 0 is how a zero date is read (as for date-times): it must go back as a zero date.
-      if (fieldType == ftDate) return FormatSqlDate(*d) == "1899-12-30" ? "0000-00-00" : FormatSqlDate(*d);
+      // A zero date is read as the number 0 (or kept as its text) and must go back as a zero date;
+      // a date value is a day like any other, 1899-12-30 (day 0) too.
+      const bool date = value.Type() == varDate;
+      if (fieldType == ftDate) return !date && FormatSqlDate(*d) == "1899-12-30" ? "0000-00-00" : FormatSqlDate(*d);
       if (fieldType == ftTime) return dialect == sdPostgreSql ? FormatSqlTimeMicroOrZero(*d, 0) : FormatSqlTime(*d);
       if (dialect == sdPostgreSql) return FormatSqlDateTimeMicro(*d, 0);
-      return dialect == sdInterBase ? FormatUsDateTime(*d) : FormatSqlDateTimeZero(*d);
+      if (dialect == sdInterBase) return FormatUsDateTime(*d);
+      return date ? DateAndTimeText(*d) : FormatSqlDateTimeZero(*d);
     }
     default: return StringForm(value);
   }

@@ -425,11 +425,17 @@ bool TSqlBuffer::SetOtherFieldValue(const TSqlField& desc, const TVariant& value
     cell.IsNull = true;
     return false;
   }
-  // A zero date (30 December 1899, 00:00) is written but does not make a null column present.
+  // A zero date (the server's 0000-00-00, read as the number 0) is kept as that number, which goes
+  // back as a zero date, and does not make a null column present. A date value is a day like any
+  // other: 1899-12-30 (day 0) too.
   TDateTime dateTime;
-  const bool zeroDate = (desc.FieldType == ftDate || desc.FieldType == ftDateTime) &&
+  const bool zeroDate = (desc.FieldType == ftDate || desc.FieldType == ftDateTime) && value.Type() != varDate &&
                         TryVarToDateTime(value, dateTime) && dateTime == 0;
-  if (!zeroDate) cell.IsNull = false;
+  if (zeroDate) {
+    cell.Value = TVariant::Integer(0);
+    return false;
+  }
+  cell.IsNull = false;
   cell.Value = std::move(converted);
   return false;
 }

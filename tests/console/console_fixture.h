@@ -48,6 +48,16 @@ inline std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+// A template of one delimited file into table t of `database`, with the map's and the import options'
+// lines.
+inline std::string CsvTemplate(const std::string& connection, const std::string& database, const std::string& csv,
+                            const std::string& map, const std::string& options) {
+  return connection + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv + "\nImportType=3\n[FILE_00_MAP]\n" +
+         map + "[FILE_00_IMPORT_OPTIONS]\n" + options;
+}
+
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 class Console : public ServerTest {
  protected:
   void SetUp() override {

@@ -132,7 +132,10 @@ TEST_F(OwnServerConsole, AServerStoppedDuringTheImport) {
   ASSERT_TRUE(std::regex_search(run.Errors, committed,
                                 std::regex("\nkelvadoc: " + csv + ": ([0-9]+) rows were committed before the failure\n"
                                            "(kelvadoc: " + csv + ": [0-9]+ rows reported since the last commit were not "
-                                           "committed; the connection is gone, and whether the table kept them is unknown\n)?$")))
+                                           "committed; the connection is gone, and whether the table kept them is unknown\n"
+                                           "|kelvadoc: " + csv + ": [0-9]+ rows since the last commit may or may not have "
+                                           "been kept by the server: the connection was lost while their COMMIT was on "
+                                           "its way\n)?$")))
       << run.Errors;
   for (int waited = 0; ::kill(serverPid, 0) == 0 && waited < 300; ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -8,18 +8,6 @@
 
 #include "tests/console/console_fixture.h"
 
-namespace {
-
-std::string Template(const std::string& connection, const std::string& database, const std::string& csv,
-                     const std::string& map, const std::string& options) {
-  return connection + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv + "\nImportType=3\n[FILE_00_MAP]\n" +
-         map + "[FILE_00_IMPORT_OPTIONS]\n" + options;
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-}  // namespace
-
 // A second connection holds row 5 and, once kelvadoc waits for it, asks for a row kelvadoc wrote: a
 // deadlock whose victim is kelvadoc's lighter transaction (as a cluster's certification conflict
 // would arrive). The file fails; nothing on standard output claims a row, and standard error says
@@ -45,7 +33,7 @@ TEST_F(Console, ADeadlockFailsTheFile) {
     admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, name VARCHAR(10)) ENGINE=InnoDB");
     admin->Exec("CREATE TABLE `" + database + "`.heavy (id INT PRIMARY KEY) ENGINE=InnoDB");
     admin->Exec("INSERT INTO `" + database + "`.t VALUES (5, 'x')");
-    Write("t.itm", Template(Connection(server.Password), database, csv, "id=1\nname=2\n",
+    Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "id=1\nname=2\n",
                             "ImportMode=3\nCommitRecCount=2\nImportKind=" + std::to_string(c.Kind) +
                                 "\n[FILE_00_KEY_COLUMNS]\nItem_0=id\n"));
     auto holder = Session(true);
@@ -96,7 +84,7 @@ TEST_F(Console, ImportModesOnTheBulkRoad) {
     admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
     admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, name VARCHAR(10)) ENGINE=InnoDB");
     admin->Exec("INSERT INTO `" + database + "`.t VALUES (1, 'a'), (2, 'b')");
-    Write("t.itm", Template(Connection(server.Password), database, csv, "id=1\nname=2\n",
+    Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "id=1\nname=2\n",
                             "ImportKind=1\nImportMode=" + std::to_string(c.Mode) +
                                 "\nDuplicateSolution=" + std::to_string(c.Duplicates) +
                                 "\n[FILE_00_KEY_COLUMNS]\nItem_0=id\n"));
@@ -124,7 +112,7 @@ TEST_F(Console, ValuesAreExactUnderEverySqlMode) {
       admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t, `" + database + "`.seen");
       admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, v VARCHAR(40)) ENGINE=InnoDB");
       // The script's connection reads the same option file: the mode was in force.
-      Write("t.itm", Template(Connection(server.Password), database, csv, "id=1\nv=2\n",
+      Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "id=1\nv=2\n",
                               "ImportKind=" + std::to_string(kind) + "\n") +
                          "[" + database + "_AFTER_IMPORT_SCRIPT]\nline0=CREATE TABLE seen AS SELECT @@SESSION.sql_mode AS m\n");
       TRun run = Run({"t.itm"});
@@ -144,7 +132,7 @@ TEST_F(Console, JsonColumnsAreKnownUnderNoBackslashEscapes) {
   const std::string csv = Write("a.csv", "1,[],{bad}\n2,[],[]\n");
   std::ofstream(home + "/.my.cnf") << "[client]\ninit-command=SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'\n";
   admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, a JSON, b JSON) ENGINE=InnoDB");
-  Write("t.itm", Template(Connection(server.Password), database, csv, "id=1\na=2\nb=3\n", ""));
+  Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "id=1\na=2\nb=3\n", ""));
   TRun run = Run({"t.itm"});
   EXPECT_TRUE(Contains(run.Errors, "Column 'b': '{bad}' is not valid JSON")) << run.Errors;
   EXPECT_EQ(Rows("SELECT GROUP_CONCAT(id) FROM `" + database + "`.t"), "2");
@@ -173,7 +161,7 @@ TEST_F(Console, KeysAreFoundByTheirCollation) {
       admin->Exec("DROP TABLE IF EXISTS `" + database + "`.t");
       admin->Exec("CREATE TABLE `" + database + "`.t (k " + c.Column + " PRIMARY KEY, v VARCHAR(10)) ENGINE=InnoDB");
       admin->Exec("INSERT INTO `" + database + "`.t VALUES ('ABC', 'old')");
-      Write("t.itm", Template(Connection(server.Password), database, csv, "k=1\nv=2\n",
+      Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "k=1\nv=2\n",
                               "ImportMode=" + std::to_string(m.Number) + "\n[FILE_00_KEY_COLUMNS]\nItem_0=k\n"));
       TRun run = Run({"t.itm"});
       EXPECT_EQ(run.Status, 0) << run.Errors;
@@ -194,7 +182,7 @@ TEST_F(Console, AKeyOnlyTheServerMatchesFailsTheRow) {
     admin->Exec("CREATE TABLE `" + database + "`.t (k VARCHAR(10) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci "
                 "PRIMARY KEY, v VARCHAR(10)) ENGINE=InnoDB");
     admin->Exec("INSERT INTO `" + database + "`.t VALUES ('ete', 'old')");
-    Write("t.itm", Template(Connection(server.Password), database, csv, "k=1\nv=2\n",
+    Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "k=1\nv=2\n",
                             "ImportMode=" + std::to_string(mode) + "\n[FILE_00_KEY_COLUMNS]\nItem_0=k\n"));
     TRun run = Run({"t.itm"});
     EXPECT_EQ(run.Status, 5);
@@ -210,7 +198,7 @@ TEST_F(Console, ABulkFilePastTheFileSizeLimit) {
   std::string rows;
   for (int i = 1; i <= 40000; ++i) rows += std::to_string(i) + "," + std::string(60, 'x') + "\n";
   const std::string csv = Write("a.csv", rows);
-  Write("t.itm", Template(Connection(server.Password), database, csv, "id=1\nv=2\n",
+  Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "id=1\nv=2\n",
                           "ImportKind=1\nDeleteTempCSV=1\nTempCSV=bulk.csv\n"));
   TRun run = Run({"t.itm"}, "ulimit -f 1024 && ");
   EXPECT_EQ(run.Output, Connected() + "Importing file " + csv + " to " + database + ".t...\nImport failed.\n\n");

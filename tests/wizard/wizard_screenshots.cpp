@@ -338,7 +338,7 @@ class WizardScreenshots : public QObject {
   // A run with a failing row against the test server (skipped without one): at its end the progress
   // window on its log page (bold, navy, red and green lines) and the wizard window disabled behind it.
   void progressWindowAfterARun() {
-    if (qEnvironmentVariable("KV_TEST_SOCKET").isEmpty()) QSKIP("KV_TEST_* not set: no test server");
+    KV_NEED_TEST_SERVER();
     const std::string database = "kv_wizard_shots";
     // The first file has a failing row (red lines), the second none (a green line).
     const TempTextFile failingFile("1,one\n1,again\n2,two\n", ".csv"), cleanFile("3,three\n", ".csv");
@@ -347,9 +347,7 @@ class WizardScreenshots : public QObject {
     TfmImportWizard form;
     form.Prefs().ConfirmQuit = false;
     form.Prefs().ViewLog = true;
-    ConnectToServer("localhost", qEnvironmentVariable("KV_TEST_SOCKET").toStdString(),
-                    qEnvironmentVariable("KV_TEST_USER").toStdString(),
-                    qEnvironmentVariable("KV_TEST_PASSWORD").toStdString());
+    ConnectToServer("localhost", TestEnvText("KV_TEST_SOCKET"), TestEnvText("KV_TEST_USER"), TestEnvText("KV_TEST_PASSWORD"));
     ExecuteCommand("mysql", "DROP DATABASE IF EXISTS " + database);
     ExecuteCommand("mysql", "CREATE DATABASE " + database);
     ExecuteCommand(database, "CREATE TABLE t (a INT PRIMARY KEY, b VARCHAR(10))");
@@ -378,7 +376,10 @@ class WizardScreenshots : public QObject {
       const QImage log = FromXServer(progress);
       QVERIFY(HasColour(log, QColor(0, 0, 128)));
       QVERIFY(HasColour(log, QColor(255, 0, 0)));
-      QVERIFY(HasColour(log, QColor(0, 128, 0)));
+      // Wrapped whole, the lines reach below the window: the last one, green, at the log's end.
+      progress->lbLog->scrollToBottom();
+      Check(progress, "progress_log_end", "tshLog", progress->pcProgress->currentWidget()->objectName());
+      QVERIFY(HasColour(FromXServer(progress), QColor(0, 128, 0)));
       QVERIFY(progress->lbLog->item(0)->font().bold());
       QVERIFY(!form.isEnabled());
       progress->hide();  // it lies over the wizard, which the X server's picture would show
@@ -394,7 +395,7 @@ class WizardScreenshots : public QObject {
   // frame, then the first with the MS Excel page, and step 3 with two databases; against the test
   // server (skipped without one).
   void filesAndScriptsSteps() {
-    if (!TestServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
+    KV_NEED_TEST_SERVER();
     TFreshHome home;
     TSourceFiles sources(home.Path);
     const char* const shop = "kv_wizard_shots_shop";

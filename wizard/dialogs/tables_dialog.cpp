@@ -26,6 +26,13 @@ namespace {
 constexpr int TableNode = imTable;
 constexpr int ImageRole = Qt::UserRole;
 
+// The server's own schemas: no destination of an import, so no database to open the dialog on.
+bool IsServerSchema(const QString& name) {
+  for (const char* schema : {"information_schema", "performance_schema", "mysql", "sys"})
+    if (name.compare(schema, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 bool IsReturn(const QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   const int key = static_cast<const QKeyEvent*>(event)->key();
@@ -168,11 +175,18 @@ void TfmTables::SetTable(const std::string& name) {
   btnOK->setEnabled(!name.empty());
 }
 
+std::string TfmTables::FirstListedDatabase() const {
+  for (int i = 0; i < cbDatabases->count(); ++i)
+    if (!IsServerSchema(cbDatabases->itemText(i))) return FromQt(cbDatabases->itemText(i));
+  return cbDatabases->count() > 0 ? FromQt(cbDatabases->itemText(0)) : std::string();
+}
+
 void TfmTables::FormShow() {
   if (showDatabases_) {
-    std::string database = Database;
-    if (database.empty() && cbDatabases->count() > 0) database = FromQt(cbDatabases->itemText(0));
-    SetDatabase(database);
+    // A given database that the server does not list (dropped meanwhile) is passed over with its table.
+    const bool listed = cbDatabases->findText(ToQt(Database), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+    if (!listed) SetTable("");
+    SetDatabase(listed ? Database : FirstListedDatabase());
     QTreeWidgetItem* root = lstTables->topLevelItem(0);
     if (root && root->childCount() > 0) SetTable(table_.empty() ? FromQt(root->child(0)->text(0)) : table_);
     lstTables->setFocus();

@@ -35,7 +35,8 @@ class TfmTables : public QDialog {
   void SetDatabase(const std::string& name);
   void SetTable(const std::string& name);
   void LoadTables();
-  // What showing the dialog does: the given or first database and table selected.
+  // What showing the dialog does: the given database, else the first listed one that is not one of
+  // the server's own schemas, and the given or first table selected.
   void FormShow();
 
   void cbDatabasesChange();
@@ -48,6 +49,8 @@ class TfmTables : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  std::string FirstListedDatabase() const;
+
   TKelvadoPreferences& prefs_;
   std::string table_;
   bool showDatabases_ = false;

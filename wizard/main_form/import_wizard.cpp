@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,8 +28,10 @@
 #include "wizard/main_form/bottom_frame.h"
 #include "wizard/main_form/step_frame.h"
 #include "wizard/main_form/wizard_pages.h"
+#include "wizard/options/import_options_frame.h"
 #include "wizard/progress/import_progress.h"
 #include "wizard/qt_text.h"
+#include "wizard/widgets/list_functions.h"
 #include "wizard/wizard_fonts.h"
 
 namespace {
@@ -144,7 +147,7 @@ void TfmImportWizard::FormCreate() {
   connect(chContinueImport, &QCheckBox::toggled, this, [this](bool on) { Guarded([&] { chContinueImportClick(on); }); });
   connect(chViewLog, &QCheckBox::toggled, this, [this](bool on) { Guarded([&] { chViewLogClick(on); }); });
   connect(chCloseProgress, &QCheckBox::toggled, this, [this](bool on) { Guarded([&] { chCloseProgressClick(on); }); });
-  BindHelpKey(this, [this] { return helpKeyword_; });
+  BindHelpKey(this, [this] { return HelpKeyword(); });
   frBottom->btnNext->setFocus();
 }
 
@@ -166,6 +169,11 @@ void TfmImportWizard::ChangeStep() {
 void TfmImportWizard::SetHelpKeyword() {
   const int page = pgMain->currentIndex();
   helpKeyword_ = page >= 0 && page <= 4 ? StepKeywords[page] : "";
+}
+
+std::string TfmImportWizard::HelpKeyword() const {
+  if (pgMain->currentWidget() == tsMap && SelectedCount(lstFiles) > 0) return frImportOptions->HelpKeyword();
+  return helpKeyword_;
 }
 
 void TfmImportWizard::UpdateButtons() {
@@ -199,7 +207,7 @@ void TfmImportWizard::frBottombtnBackClick() {
   SetStep(step_ - (step_ == 4 && prefs_->SkipScriptStep ? 2 : 1));
 }
 
-void TfmImportWizard::frBottombtnHelpClick() { ShowHelpKeyword(helpKeyword_); }
+void TfmImportWizard::frBottombtnHelpClick() { ShowHelpKeyword(HelpKeyword()); }
 
 void TfmImportWizard::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

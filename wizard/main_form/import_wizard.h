@@ -156,7 +156,9 @@ class TfmImportWizard : public QWidget {
   bool AddingFiles = false;
   QListWidgetItem* CurrentDatabaseItem = nullptr;  // the scripts page's database being edited
   bool ScriptsUpdating = false;
-  const std::string& HelpKeyword() const { return helpKeyword_; }
+  // The help page that Help and F1 open: the step's, or on the files step with a file selected, that
+  // of the options tab shown.
+  std::string HelpKeyword() const;
 
   // Stores `step` and fires OnStepChange (also when the step is the same).
   void SetStep(int step);
@@ -283,6 +285,9 @@ class TfmImportWizard : public QWidget {
   int FileIndex(const TkvImportFile* file) const;
   // A file's name shortened to the list's width.
   QString FileCaption(const TkvImportFile& file) const;
+  // The database the table dialog opens on when a file is added: the one chosen last, else that of
+  // the job's last file.
+  std::string DatabaseToOffer() const;
   // Moves `files` to the database entry named `name` (found without regard to case, or created).
   void MoveFilesToDatabase(const std::vector<TkvImportFile*>& files, const std::string& name);
   void ClearScripts();
@@ -309,6 +314,7 @@ class TfmImportWizard : public QWidget {
   int committedRows_ = 0;  // rows of the current file reported by its last commit
   int step_ = 0;
   std::string password_;
+  std::string lastDatabase_;  // chosen last in the table dialog
   std::string helpKeyword_;
   QStringList arguments_;
   bool shownOnce_ = false;

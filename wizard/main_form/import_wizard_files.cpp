@@ -143,8 +143,9 @@ void TfmImportWizard::actAddFileExecute() {
       const std::string name = FileNameFromQt(qtName);
       int type = 0;
       if (!GetImportType(name, *prefs_, type, this)) continue;
-      std::string databaseName, table;
+      std::string databaseName = DatabaseToOffer(), table;
       if (!SelectTable(name, type, databaseName, *prefs_, prefs_->ShowDatabases, table, this)) continue;
+      lastDatabase_ = databaseName;
       int index = databases_->IndexByName(databaseName);
       if (index == -1) {
         TkvImportDatabase& database = databases_->Add();
@@ -164,6 +165,11 @@ void TfmImportWizard::actAddFileExecute() {
       lstFiles->setCurrentItem(lstFiles->item(lstFiles->count() - 1), QItemSelectionModel::ClearAndSelect);
     }
   }
+}
+
+std::string TfmImportWizard::DatabaseToOffer() const {
+  if (!lastDatabase_.empty() || files_->Count() == 0) return lastDatabase_;
+  return DatabaseName(files_->GetItem(files_->Count() - 1));
 }
 
 TkvImportFile* TfmImportWizard::AddSourceFile(int importType, int databaseIndex, const std::string& tableName,
@@ -226,6 +232,7 @@ void TfmImportWizard::btnSelectTableClick() {
   if (!SelectTable(focused.Importer().FileName(), focused.ImportType(), databaseName, *prefs_, prefs_->ShowDatabases,
                    table, this))
     return;
+  lastDatabase_ = databaseName;
 
   // The field names of every file whose destination changes are read first: when one fails, no
   // file changes.

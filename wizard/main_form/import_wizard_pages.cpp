@@ -68,7 +68,7 @@ void TfmImportWizard::BuildStartPage() {
   QVBoxLayout* content = Content(tsStart);
   laDescription = Label("laDescription", "");
   laDescription->setWordWrap(true);
-  laTip_00 = Label("laTip_00", "CLick 'Next' to start working with the wizard.");
+  laTip_00 = Label("laTip_00", "Click 'Next' to start working with the wizard.");
   laProductInfo = BoldLabel("laProductInfo", "Product Information:");
   laHomePage_01 = Label("laHomePage_01", "Homepage:");
   laHomePage = Label("laHomePage", "");
@@ -111,7 +111,7 @@ void TfmImportWizard::BuildConnectionPage() {
   server->addRow(laPort, edPort);
   content->addLayout(server);
 
-  gbAuthorization = Named(new QGroupBox("Autorization"), "gbAuthorization");
+  gbAuthorization = Named(new QGroupBox("Authorization"), "gbAuthorization");
   auto* authorization = new QFormLayout(gbAuthorization);
   edLogin = Named(new QLineEdit, "edLogin");
   edPassword = Named(new QLineEdit, "edPassword");

@@ -148,11 +148,12 @@ bool TfmImportWizard::ImportFiles() {
     } catch (const std::exception& error) {
       RollBackQuietly();  // a failed file leaves nothing of it uncommitted behind
       FinishFileProgress(true);
-      progress.AddLog(Format("Error  - %s", error.what()), lkError, false);
+      progress.AddLog(Format("Error  - %s", FailedFileReason(error).c_str()), lkError, false);
       if (committedRows_ > 0)
         progress.AddLog(Format("%d rows were committed before the failure", committedRows_), lkError, false);
       const int reported = progress.Inserted() + progress.Updated() + progress.Deleted();
-      if (const std::string note = UncommittedRowsNote(reported - committedRows_, file.TableName); !note.empty())
+      if (const std::string note = UncommittedRowsNote(reported - committedRows_, file.TableName, error);
+          !note.empty())
         progress.AddLog(note, lkError, false);
       if (const std::string note = KeptRowsNote(error); !note.empty()) progress.AddLog(note, lkError, false);
       throw;
@@ -254,7 +255,6 @@ void TfmImportWizard::HandleImportError(TQImport* sender) {
   const std::string line = sender && sender->Errors().Count() > 0
                                ? sender->Errors()[sender->Errors().Count() - 1] : std::string();
   progressForm_->AddLog(Format("Error - %s", line.c_str()), lkError, true);
-  if (sender && !sender->StreamMode()) FailIfTransactionLost();
 }
 
 void TfmImportWizard::HandleImportCancel(TQImport* sender, bool& Continue) {

@@ -51,7 +51,8 @@ QGroupBox* NewGroup(QWidget* parent, const char* name, const char* caption) {
 }  // namespace
 
 TBaseFormatsPage::TBaseFormatsPage(TfrImportOptions& frame) : TOptionsPage(frame, "tshBaseFormats") {
-  grpDateTimeFormats = NewGroup(this, "grpDateTimeFormats", "Date $ Time Formats");
+  // "&&": a single "&" in a group title marks a keyboard shortcut and is not shown.
+  grpDateTimeFormats = NewGroup(this, "grpDateTimeFormats", "Date && Time Formats");
   edtShortDateFormat = AddRow(grpDateTimeFormats, laShortDateFormat, "laShortDateFormat", "Short Date",
                               new QLineEdit, "edtShortDateFormat");
   edtLongDateFormat = AddRow(grpDateTimeFormats, laLongDateFormat, "laLongDateFormat", "Long Date", new QLineEdit,

@@ -46,10 +46,10 @@ int StoredColumn(const std::string& text) {
   return static_cast<int>(value);
 }
 
-std::string DelimiterText(char c) {
+std::string DelimiterText(char32_t c) {
   if (c == '\t') return "TAB";
   if (c == ' ') return "SPACE";
-  return CharToText(c);
+  return CodePointToText(c);
 }
 
 template <class T>
@@ -106,7 +106,7 @@ TCsvMapPage::TCsvMapPage(TfrImportOptions& frame) : TMapPage(frame, "tsCsvOption
   SetCaptions();
   ShowPreview();
   SetComboText(cmbDelimiter, DelimiterText(delimiter_));
-  SetComboText(cmbQuote, CharToText(quote_));
+  SetComboText(cmbQuote, CodePointToText(quote_));
 
   auto* edits = new QGridLayout;
   edits->addWidget(laCSVDelimiter, 0, 0);
@@ -293,7 +293,7 @@ void TCsvMapPage::DrawCell(int col, int row, QPainter& painter, const QRect& rec
   painter.restore();
 }
 
-void TCsvMapPage::SetDelimiter(char value) {
+void TCsvMapPage::SetDelimiter(char32_t value) {
   if (value == delimiter_) return;
   delimiter_ = value;
   SetComboText(cmbDelimiter, DelimiterText(value));
@@ -306,10 +306,10 @@ void TCsvMapPage::SetDelimiter(char value) {
   ColumnsChanged();
 }
 
-void TCsvMapPage::SetQuote(char value) {
+void TCsvMapPage::SetQuote(char32_t value) {
   if (value == quote_) return;
   quote_ = value;
-  SetComboText(cmbQuote, CharToText(value));
+  SetComboText(cmbQuote, CodePointToText(value));
   if (TQImportASCII* importer = Importer()) importer->Quote = value;
   if (!loading_) ReadPreview();
 }
@@ -324,13 +324,14 @@ void TCsvMapPage::SetSkipLines(int value) {
 
 void TCsvMapPage::cmbDelimiterEntered() {
   const std::string text = FromQt(cmbDelimiter->currentText());
-  char value;
+  // A text that is no character keeps the delimiter.
+  char32_t value = delimiter_;
   if (SameText(text, "TAB")) {
     value = '\t';
   } else if (SameText(text, "SPACE")) {
     value = ' ';
   } else {
-    value = TextToChar(text, delimiter_);
+    TextToCodePoint(text, delimiter_, value);
   }
   SetDelimiter(value);
   SetComboText(cmbDelimiter, DelimiterText(delimiter_));
@@ -338,8 +339,10 @@ void TCsvMapPage::cmbDelimiterEntered() {
 }
 
 void TCsvMapPage::cmbQuoteEntered() {
-  SetQuote(TextToChar(FromQt(cmbQuote->currentText()), quote_));
-  SetComboText(cmbQuote, CharToText(quote_));
+  char32_t value = quote_;
+  TextToCodePoint(FromQt(cmbQuote->currentText()), quote_, value);
+  SetQuote(value);
+  SetComboText(cmbQuote, CodePointToText(quote_));
   Frame().MapChanged(AnyColumn());
 }
 

@@ -58,10 +58,10 @@ class TCsvMapPage : public TMapPage {
   void btnCSVAutoFillClick();
   void btnCSVClearClick();
 
-  char Delimiter() const { return delimiter_; }
-  void SetDelimiter(char value);
-  char Quote() const { return quote_; }
-  void SetQuote(char value);
+  char32_t Delimiter() const { return delimiter_; }
+  void SetDelimiter(char32_t value);
+  char32_t Quote() const { return quote_; }
+  void SetQuote(char32_t value);
   int SkipLines() const { return skipLines_; }
   void SetSkipLines(int value);
   // The column of field i (from 1; 0 unassigned).
@@ -88,13 +88,13 @@ class TCsvMapPage : public TMapPage {
 
   std::vector<int> columns_;
   int current_ = -1;
-  char delimiter_ = ',';
-  char quote_ = '"';
+  char32_t delimiter_ = ',';
+  char32_t quote_ = '"';
   int skipLines_ = 0;
   bool loading_ = false;
   TCsvPreview preview_;
   // What the preview was read from; an empty name when none was read.
   std::string previewFileName_;
-  char previewDelimiter_ = '\0';
-  char previewQuote_ = '\0';
+  char32_t previewDelimiter_ = '\0';
+  char32_t previewQuote_ = '\0';
 };

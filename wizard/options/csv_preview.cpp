@@ -17,10 +17,10 @@ int CharacterCount(const std::string& text) {
 }
 
 // The next row: one line, or as many as a quoted value that holds line ends needs; false at the end.
-bool ReadRow(TTextFileReader& reader, char delimiter, char quote, std::vector<std::string>& fields) {
+bool ReadRow(TTextFileReader& reader, char32_t delimiter, char32_t quote, std::vector<std::string>& fields) {
   std::string row;
   if (!reader.AppendLine(row)) return false;
-  if (delimiter == '\0') {
+  if (delimiter == 0) {
     fields.assign(1, row);  // no delimiter: the line is one value
     return true;
   }
@@ -42,7 +42,7 @@ bool ReadRow(TTextFileReader& reader, char delimiter, char quote, std::vector<st
 
 }  // namespace
 
-TCsvPreview ReadCsvPreview(const std::string& fileName, char delimiter, char quote) {
+TCsvPreview ReadCsvPreview(const std::string& fileName, char32_t delimiter, char32_t quote) {
   TCsvPreview preview;
   std::error_code error;
   if (!std::filesystem::is_regular_file(fileName, error)) return preview;

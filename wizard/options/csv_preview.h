@@ -18,4 +18,4 @@ struct TCsvPreview {
 
 // The first MaxRows rows of the file from its first line (no lines skipped); an empty preview when
 // the file does not exist. Throws when the file exists but cannot be read.
-TCsvPreview ReadCsvPreview(const std::string& fileName, char delimiter, char quote);
+TCsvPreview ReadCsvPreview(const std::string& fileName, char32_t delimiter, char32_t quote);

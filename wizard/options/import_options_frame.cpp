@@ -80,6 +80,13 @@ TfrImportOptions::TfrImportOptions(QWidget* parent) : QFrame(parent) {
 
 TfrImportOptions::~TfrImportOptions() = default;
 
+std::string TfrImportOptions::HelpKeyword() const {
+  const QWidget* tab = pgOptions->currentWidget();
+  if (tab == tsMap) return "31";
+  if (tab == tsFormats) return "32";
+  return pcCommitOptions->currentWidget() == tshKeyColumns ? "34" : "33";
+}
+
 TMapPage* TfrImportOptions::MapPage(int importType) const {
   switch (importType) {
     case iftXLS: return tsExcelOptions;

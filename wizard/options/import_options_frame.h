@@ -114,6 +114,8 @@ class TfrImportOptions : public QFrame {
   // Rebuilds importer's Map from the map page of the current item's type and fires OnMapChanged;
   // nothing while Loading.
   void StoreMap(TQImport& importer);
+  // The help page of the tab shown: Map, Formats, Options, or Key Columns on the Options tab.
+  std::string HelpKeyword() const;
   // The map page of an import type; none for a type without one.
   TMapPage* MapPage(int importType) const;
 

@@ -24,6 +24,7 @@
 #include "platform/string_utils.h"
 #include "wizard/failure_display.h"
 #include "wizard/image_lists.h"
+#include "wizard/progress/log_line_delegate.h"
 #include "wizard/qt_text.h"
 #include "wizard/widgets/list_functions.h"
 
@@ -175,6 +176,11 @@ QWidget* TfmImportProgress::BuildLogPage() {
   QPalette palette = lbLog->palette();
   palette.setColor(QPalette::Base, Qt::white);
   lbLog->setPalette(palette);
+  lbLog->setItemDelegate(new TLogLineDelegate(lbLog));
+  lbLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A scroll bar that came and went would change the width the lines wrap at.
+  lbLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  lbLog->setResizeMode(QListView::Adjust);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

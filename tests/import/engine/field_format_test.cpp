@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "import/engine/import_error.h"
 #include "import/engine/import_row.h"
 
 TEST(FieldFormat, AppliesItsStepsInOrder) {
@@ -29,6 +30,11 @@ TEST(FieldFormat, AppliesItsStepsInOrder) {
       {"replacements chain", format([](auto& f) { f.Replacements = {"A=B", "B=C"}; }), "A", "C"},
       {"replacements match whole values", format([](auto& f) { f.Replacements = {"A=B", "B=C"}; }), "xA", "xA"},
       {"replacements are case-sensitive", format([](auto& f) { f.Replacements = {"A=B"}; }), "a", "a"},
+      // Each line gives its own new text, also where old texts differ only in case.
+      {"lines differing in case, upper", format([](auto& f) { f.Replacements = {"a=lower", "A=upper"}; }), "A", "upper"},
+      {"lines differing in case, lower", format([](auto& f) { f.Replacements = {"a=lower", "A=upper"}; }), "a", "lower"},
+      {"a later line with the case of an earlier one",
+       format([](auto& f) { f.Replacements = {"x=1", "X=2", "x=3"}; }), "X", "2"},
       {"no replacement after a default",
        format([](auto& f) { f.NullValue = "''"; f.DefaultValue = "A"; f.Replacements = {"A=B"}; }), "", "A"},
       {"remove quotation independently",
@@ -98,4 +104,15 @@ TEST(RowBuffer, SetsValuesByMapName) {
   EXPECT_EQ(generators.Find("ID"), &g);
   EXPECT_EQ(g.Next(), 110);
   EXPECT_EQ(g.Next(), 120);
+
+  // Counted in 64 bits, past the 32-bit range either way; the 64-bit range's end fails.
+  TQImportGenerator& up = generators.Add("up", INT32_MAX - 1, 1);
+  EXPECT_EQ(up.Next(), int64_t{INT32_MAX});
+  EXPECT_EQ(up.Next(), int64_t{INT32_MAX} + 1);
+  TQImportGenerator& down = generators.Add("down", INT32_MIN, INT32_MIN);
+  EXPECT_EQ(down.Next(), 2 * int64_t{INT32_MIN});
+  TQImportGenerator& end = generators.Add("end", 0, INT32_MAX);
+  end.Value = INT64_MAX - 1;
+  EXPECT_THROW(end.Next(), EQImportError);
+  EXPECT_EQ(end.Value, INT64_MAX - 1);
 }

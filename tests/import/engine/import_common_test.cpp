@@ -154,3 +154,65 @@ TEST(CharText, RoundTripsThroughTheTextForm) {
   EXPECT_EQ(TextToChar("#300", ';'), static_cast<char>(300 & 0xFF));
   EXPECT_EQ(DefaultCSVDelimiter(), ',');
 }
+
+// A delimiter or quote beyond ASCII is one character of the text, several bytes long: never split
+// inside another character that begins with the same byte (the copyright sign and the section sign
+// both begin with 0xC2), also when the other one is ASCII.
+TEST(SplitCSVLine, DelimitersAndQuotesBeyondAscii) {
+  struct Case {
+    const char* line;
+    char32_t quote, delimiter;
+    std::vector<std::string> fields;
+    bool open = false;
+  };
+  const Case cases[] = {
+      {"a\u00a7b\u00a7", U'"', U'\u00a7', {"a", "b", ""}},
+      {"a\u00a9b\u00a7c", U'"', U'\u00a7', {"a\u00a9b", "c"}},
+      {"\u00abx\u00a7y\u00bb\u00a7z", U'\u00bb', U'\u00a7', {"\u00abx", "y\u00bb", "z"}},  // « opens no quote
+      {"\u00abx\u00a7y\u00ab\u00a7z", U'\u00ab', U'\u00a7', {"x\u00a7y", "z"}},
+      {"\u00aba\u00ab\u00abb\u00ab\u00a7c", U'\u00ab', U'\u00a7', {"a\u00abb", "c"}},
+      {"\u00aba,b\u00ab,c", U'\u00ab', U',', {"a,b", "c"}},
+      {"\"a\"\u20acb\u20ac", U'"', U'\u20ac', {"a", "b", ""}},
+      {"\u00abopen\u00a7to the end", U'\u00ab', U'\u00a7', {"open\u00a7to the end"}, true},
+      {"\U0001F600x\U0001F600y", U'"', U'\U0001F600', {"", "x", "y"}},
+  };
+  std::vector<std::string> fields;
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitCSVLine(c.line, c.quote, c.delimiter, fields), c.open) << c.line;
+    EXPECT_EQ(fields, c.fields) << c.line;
+  }
+  TCSVQuoteState state;
+  EXPECT_TRUE(ScanCSVQuotes("a\u00a7\u00abb", U'\u00ab', U'\u00a7', state));
+  EXPECT_FALSE(ScanCSVQuotes("c\u00ab\u00a7d", U'\u00ab', U'\u00a7', state));
+}
+
+// The text form of a delimiter or a quote: one character as written in UTF-8, or "#" and its code
+// (the form the wizard writes for every character outside "!" to code 127); anything longer is
+// refused.
+TEST(CodePointText, RoundTripsAndRefusesMoreThanOneCharacter) {
+  struct Case {
+    char32_t c;
+    const char* text;
+  };
+  const Case cases[] = {{U',', ","}, {U'\t', "#9"}, {U' ', "#32"}, {0, "#0"}, {U'\u00a7', "#167"}, {U'\u20ac', "#8364"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CodePointToText(c.c), c.text);
+    char32_t read = U'?';
+    EXPECT_TRUE(TextToCodePoint(c.text, U';', read)) << c.text;
+    EXPECT_EQ(read, c.c) << c.text;
+  }
+  struct Read {
+    const char* text;
+    char32_t c;
+  };
+  for (const Read& r : {Read{"\u00a7", U'\u00a7'}, Read{"\U0001F600", U'\U0001F600'}, Read{"#", U'#'}, Read{"", U';'}}) {
+    char32_t read = U'?';
+    EXPECT_TRUE(TextToCodePoint(r.text, U';', read)) << r.text;
+    EXPECT_EQ(read, r.c) << r.text;
+  }
+  for (const char* text : {"ab", "\u00a7\u00a7", "#x", "#-1", "# 5", "#1114112", "#55296", "\xA7"}) {
+    char32_t read = U'?';
+    EXPECT_FALSE(TextToCodePoint(text, U';', read)) << text;
+    EXPECT_EQ(read, U'?') << text;
+  }
+}

@@ -36,12 +36,13 @@ TQImportFormats Formats(bool european) {
   return formats;
 }
 
-Outcome Convert(const TDestinationColumn& column, const char* text, bool european = false) {
+Outcome Convert(const TDestinationColumn& column, const char* text, bool european = false, bool logical = false) {
   TQImportFormats formats = Formats(european);
   formats.SaveProcessFormats();
   formats.ApplyProcessFormats();
   TQImportCol col;
   col.Value = text;
+  col.LogicalLetters = logical;
   std::string out;
   TConversion kind;
   std::string_view result = TValueConverter(formats).Convert(column, col, out, kind);
@@ -246,7 +247,13 @@ TEST(ValueConversion, EachTypesLimits) {
       {Column("time"), "839:00:00", Failed("'839:00:00' is outside the TIME range -838:59:59 to 838:59:59")},
       {Column("time"), "10:60", Failed("'10:60' is not a time in the form hh:nn:ss (TimeSeparator)")},
       {Column("datetime(6)"), "2024-03-05 10:30:15.5", Value("2024-03-05 10:30:15.5")},
-      {Column("datetime(6)"), "2024-03-05 10:30:15.1234567", Value("2024-03-05 10:30:15.1234567")},  // the server's to cut
+      // Digits beyond the column's fraction are cut, not rounded.
+      {Column("datetime(6)"), "2024-03-05 10:30:15.1234567", Value("2024-03-05 10:30:15.123456")},
+      {Column("datetime(2)"), "2024-03-05 10:30:15.999", Value("2024-03-05 10:30:15.99")},
+      {Column("datetime"), "2024-03-05 10:30:15.5", Value("2024-03-05 10:30:15")},
+      {Column("time(6)"), "10:30:15.9999999", Value("10:30:15.999999")},
+      {Column("time"), ".5", Value("00:00:00")},
+      {Column("timestamp"), "2038-01-19 03:14:07.9", Value("2038-01-19 03:14:07")},
       {Column("timestamp"), "1970-01-01 00:00:01", Value("1970-01-01 00:00:01")},
       {Column("timestamp"), "1960-01-01", Failed("'1960-01-01' is outside the TIMESTAMP range 1970-01-01 00:00:01 to 2038-01-19 03:14:07")},
       {Column("timestamp(6)"), "2038-01-19 03:14:07.5", Failed("'2038-01-19 03:14:07.5' is outside the TIMESTAMP range 1970-01-01 00:00:01 to 2038-01-19 03:14:07")},
@@ -470,4 +477,27 @@ TEST(ValueStore, EachKindReachesItsField) {
     StoreConvertedValue(flag, DescribeField(flag), text);
     EXPECT_EQ(flag.AsVariant(), TVariant::Boolean(text[0] == 'Y')) << text;
   }
+}
+
+// A DBF logical field's letters in number columns, besides the run's words; other sources' letters
+// are no numbers, and a text column keeps the letter.
+TEST(ValueConversion, LogicalLettersFromADbf) {
+  struct Case {
+    const char* type;
+    const char* text;
+    bool logical;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"tinyint(1)", "T", true, Value("1")},  {"tinyint(1)", "t", true, Value("1")},
+      {"tinyint(1)", "Y", true, Value("1")},  {"int(11)", "y", true, Value("1")},
+      {"int(11)", "F", true, Value("0")},     {"int(11)", "f", true, Value("0")},
+      {"tinyint(1)", "N", true, Value("0")},  {"tinyint(1)", "n", true, Value("0")},
+      {"int(11)", "?", true, Null()},         {"int(11)", "", true, Null()},
+      {"int(11)", "yes", true, Value("1")},   {"int(11)", "X", true, Failed("'X' is not a number")},
+      {"int(11)", "T", false, Failed("'T' is not a number")},
+      {"varchar(5)", "T", true, Value("T")}, {"varchar(5)", "?", true, Value("?")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Convert(Column(c.type), c.text, false, c.logical), c.outcome) << c.type << " " << c.text;
 }

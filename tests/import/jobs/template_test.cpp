@@ -38,20 +38,29 @@ TEST(Template, FileSectionNamesAndReadingStopsAtTheFirstGap) {
   EXPECT_EQ(job.Text(1).Delimiter, '\0');  // fixed width
 }
 
-TEST(Template, DatabasesAreSharedWithoutRegardToCaseAndReadTheirScriptsOnce) {
+// Database names are compared as written, as a server with lower_case_table_names=0 compares them:
+// Shop and shop are two databases, each with the script sections of its own name (the ending in any
+// case), read once however many files name it.
+TEST(Template, DatabasesAreSharedByTheirExactNameAndReadTheirScriptsOnce) {
   TTempDir dir;
   TJob job;
-  job.Read(IniOf(dir, FileSection(0, "Shop", 3) + FileSection(1, "shop", 3) + FileSection(2, "other", 3) +
-                          "[SHOP_before_import_script]\nline0=  create table x (i int);\nline1=insert into x values (1);\n"
-                          "[Shop_AFTER_IMPORT_SCRIPT]\nline0=drop table x\n"));
+  job.Read(IniOf(dir, FileSection(0, "Shop", 3) + FileSection(1, "shop", 3) + FileSection(2, "Shop", 3) +
+                          "[Shop_before_import_script]\nline0=  create table x (i int);\nline1=insert into x values (1);\n"
+                          "[Shop_AFTER_IMPORT_SCRIPT]\nline0=drop table x\n[shop_BEFORE_IMPORT_SCRIPT]\nline0=select 2\n"
+                          "[SHOP_BEFORE_IMPORT_SCRIPT]\nline0=select 3\n"));
   ASSERT_EQ(job.Databases.Count(), 2);
   TkvImportDatabase& shop = job.Databases.GetItem(0);
   EXPECT_EQ(shop.Name, "Shop");
   EXPECT_EQ(shop.FileCount, 2);
   EXPECT_EQ(shop.BeforeScript, (TStringList{"create table x (i int);", "insert into x values (1);"}));
   EXPECT_EQ(shop.AfterScript, (TStringList{"drop table x"}));
-  EXPECT_EQ(job.Databases.GetItem(1).BeforeScript.Count(), 0);
-  EXPECT_EQ(job.Files.GetItem(1).DatabaseIndex, 0);
+  TkvImportDatabase& lower = job.Databases.GetItem(1);
+  EXPECT_EQ(lower.Name, "shop");
+  EXPECT_EQ(lower.FileCount, 1);
+  EXPECT_EQ(lower.BeforeScript, (TStringList{"select 2"}));
+  EXPECT_EQ(lower.AfterScript.Count(), 0);
+  EXPECT_EQ(job.Files.GetItem(1).DatabaseIndex, 1);
+  EXPECT_EQ(job.Files.GetItem(2).DatabaseIndex, 0);
 }
 
 TEST(Template, ValueFormsAndTheirDefaults) {
@@ -64,6 +73,10 @@ TEST(Template, ValueFormsAndTheirDefaults) {
       {"[FILE_00_BASE_FORMATS]\nDateSeparator=#32\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Formats().DateSeparator, ' '); }},
       {"[FILE_00_BASE_FORMATS]\nDateSeparator=ab\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Formats().DateSeparator, '/'); }},
       {"[FILE_00_CSV]\nCSVDelimiter=#9\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Delimiter, '\t'); }},
+      {"[FILE_00_CSV]\nCSVDelimiter=\u00a7\nCSVQuote=#171\n", [](TJob& j) {
+         EXPECT_EQ(j.Text(0).Delimiter, U'\u00a7');
+         EXPECT_EQ(j.Text(0).Quote, U'\u00ab');
+       }},
       {"[FILE_00_CSV]\nCSVDelimiter=\nCSVQuote=#0\n", [](TJob& j) {
          EXPECT_EQ(j.Text(0).Delimiter, ',');
          EXPECT_EQ(j.Text(0).Quote, '\0');
@@ -175,6 +188,11 @@ TEST(Template, EnumeratedAndNumericKeysAreReadStrictly) {
       {3, "DATA_FORMATS_ID", "CharSet", "3", "Unknown char set"},
       {3, "DATA_FORMATS_ID", "GeneratorStep", "1x", "Bad generator step"},
       {3, "CSV", "SkipRows", "-1", "Bad number of lines to skip"},
+      {3, "CSV", "CSVDelimiter", "\u00a7", nullptr},
+      {3, "CSV", "CSVDelimiter", "#8364", nullptr},
+      {3, "CSV", "CSVDelimiter", "\u00a7\u00a7", "Bad delimiter"},
+      {3, "CSV", "CSVDelimiter", "#x", "Bad delimiter"},
+      {3, "CSV", "CSVQuote", "''", "Bad quote character"},
       {0, "XLS", "SkipCols", "-2", "Bad number of columns to skip"},
       {3, "MAP", "id", "1", nullptr},
       {3, "MAP", "id", "0", "Bad map value"},
@@ -313,7 +331,8 @@ TEST(Template, Windows1252FileNamesKeepTheirBytes) {
 }
 
 // Keys that the reader does not know are listed in the sections whose keys are fixed; the map, the
-// word lists, key columns, replacements and scripts have keys of their own choosing.
+// word lists, key columns, replacements and scripts have keys of their own choosing. A script section
+// whose database no file names exactly never runs, and says so.
 TEST(Template, UnknownKeysOfFixedSections) {
   TTempDir dir;
   TIniFile ini(dir.Write(
@@ -323,7 +342,8 @@ TEST(Template, UnknownKeysOfFixedSections) {
       "DecimalSeperator=,\nShortDate=dd.mm.yyyy\n[FILE_00_BOOLEAN_TRUE]\nwhatever=ja\n[FILE_00_DATA_FORMATS_PRICE]\n"
       "NullValue=-\nNulValue=x\n[FILE_00_DATA_FORMATS_PRICE_REPLACEMENTS]\nItem_0=a=b\nfree=c\n"
       "[FILE_00_IMPORT_OPTIONS]\nImportMode=0\nCommitAfterDon=1\n[FILE_00_KEY_COLUMNS]\nkey=id\n"
-      "[db_BEFORE_IMPORT_SCRIPT]\nfirst=SELECT 1\n[FILE_02]\nTableName=never read\n"));
+      "[db_BEFORE_IMPORT_SCRIPT]\nfirst=SELECT 1\n[DB_after_import_script]\nline0=SELECT 2\n[FILE_02]\n"
+      "TableName=never read\n"));
   EXPECT_EQ(UnknownTemplateKeys(ini), (std::vector<std::string>{
                                           "unknown key Passwort in section CONNECTION",
                                           "unknown key filename in section FILE_00",
@@ -331,5 +351,7 @@ TEST(Template, UnknownKeysOfFixedSections) {
                                           "unknown key DecimalSeperator in section FILE_00_BASE_FORMATS",
                                           "unknown key NulValue in section FILE_00_DATA_FORMATS_PRICE",
                                           "unknown key CommitAfterDon in section FILE_00_IMPORT_OPTIONS",
+                                          "section DB_after_import_script names no database of the files (names are "
+                                          "compared with regard to case)",
                                       }));
 }

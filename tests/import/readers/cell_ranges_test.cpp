@@ -41,8 +41,7 @@ TEST(CellRanges, ParsesCellsInTextOrder) {
       {"C1-A1", {{3, 1}, {2, 1}, {1, 1}}},
       {"A3-A1;C2;", {{1, 3}, {1, 2}, {1, 1}, {3, 2}}},
       {"AY3-BB3", {{51, 3}, {52, 3}, {53, 3}, {54, 3}}},
-      {"IZ1", {{256, 1}}},
-      {"A0", {{1, 0}}},
+      {"IV65536", {{256, 65536}}},
       {"", {}},
       {"   ", {}},
   };
@@ -56,7 +55,10 @@ TEST(CellRanges, ParsesCellsInTextOrder) {
 }
 
 TEST(CellRanges, RejectsInvalidTexts) {
-  for (const char* text : {"A1-B2", "A", "A1-", "1A", "A1;;", "A1-B", "A1,B2", "A1 B2", "A-1", "A1-A2-A3"}) {
+  // Cells that no worksheet holds are refused too, rather than read from another cell (IW1 is no
+  // IV1) or left out: a column past IV, row 0, a row past 65536 (a range may only reach past it).
+  for (const char* text : {"A1-B2", "A", "A1-", "1A", "A1;;", "A1-B", "A1,B2", "A1 B2", "A-1", "A1-A2-A3", "IW2",
+                           "IZ1", "AAA1", "C0", "A1;C0;A2", "A0-A5", "B3-IW3", "A65537", "A70000-A70005"}) {
     TSetOfCells set;
     set.AddCell(TCell(1, 1, ""));
     EXPECT_FALSE(ParseCellRanges(&set, text)) << text;
@@ -149,7 +151,7 @@ TEST(CellRanges, CompactsNeighbouringCells) {
   const Case cases[] = {
       {"A1;A2;A3;C5", "A1-A3;C5;"}, {" a1-a1; b1 ", "A1-B1;"},     {"A3;A2;A1", "A3-A1;"},
       {"A1-A3;A4-A6", "A1-A6;"},    {"A1-A3;A2", "A1-A3;A2;"},    {"A3-A1;A2", "A3-A1;A2;"},
-      {"A1;A2-A0", "A1;A2-A0;"},    {"A1;A1", "A1;A1;"},          {"A1;B2", "A1;B2;"},
+      {"A1;A2-A0", "A1;A2-A0"},    {"A1;A1", "A1;A1;"},          {"A1;B2", "A1;B2;"},
       {"A1-B2", "A1-B2"},           {"  ", ""},                   {"C7-C7", "C7;"},
   };
   for (const auto& c : cases) {

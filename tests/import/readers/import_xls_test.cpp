@@ -82,6 +82,12 @@ TEST(ImportXLS, RowsFollowTheCellSets) {
       {"row range past the last column", {"r=A2-IV2"}, qirMax, 0, 0, 0, {"a2", "", "2", "", "1234.5", "true"}},
       {"a cell past the data between others stays", {"m=A9;A500;A10"}, qirMax, 0, 0, 0, {"a9", "", "a10"}},
       {"a set wholly past the data", {"x=A11-A20", "name=A9-A10"}, qirMax, 0, 0, 0, {"|a9", "|a10"}},
+      {"a cell past the data keeps its row", {"name=A2-A4", "price=C11;C2;C3"}, qirMax, 0, 0, 0, {"a2|", "a3|2", "a4|3"}},
+      {"a cell past the data last keeps its row", {"price=C2;C11"}, qirMax, 0, 0, 0, {"2", ""}},
+      {"leading rows past the data go only from every set", {"name=A2-A3", "up=C12-C4"}, qirMax, 0, 0, 0,
+       {"a2|", "a3|", "|", "|", "|", "|", "|", "|5", "|4"}},
+      {"the smallest set counts its cells past the data", {"name=A2-A20", "price=C2-C5;E2-E9"}, qirMin, 0, 0, 0,
+       {"a2|2", "a3|3", "a4|4", "a5|5", "a6|1234.5", "a7|", "a8|", "a9|", "a10|", "|", "|", "|"}},
       {"dates, numbers, booleans", {"d=B3-B4", "n=E2", "b=F2"}, qirMax, 0, 0, 0, {"2003-01-01|1234.5|true", "2003-01-01 12:00:00||"}},
   };
   for (const auto& c : cases)

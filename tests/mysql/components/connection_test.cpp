@@ -231,6 +231,75 @@ TEST_F(Components, ATransactionTheServerEndedIsNeitherUsedNorCommitted) {
   }
 }
 
+// A COMMIT that does not come back well ends the transaction for the component. The server refuses it
+// (it waits for a backup's block of commits longer than the session's lock_wait_timeout), or the
+// connection is killed while it waits: then nobody can say whether the server made it. Either way the
+// next statement, expression and COMMIT are refused until a rollback, so that nothing sent after it
+// becomes permanent in its place.
+TEST_F(Components, AStatementAfterAFailedCommitIsRefused) {
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed during COMMIT" : "COMMIT rejected");
+    admin->Exec("DELETE FROM `" + database + "`.t");
+    TZMySqlTransact shared;
+    MakeShared(shared);
+    shared.Connect();
+    const std::string id = shared.EvaluateExpression("CONNECTION_ID()");
+    if (!killed) shared.ExecuteSql("SET SESSION lock_wait_timeout = 1");
+    shared.ExecuteSql("INSERT INTO t VALUES (1, 'a')");
+    auto backup = Session(true);
+    ASSERT_TRUE(backup->Open());
+    backup->Exec("BACKUP STAGE START");
+    backup->Exec("BACKUP STAGE BLOCK_COMMIT");
+    bool unknown = false, ended = false;
+    std::string failure;
+    std::thread committer([&] {
+      try {
+        shared.Commit();
+      } catch (const ECommitOutcomeUnknown& error) {
+        unknown = true;
+        failure = error.what();
+      } catch (const ETransactionEnded& error) {
+        ended = true;
+        failure = error.what();
+      }
+    });
+    if (killed) {
+      auto watcher = Session(true);
+      ASSERT_TRUE(watcher->Open());
+      // Once the COMMIT waits for the block, and not before, the connection is killed.
+      for (int i = 0; i < 2000 && watcher->Value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id +
+                                                 " AND STATE = 'Waiting for backup lock'") != "1";
+           ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      watcher->Exec("KILL " + id);
+    }
+    committer.join();
+    // The server takes back what a COMMIT that did not come back well held: a reader of uncommitted
+    // rows sees none of it.
+    auto dirty = Session(true);
+    ASSERT_TRUE(dirty->Open());
+    dirty->Exec("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED");
+    EXPECT_EQ(dirty->Value("SELECT COUNT(*) FROM t"), "0");
+    backup->Exec("BACKUP STAGE END");
+    EXPECT_EQ(unknown, killed) << failure;
+    EXPECT_EQ(ended, !killed) << failure;
+    EXPECT_TRUE(killed ? Contains(failure, "Lost connection") || Contains(failure, "killed")
+                       : Contains(failure, "Lock wait timeout"))
+        << failure;
+    EXPECT_NE(shared.TransactionLost(), "");
+    EXPECT_THROW(shared.ExecuteSql("INSERT INTO t VALUES (2, 'b')"), ETransactionEnded);
+    EXPECT_TRUE(Contains(ErrorOf([&] { shared.ExecuteSql("INSERT INTO t VALUES (2, 'b')"); }), "Statement not sent"));
+    EXPECT_TRUE(Contains(ErrorOf([&] { shared.EvaluateExpression("1"); }), "Statement not sent"));
+    EXPECT_TRUE(Contains(ErrorOf([&] { shared.Commit(); }), "COMMIT not sent"));
+    EXPECT_EQ(admin->Value("SELECT COUNT(*) FROM `" + database + "`.t"), "0");
+    if (killed) continue;
+    shared.Rollback();  // the next transaction is used again
+    shared.ExecuteSql("INSERT INTO t VALUES (3, 'c')");
+    shared.Commit();
+    EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + database + "`.t"), "3");
+  }
+}
+
 // A lock-wait timeout ends only the statement on a server that does not roll back the transaction for
 // it (innodb_rollback_on_timeout off, the default): the transaction stands and commits what it holds.
 TEST_F(Components, ALockWaitTimeoutLeavesTheTransactionStanding) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/errors.h"
 #include "platform/format_settings.h"
 #include "tests/mysql/sql/decimal_separator_guard.h"
 #include "tests/mysql/dataset/dataset_fixture.h"
@@ -500,17 +501,30 @@ TEST_F(DatasetTest, AFailedEditPutsBackItsRecord) {
 
 // A statement that the server takes only with warnings (here outside strict mode) changed a value on
 // its way in: the post fails with the server's first warning, and the texts kept in the store are
-// never cut to the column.
+// never cut to the column. The statement cannot be taken back alone: the transaction is rolled back
+// with it, so that the row that failed is not stored, and the failure says the transaction ended.
 TEST_F(DatasetTest, APostTheServerTookWithWarningsFails) {
   Admin("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(3))");
   Open("select * from t limit 0");
   transact.ExecuteSql("SET SESSION sql_mode = ''");
+  transact.ExecuteSql("INSERT INTO t VALUES (9, 'old')");
   query.Append();
   query.FieldByName("id").SetAsInteger(1);
   query.FieldByName("name").SetAsString("abcdef");
   EXPECT_EQ(query.FieldByName("name").AsString(), "abcdef");
-  EXPECT_EQ(ErrorOf([&] { query.Post(); }), "Data truncated for column 'name' at row 1");
+  std::string consequence;
+  try {
+    query.Post();
+    ADD_FAILURE() << "the post did not fail";
+  } catch (const ETransactionEnded& error) {
+    EXPECT_EQ(std::string(error.what()), "Data truncated for column 'name' at row 1");
+    consequence = error.Consequence;
+  }
+  EXPECT_EQ(consequence, "The server changed a value on its way in (Warning 1265: Data truncated for column 'name' at "
+                         "row 1), which cannot be taken back alone: the open transaction was rolled back, and with it "
+                         "the rows since the last commit");
   EXPECT_EQ(transact.LastWarningCount(), 1u);
+  EXPECT_EQ(transact.EvaluateExpression("COUNT(*) FROM t"), "0");
   query.Cancel();
   query.Append();
   query.FieldByName("id").SetAsInteger(2);

@@ -78,7 +78,12 @@ TEST(SqlValues, ValueToSqlTextKeepsNumbersWhole) {
       {TVariant::Date(EncodeDate(2003, 7, 4) + 0.5), ftDate, "2003-07-04"},
       {TVariant::Date(EncodeDate(2003, 7, 4) + 0.5), ftTime, "12:00:00"},
       {TVariant::Date(EncodeDate(2003, 7, 4) + 0.5), ftDateTime, "2003-07-04 12:00:00"},
-      {TVariant::Date(0.5), ftDateTime, "0000-00-00 12:00:00"},
+      // A date value is a day like any other, day 0 (1899-12-30) too; the server's zero date reads
+      // as the number 0 and goes back as it came.
+      {TVariant::Date(0.5), ftDateTime, "1899-12-30 12:00:00"},
+      {TVariant::Date(0), ftDateTime, "1899-12-30"},
+      {TVariant::Date(0), ftDate, "1899-12-30"},
+      {TVariant::Date(-1.25), ftDateTime, "1899-12-29 06:00:00"},
       {TVariant::Integer(0), ftDateTime, "0000-00-00"},
       {TVariant::String("2003-07-04 12:00:00"), ftDateTime, "2003-07-04 12:00:00"},
       {TVariant::String("0000-00-00"), ftDate, "0000-00-00"},

@@ -387,20 +387,31 @@ TEST(SqlBuffer, SetFieldValueConvertsIntoTheColumnsForm) {
   }
 }
 
+// The server's zero date leaves a null column null and goes back as a zero date; a date value of
+// day 0 (1899-12-30) is a date like any other.
 TEST(SqlBuffer, ZeroDateKeepsTheNullFlag) {
   TSqlBuffer store(nullptr);
-  BindColumns(store, {{"d", ftDate, 4}, {"t", ftTime, 4}});
+  BindColumns(store, {{"d", ftDate, 4}, {"t", ftTime, 4}, {"s", ftDateTime, 8}});
   const TSqlField& date = Column(store, 0);
   TZRecord* record = store.AddRecord();
-  store.SetFieldValue(date, TVariant::Date(0), *record);
-  EXPECT_TRUE(store.IsFieldNull(date, record));
   store.SetFieldText(date, "0000-00-00", *record);  // how the server sends a zero date
+  EXPECT_TRUE(store.IsFieldNull(date, record));
+  store.SetFieldValue(date, TVariant::Integer(0), *record);
   EXPECT_TRUE(store.IsFieldNull(date, record));
 
   store.SetFieldValue(date, TVariant::Date(EncodeDate(2000, 1, 1)), *record);
-  store.SetFieldValue(date, TVariant::Date(0), *record);
+  store.SetFieldText(date, "0000-00-00", *record);
   EXPECT_FALSE(store.IsFieldNull(date, record));
-  EXPECT_EQ(store.GetFieldValue(date, *record), TVariant::Date(0));
+  EXPECT_EQ(store.GetFieldSqlText(date, *record), "0000-00-00");
+
+  TZRecord* dayZero = store.AddRecord();
+  store.SetFieldValue(date, TVariant::Date(0), *dayZero);
+  EXPECT_FALSE(store.IsFieldNull(date, dayZero));
+  EXPECT_EQ(store.GetFieldValue(date, *dayZero), TVariant::Date(0));
+  EXPECT_EQ(store.GetFieldSqlText(date, *dayZero), "1899-12-30");
+  store.SetFieldValue(Column(store, 2), TVariant::Date(0.5), *dayZero);
+  EXPECT_FALSE(store.IsFieldNull(Column(store, 2), dayZero));
+  EXPECT_EQ(store.GetFieldSqlText(Column(store, 2), *dayZero), "1899-12-30 12:00:00");
 
   store.SetFieldValue(Column(store, 1), TVariant::Date(0), *record);  // midnight is a time
   EXPECT_FALSE(store.IsFieldNull(Column(store, 1), record));

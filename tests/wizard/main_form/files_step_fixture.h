@@ -26,13 +26,11 @@
 #include "tests/wizard/home_dir.h"
 #include "tests/wizard/job_items.h"
 #include "tests/wizard/modal_answer.h"
+#include "tests/wizard/test_server.h"
 #include "wizard/dialogs/import_type_dialog.h"
 #include "wizard/dialogs/tables_dialog.h"
 #include "wizard/main_form/bottom_frame.h"
 #include "wizard/main_form/import_wizard.h"
-
-inline QString TestEnv(const char* name) { return qEnvironmentVariable(name); }
-inline bool TestServerAvailable() { return !TestEnv("KV_TEST_PORT").isEmpty() && !TestEnv("KV_TEST_USER").isEmpty(); }
 
 inline constexpr char DatabaseA[] = "kv_files_a";
 inline constexpr char DatabaseB[] = "kv_files_b";

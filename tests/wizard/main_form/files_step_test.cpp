@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "tests/wizard/main_form/files_step_test_base.h"
 #include "tests/wizard/wizard_test_main.h"
@@ -278,6 +279,38 @@ class FilesStepTest : public TFilesStepTest {
     QCOMPARE(JobDatabases(*form), QStringList{"kv_files_a:2"});
     QCOMPARE(ListTexts(form->lstDatabases), QStringList{DatabaseA});
     QCOMPARE(JobFiles(*form), QStringList({"first.csv>kv_files_a.people", "second.csv>kv_files_a.items"}));
+  }
+
+  // The table dialog opens on a database of the server's users (none of its own schemas) at first,
+  // then on the database chosen last when a file is added, and on the file's own for Change Table.
+  void tableDialogOpensOnTheChosenDatabase() {
+    QStringList offered;  // "database.table" as each table dialog opened
+    const auto noting = [&offered](TModalAnswer answer) -> TModalAnswer {
+      return [&offered, answer](QWidget* modal) {
+        auto* dialog = qobject_cast<TfmTables*>(modal);
+        QVERIFY(dialog);
+        const QTreeWidgetItem* table = dialog->lstTables->currentItem();
+        offered << dialog->cbDatabases->currentText() + "." + (table ? table->text(0) : QString());
+        answer(modal);
+      };
+    };
+    auto form = case_.WithFiles({"first.csv", "second.csv"}, {noting(ChooseTable(DatabaseB, "other")),
+                                                              noting(ChooseTable(DatabaseA, "items"))});
+    QCOMPARE(offered.size(), 2);
+    const QString first = offered[0].section('.', 0, 0);
+    for (const char* schema : {"information_schema", "performance_schema", "mysql", "sys"}) QVERIFY(first != schema);
+    QCOMPARE(offered[1], QString(DatabaseB) + ".other");
+
+    form->lstFiles->setCurrentRow(0);
+    Answer({noting(ChooseTable(DatabaseA, "people"))});
+    form->btnSelectTable->click();
+    form->lstFiles->setCurrentRow(1);
+    Answer({noting(ChooseTable(DatabaseB, "other"))});
+    form->btnSelectTable->click();
+    Answer({ChooseFiles(case_.Sources->Folder, {"UPPER.CSV"}), noting(ChooseTable(DatabaseA, "people"))});
+    form->actAddFile->trigger();
+    QCOMPARE(offered.mid(2), QStringList({QString(DatabaseB) + ".other", QString(DatabaseA) + ".items",
+                                          QString(DatabaseB) + ".other"}));
   }
 
   // Another session changes a destination while the user is on the step: no lock of the fields read

@@ -13,7 +13,7 @@ class TFilesStepTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!TestServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
+    KV_NEED_TEST_SERVER();
     MakeFilesDatabases();
   }
   void cleanupTestCase() { DropFilesDatabases(); }

@@ -17,6 +17,7 @@
 #include "tests/mysql/driver/driver_session.h"
 #include "tests/wizard/home_dir.h"
 #include "tests/wizard/modal_answer.h"
+#include "tests/wizard/test_server.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/main_form/bottom_frame.h"
 #include "wizard/main_form/import_wizard.h"
@@ -24,9 +25,6 @@
 
 namespace {
 
-QString Env(const char* name) { return qEnvironmentVariable(name); }
-std::string EnvText(const char* name) { return Env(name).toStdString(); }
-bool ServerAvailable() { return !Env("KV_TEST_PORT").isEmpty() && !Env("KV_TEST_USER").isEmpty(); }
 
 const char RunDatabase[] = "kv_wizard_run";
 const QRegularExpression Stamp("^\\d\\d:\\d\\d:\\d\\d:\\d{3} - ");
@@ -109,9 +107,9 @@ class ImportRunTest : public QObject {
   std::unique_ptr<TDriverSession> Session(const std::string& database) {
     auto session = std::make_unique<TDriverSession>();
     session->Connect.Host = "localhost";
-    session->Connect.Port = EnvText("KV_TEST_SOCKET");
-    session->Connect.Login = EnvText("KV_TEST_USER");
-    session->Connect.Password = EnvText("KV_TEST_PASSWORD");
+    session->Connect.Port = TestEnvText("KV_TEST_SOCKET");
+    session->Connect.Login = TestEnvText("KV_TEST_USER");
+    session->Connect.Password = TestEnvText("KV_TEST_PASSWORD");
     session->Connect.Database = database;
     return session;
   }
@@ -166,7 +164,7 @@ class ImportRunTest : public QObject {
 
  private slots:
   void initTestCase() {
-    if (!ServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
+    KV_NEED_TEST_SERVER();
     admin_ = Session("");
     QVERIFY(admin_->Open());
   }
@@ -181,7 +179,7 @@ class ImportRunTest : public QObject {
     form_ = std::make_unique<TfmImportWizard>();
     form_->Prefs().ConfirmQuit = false;
     form_->Prefs().Host = "db.example";
-    ConnectToServer("localhost", EnvText("KV_TEST_SOCKET"), EnvText("KV_TEST_USER"), EnvText("KV_TEST_PASSWORD"));
+    ConnectToServer("localhost", TestEnvText("KV_TEST_SOCKET"), TestEnvText("KV_TEST_USER"), TestEnvText("KV_TEST_PASSWORD"));
     form_->SetStep(4);
     form_->show();
   }
@@ -561,8 +559,8 @@ class ImportRunTest : public QObject {
     std::ifstream in(std::string(KV_FIXTURES) + "/../../examples/demo.itm");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::pair<std::string, std::string> fills[] = {
-        {"@HOST@", EnvText("KV_TEST_HOST")}, {"@PORT@", EnvText("KV_TEST_PORT")},
-        {"@LOGIN@", EnvText("KV_TEST_USER")}, {"@PASSWORD@", EnvText("KV_TEST_PASSWORD")},
+        {"@HOST@", TestEnvText("KV_TEST_HOST")}, {"@PORT@", TestEnvText("KV_TEST_PORT")},
+        {"@LOGIN@", TestEnvText("KV_TEST_USER")}, {"@PASSWORD@", TestEnvText("KV_TEST_PASSWORD")},
         {"@EXAMPLES@", std::string(KV_FIXTURES) + "/../../examples"}};
     for (const auto& [mark, value] : fills)
       for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);

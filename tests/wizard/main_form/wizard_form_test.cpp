@@ -1,12 +1,15 @@
 // The main window without a server: start state, step rules, the connection page's fields, quit,
-// the finish page, the Tools menu, the preferences dialog, the settings file's problems, and the
-// files page's options frame and file list fitting the window.
+// the finish page, the Tools menu, the preferences dialog, the settings file's problems, the help
+// pages of the steps and tabs, and the files page's options frame and file list fitting the window.
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,10 +18,14 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "tests/wizard/home_dir.h"
 #include "tests/wizard/job_items.h"
@@ -38,6 +45,60 @@
 namespace {
 
 QString CurrentPage(const TfmImportWizard& form) { return form.pgMain->currentWidget()->objectName(); }
+
+QString HelpPage(const std::string& keyword) {
+  return QString(KV_HELP_PAGES) + "/index" + QString::fromStdString(keyword) + ".html";
+}
+
+// A help page's text as a reader sees it.
+QString HelpText(const std::string& keyword) {
+  QFile file(HelpPage(keyword));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QTextDocumentFragment::fromHtml(QString::fromUtf8(file.readAll())).toPlainText().simplified();
+}
+
+// A caption as it is shown: "&&" shows one "&", a single "&" marks the shortcut.
+QString Shown(const QString& caption) {
+  QString shown;
+  for (int i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && ++i == caption.size()) break;
+    shown += caption[i];
+  }
+  return shown.simplified();
+}
+
+// The captions of the controls shown inside `area` (outside the `except` ones) that the help page of
+// `keyword` does not name. Labels that show values or long hints are no captions.
+QStringList MissingCaptions(QWidget* area, const QList<QWidget*>& except, const std::string& keyword) {
+  const QString help = HelpText(keyword);
+  QStringList missing;
+  for (QWidget* widget : area->findChildren<QWidget*>()) {
+    const auto inside = [widget](QWidget* other) { return other == widget || other->isAncestorOf(widget); };
+    if (widget->isHidden() || widget->window() != area->window() || std::any_of(except.begin(), except.end(), inside))
+      continue;  // file dialogs are windows of their own
+    QString caption;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      const QString name = label->objectName();
+      if (!label->wordWrap() && !name.endsWith("Value") && !name.endsWith("Selected")) caption = label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      if (!qobject_cast<QToolButton*>(button)) caption = button->text();
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+      caption = group->title();
+    }
+    caption = Shown(caption);
+    if (!caption.isEmpty() && !help.contains(caption)) missing << widget->objectName() + ": " + caption;
+  }
+  return missing;
+}
+
+// Makes `page` the shown page of its tab widget and of every tab widget around it.
+void ShowTab(QWidget* page) {
+  for (QWidget* widget = page; widget; widget = widget->parentWidget()) {
+    QWidget* stack = widget->parentWidget();
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (tabs && tabs->indexOf(widget) >= 0) tabs->setCurrentWidget(widget);
+  }
+}
 bool NextEnabled(const TfmImportWizard& form) { return form.frBottom->btnNext->isEnabledTo(form.frBottom); }
 
 }  // namespace
@@ -72,7 +133,7 @@ class WizardFormTest : public QObject {
     QCOMPARE(CurrentPage(*form), QString("tsStart"));
     QCOMPARE(form->frStep->laStep->text(), QString("Welcome to Kelvado Wizard!"));
     QCOMPARE(form->frStep->laTip->text(), QString());
-    QCOMPARE(form->laTip_00->text(), QString("CLick 'Next' to start working with the wizard."));
+    QCOMPARE(form->laTip_00->text(), QString("Click 'Next' to start working with the wizard."));
     QCOMPARE(form->frBottom->btnNext->text(), QString("Next >"));
     QVERIFY(!form->frBottom->btnBack->isEnabledTo(form->frBottom));
     QVERIFY(NextEnabled(*form));
@@ -247,6 +308,46 @@ class WizardFormTest : public QObject {
     QCOMPARE(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n");
     InstallHelpViewer(nullptr);
     qputenv("PATH", path);
+  }
+
+  // Every step, and on the files step every tab of the options frame, has a help page, and each tab's
+  // page names every control that the tab shows (the step's page those of the file list).
+  void helpPageForEveryStepAndTab() {
+    auto form = NewForm();
+    for (int step = 0; step <= 4; ++step) {
+      form->SetStep(step);
+      QVERIFY2(QFileInfo::exists(HelpPage(form->HelpKeyword())), form->HelpKeyword().c_str());
+    }
+    form->Databases().Add().Name = "shop";
+    form->SetStep(2);
+    TfrImportOptions* frame = form->frImportOptions;
+    QCOMPARE(form->HelpKeyword(), std::string("30"));  // no file selected: the step's own page
+    QStringList missing = MissingCaptions(form->tsMap, {frame, form->frStep}, form->HelpKeyword());
+    for (QAction* action : {form->actAddFile, form->actRemFile})
+      if (!HelpText(form->HelpKeyword()).contains(action->text())) missing << action->text();
+
+    TkvImportFile& file = form->Files().AddFile(iftCSV, 0, WizardFixture("semicolon.csv"), "items");
+    file.FieldNames = {"ID", "NAME", "CITY"};
+    form->AddFileItem(file);
+    form->lstFiles->setCurrentRow(0);
+    std::set<std::string> tabKeywords;
+    for (QTabWidget* tabs : frame->findChildren<QTabWidget*>()) {
+      for (int i = 0; i < tabs->count(); ++i) {
+        ShowTab(tabs->widget(i));
+        const std::string keyword = form->HelpKeyword();
+        QVERIFY2(keyword != "30" && QFileInfo::exists(HelpPage(keyword)), qPrintable(tabs->tabText(i)));
+        tabKeywords.insert(keyword);
+        if (!HelpText(keyword).contains(tabs->tabText(i))) missing << tabs->tabText(i);
+      }
+    }
+    QCOMPARE(tabKeywords, (std::set<std::string>{"31", "32", "33", "34"}));
+    for (QWidget* page : std::initializer_list<QWidget*>{frame->tsMap, frame->tshBaseFormats, frame->tshDataFormats,
+                                                         frame->tshCommitOptions, frame->tshImportMode,
+                                                         frame->tshKeyColumns}) {
+      ShowTab(page);
+      missing << MissingCaptions(page, {}, form->HelpKeyword());
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" | ")));
   }
 
   void skipScriptStep() {

@@ -18,6 +18,7 @@
 #include "platform/field.h"
 #include "tests/wizard/home_dir.h"
 #include "tests/wizard/modal_answer.h"
+#include "tests/wizard/test_server.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/common/kelvado_preferences.h"
 #include "wizard/dialogs/tables_dialog.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-QString Env(const char* name) { return qEnvironmentVariable(name); }
-bool ServerAvailable() { return !Env("KV_TEST_PORT").isEmpty() && !Env("KV_TEST_USER").isEmpty(); }
 
 // The server's id of the shared connection.
 QString ConnectionId() {
@@ -63,8 +62,8 @@ class WizardServerTest : public QObject {
   std::unique_ptr<TFreshHome> home_;
 
   void Connect() {
-    ConnectToServer("localhost", Env("KV_TEST_SOCKET").toStdString(), Env("KV_TEST_USER").toStdString(),
-                    Env("KV_TEST_PASSWORD").toStdString());
+    ConnectToServer("localhost", TestEnv("KV_TEST_SOCKET").toStdString(), TestEnv("KV_TEST_USER").toStdString(),
+                    TestEnv("KV_TEST_PASSWORD").toStdString());
   }
   // Step 1 of a new window with the login and password of the test user.
   std::unique_ptr<TfmImportWizard> OnStep1(bool remote, const QString& host, const QString& port,
@@ -75,14 +74,14 @@ class WizardServerTest : public QObject {
     form->rgConnectTypeGroup->button(remote ? 1 : 0)->click();
     if (remote) form->edHost->setEditText(host);
     form->edPort->setEditText(port);
-    form->edLogin->setText(Env("KV_TEST_USER"));
+    form->edLogin->setText(TestEnv("KV_TEST_USER"));
     form->edPassword->setText(password);
     return form;
   }
 
  private slots:
   void initTestCase() {
-    if (!ServerAvailable()) QSKIP("KV_TEST_* not set: no test server");
+    KV_NEED_TEST_SERVER();
     CreateConnection();
     Connect();
     for (const char* database : {TablesDatabase, EmptyDatabase}) {
@@ -94,7 +93,7 @@ class WizardServerTest : public QObject {
     FreeConnection();
   }
   void cleanupTestCase() {
-    if (!ServerAvailable()) return;
+    if (!TestServerAvailable()) return;
     CreateConnection();
     Connect();
     for (const char* database : {TablesDatabase, EmptyDatabase})
@@ -110,11 +109,11 @@ class WizardServerTest : public QObject {
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("remoteAfter");
     QTest::addColumn<QString>("recentSection");
-    QTest::newRow("socket") << false << "" << Env("KV_TEST_SOCKET") << false << "[LOCALPORTS]\nItem_0=" + Env("KV_TEST_SOCKET");
-    QTest::newRow("tcp") << true << Env("KV_TEST_HOST") << Env("KV_TEST_PORT") << true
-                         << "[HOSTS]\nItem_0=" + Env("KV_TEST_HOST") + "\n\n[PORTS]\nItem_0=" + Env("KV_TEST_PORT");
-    QTest::newRow("remote LOCALHOST is local") << true << "LOCALHOST" << Env("KV_TEST_SOCKET") << false
-                                               << "[LOCALPORTS]\nItem_0=" + Env("KV_TEST_SOCKET");
+    QTest::newRow("socket") << false << "" << TestEnv("KV_TEST_SOCKET") << false << "[LOCALPORTS]\nItem_0=" + TestEnv("KV_TEST_SOCKET");
+    QTest::newRow("tcp") << true << TestEnv("KV_TEST_HOST") << TestEnv("KV_TEST_PORT") << true
+                         << "[HOSTS]\nItem_0=" + TestEnv("KV_TEST_HOST") + "\n\n[PORTS]\nItem_0=" + TestEnv("KV_TEST_PORT");
+    QTest::newRow("remote LOCALHOST is local") << true << "LOCALHOST" << TestEnv("KV_TEST_SOCKET") << false
+                                               << "[LOCALPORTS]\nItem_0=" + TestEnv("KV_TEST_SOCKET");
   }
   void connectFromStep1() {
     QFETCH(bool, remote);
@@ -122,7 +121,7 @@ class WizardServerTest : public QObject {
     QFETCH(QString, port);
     QFETCH(bool, remoteAfter);
     QFETCH(QString, recentSection);
-    auto form = OnStep1(remote, host, port, Env("KV_TEST_PASSWORD"));
+    auto form = OnStep1(remote, host, port, TestEnv("KV_TEST_PASSWORD"));
     QCOMPARE(NextAnsweringFailure(*form), QString());
     QCOMPARE(form->Step(), 2);
     QVERIFY(!form->ConnectionChanged);
@@ -132,11 +131,11 @@ class WizardServerTest : public QObject {
     const std::string settings = home_->ReadSettings();
     QVERIFY2(settings.find(recentSection.toStdString() + "\n") != std::string::npos, settings.c_str());
     QVERIFY(settings.find(std::string("[CONNECTION]\nRemote=") + (remoteAfter ? "1" : "0")) != std::string::npos);
-    QVERIFY(settings.find(Env("KV_TEST_PASSWORD").toStdString()) == std::string::npos);
+    QVERIFY(settings.find(TestEnv("KV_TEST_PASSWORD").toStdString()) == std::string::npos);
   }
 
   void wrongPasswordKeepsStep1() {
-    auto form = OnStep1(false, "", Env("KV_TEST_SOCKET"), "wrong-password");
+    auto form = OnStep1(false, "", TestEnv("KV_TEST_SOCKET"), "wrong-password");
     const QString message = NextAnsweringFailure(*form);
     QVERIFY2(message.contains("Access denied"), qPrintable(message));
     QVERIFY(!message.contains("wrong-password"));
@@ -145,13 +144,13 @@ class WizardServerTest : public QObject {
     QCOMPARE(form->frBottom->laStatus_01->text(), QString());
     QVERIFY(home_->ReadSettings().find("[CONNECTION]") == std::string::npos);
 
-    form->edPassword->setText(Env("KV_TEST_PASSWORD"));  // the next Next tries again
+    form->edPassword->setText(TestEnv("KV_TEST_PASSWORD"));  // the next Next tries again
     QCOMPARE(NextAnsweringFailure(*form), QString());
     QCOMPARE(form->Step(), 2);
   }
 
   void unchangedStepConnectsOnce() {
-    auto form = OnStep1(false, "", Env("KV_TEST_SOCKET"), Env("KV_TEST_PASSWORD"));
+    auto form = OnStep1(false, "", TestEnv("KV_TEST_SOCKET"), TestEnv("KV_TEST_PASSWORD"));
     QCOMPARE(NextAnsweringFailure(*form), QString());
     const QString first = ConnectionId();
     form->frBottombtnBackClick();
@@ -211,6 +210,26 @@ class WizardServerTest : public QObject {
     });
     table = "B";
     QVERIFY(!SelectTable("/data/x.csv", 3, database, prefs, true, table));
+    FreeConnection();
+  }
+
+  // A given database that the server does not list (dropped since it was chosen) is passed over: the
+  // dialog opens on one of the server's user databases instead of failing or showing a server schema.
+  void tableDialogPassesOverAnUnlistedDatabase() {
+    CreateConnection();
+    Connect();
+    TKelvadoPreferences prefs;
+    QString opened = "(not shown)";
+    WhenModal([&](QWidget* modal) {
+      auto* dialog = static_cast<TfmTables*>(modal);
+      opened = dialog->cbDatabases->currentText();
+      QCOMPARE(dialog->lstTables->topLevelItem(0)->text(0), opened);
+      dialog->btnCancel->click();
+    });
+    std::string database = "kv_wizard_dropped", table = "a";
+    QVERIFY(!SelectTable("/data/x.csv", 3, database, prefs, true, table));
+    QVERIFY(!opened.isEmpty() && opened != "(not shown)");
+    for (const char* schema : {"information_schema", "performance_schema", "mysql", "sys"}) QVERIFY(opened != schema);
     FreeConnection();
   }
 

@@ -144,20 +144,25 @@ class CsvMapPageTest : public QObject, TFramePageFixture {
   // the delimiter and shows it again.
   void delimiterEntered_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<char>("delimiter");
+    QTest::addColumn<char32_t>("delimiter");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("columns");
-    QTest::newRow("tab") << "tab" << '\t' << "TAB" << 3;
-    QTest::newRow("TAB") << "TAB" << '\t' << "TAB" << 3;
-    QTest::newRow("Tab") << "Tab" << '\t' << "TAB" << 3;
-    QTest::newRow("#9") << "#9" << '\t' << "TAB" << 3;
-    QTest::newRow("space") << "space" << ' ' << "SPACE" << 1;
-    QTest::newRow("semicolon") << ";" << ';' << ";" << 1;
-    QTest::newRow("no character") << "xy" << ',' << "," << 1;
+    QTest::newRow("tab") << "tab" << U'\t' << "TAB" << 3;
+    QTest::newRow("TAB") << "TAB" << U'\t' << "TAB" << 3;
+    QTest::newRow("Tab") << "Tab" << U'\t' << "TAB" << 3;
+    QTest::newRow("#9") << "#9" << U'\t' << "TAB" << 3;
+    QTest::newRow("space") << "space" << U' ' << "SPACE" << 1;
+    QTest::newRow("semicolon") << ";" << U';' << ";" << 1;
+    // A character beyond ASCII, typed or in its text form, is shown (and saved) in that form.
+    QTest::newRow("section sign") << "\u00a7" << U'\u00a7' << "#167" << 1;
+    QTest::newRow("#167") << "#167" << U'\u00a7' << "#167" << 1;
+    QTest::newRow("#8364") << "#8364" << U'\u20ac' << "#8364" << 1;
+    QTest::newRow("no character") << "xy" << U',' << "," << 1;
+    QTest::newRow("no code of a character") << "#1114112" << U',' << "," << 1;
   }
   void delimiterEntered() {
     QFETCH(QString, typed);
-    QFETCH(char, delimiter);
+    QFETCH(char32_t, delimiter);
     QFETCH(QString, shown);
     QFETCH(int, columns);
     TkvImportFile& item = Add("tabs.txt", ',', ThreeFields, {"ID=1", "CITY=3"});
@@ -187,11 +192,11 @@ class CsvMapPageTest : public QObject, TFramePageFixture {
     Load(item);
     page->cmbDelimiter->setCurrentIndex(0);
     emit page->cmbDelimiter->activated(0);
-    QCOMPARE(page->Delimiter(), ';');
+    QCOMPARE(page->Delimiter(), U';');
     QCOMPARE(page->Preview().ColumnCount(), 7);
     page->cmbDelimiter->lineEdit()->setText("TAB");
     QTest::keyClick(page->cmbDelimiter->lineEdit(), Qt::Key_Return);
-    QCOMPARE(page->Delimiter(), '\t');
+    QCOMPARE(page->Delimiter(), U'\t');
   }
 
   // A new quote splits the preview anew and keeps the columns.
@@ -200,14 +205,14 @@ class CsvMapPageTest : public QObject, TFramePageFixture {
     Load(item);
     QCOMPARE(Row(page->Preview(), 2), QStringList({"2", "Müller, Jo", "plain"}));
     Enter(page->cmbQuote, "'");
-    QCOMPARE(page->Quote(), '\'');
-    QCOMPARE(Ascii(item).Quote, '\'');
+    QCOMPARE(page->Quote(), U'\'');
+    QCOMPARE(Ascii(item).Quote, U'\'');
     QCOMPARE(Row(page->Preview(), 3), QStringList({"2", "\"Müller", " Jo\"", "plain"}));
     QCOMPARE(page->Column(1), 2);
     QCOMPARE(page->Column(2), 3);
     QCOMPARE(MapOf(item), QStringList({"NAME=2", "CITY=3"}));
     Enter(page->cmbQuote, "#0");
-    QCOMPARE(page->Quote(), '\0');
+    QCOMPARE(page->Quote(), U'\0');
     QCOMPARE(page->cmbQuote->currentText(), QString("#0"));
   }
 

@@ -36,6 +36,17 @@ void SetControl(QWidget* widget, const QString& value) {
   if (auto* combo = qobject_cast<QComboBox*>(widget)) combo->setCurrentIndex(value.toInt());
 }
 
+// A group's title as it is painted: "&&" shows one "&", a single "&" marks the shortcut and is not shown.
+QString ShownTitle(const QGroupBox* group) {
+  const QString title = group->title();
+  QString shown;
+  for (int i = 0; i < title.size(); ++i) {
+    if (title[i] == '&' && ++i == title.size()) break;
+    shown += title[i];
+  }
+  return shown;
+}
+
 void Leave(QWidget* edit) {
   QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
   QCoreApplication::sendEvent(edit, &leave);
@@ -86,7 +97,7 @@ class FormatPagesTest : public QObject, TFramePageFixture {
                              "edtLeftQuotation", "edtRightQuotation", "cmbQuotationAction", "memBooleanTrue",
                              "memBooleanFalse"})
       QVERIFY2(base->findChild<QWidget*>(name), name);
-    QCOMPARE(base->grpDateTimeFormats->title(), QString("Date $ Time Formats"));
+    QCOMPARE(ShownTitle(base->grpDateTimeFormats), QString("Date & Time Formats"));
     QCOMPARE(base->grpSeparators->title(), QString("Separators"));
     QCOMPARE(base->grpFormats->title(), QString("Formats"));
     QCOMPARE(base->edtShortDateFormat->parent(), base->grpDateTimeFormats);

@@ -1,6 +1,6 @@
 // The progress window alone: its states and status texts, counters, file summaries with the colours
-// and weight of their lines, the time and speed texts, the button's two roles, a refused close and
-// the log saved to a file.
+// and weight of their lines, long lines wrapped whole, the time and speed texts, the button's two
+// roles, a refused close and the log saved to a file.
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -9,6 +9,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
+#include <QtMath>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -40,6 +44,23 @@ QStringList UnstampedLog(const TfmImportProgress& form) {
   QStringList lines;
   for (const QString& line : LogLines(form)) lines << Unstamped(line);
   return lines;
+}
+
+// The height of `text` wrapped at `width` as a list item lays it out (at word boundaries, else
+// anywhere; a line feed starts a new line).
+int WrappedHeight(QString text, const QFont& font, int width) {
+  QTextLayout layout(text.replace('\n', QChar::LineSeparator), font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  qreal height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    height += line.height();
+  }
+  layout.endLayout();
+  return qCeil(height);
 }
 
 }  // namespace
@@ -192,6 +213,43 @@ class ImportProgressTest : public QObject {
       QCOMPARE(item->data(Qt::UserRole).toInt(), int(c.Kind));
     }
     QCOMPARE(form.lbLog->palette().color(QPalette::Base), QColor(Qt::white));
+  }
+
+  // Log lines wider than the window, one of them of two lines, can be read whole without scrolling
+  // sideways: each wraps at the list's width and gets the height of its wrapped text.
+  void longLogLinesReadWhole() {
+    // As in a run: the lines come while the progress page is shown, the log page is shown at the end.
+    TfmImportProgress form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString longText = "Error - Column 'description': '" + QString(120, 'x') + "' is too long (at most 40)";
+    form.AddLog("Import process is started", lkBold, false);
+    form.AddLog(longText.toStdString(), lkError, true);
+    form.AddLog("Import from /data/a/very/long/folder/name/that/goes/on/and/on/stock.2003.csv", lkFileHeading, true);
+    form.AddLog("Error - first line of the message\nand its second line, which is the longer of the two", lkError, false);
+    QApplication::processEvents();
+    form.pcProgress->setCurrentWidget(form.tshLog);
+    QApplication::processEvents();
+
+    QListWidget* log = form.lbLog;
+    const int width = log->viewport()->width();
+    // Lines laid out while the page was hidden are laid out again shortly after it is shown.
+    const auto narrowEnough = [log, width] {
+      for (int i = 0; i < log->count(); ++i)
+        if (log->visualItemRect(log->item(i)).right() >= width) return false;
+      return true;
+    };
+    QTRY_VERIFY(narrowEnough());
+    const int textWidth = width - 2 * (log->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, log) + 1);
+    QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < log->count(); ++i) {
+      const QListWidgetItem* item = log->item(i);
+      const QRect rect = log->visualItemRect(item);
+      QVERIFY2(rect.left() >= 0 && rect.right() < width, qPrintable(item->text()));
+      QVERIFY2(rect.height() >= WrappedHeight(item->text(), item->font(), textWidth), qPrintable(item->text()));
+    }
+    QVERIFY(log->visualItemRect(log->item(1)).height() > 2 * QFontMetrics(log->item(1)->font()).height());
+    QCOMPARE(LogLines(form)[1].section(" - ", 1), longText);  // the text itself is kept whole
   }
 
   void timeAndSpeed() {

@@ -1,0 +1,190 @@
+// Every cell, character and field format arrives as written, row by row and in bulk alike: the
+// cells of a sheet's lists keep their rows, delimiters and quotes beyond ASCII split where they
+// stand, a DBF logical field fills number columns, 1899-12-30 is a date, replacement lines keep
+// their own new texts and a counter goes past the 32-bit range.
+#include "tests/console/console_fixture.h"
+
+namespace {
+
+const std::string kFixtures = std::string(KV_FIXTURES) + "/values/";
+
+}  // namespace
+
+class AsWritten : public Console {
+ protected:
+  struct TRoadRun {
+    TRun Rows, Bulk;
+  };
+  // Runs one source into the tables `r` (row by row) and `b` (in bulk), both made by `create` (a
+  // statement with "@" for the table).
+  TRoadRun BothRoads(const std::string& create, const std::string& source, int type, const std::string& sections) {
+    TRoadRun runs;
+    for (const char* name : {"r", "b"}) {
+      std::string statement = create;
+      statement.replace(statement.find('@'), 1, "`" + database + "`." + name);
+      admin->Exec("DROP TABLE IF EXISTS `" + database + "`." + name);
+      admin->Exec(statement);
+      const bool bulk = name[0] == 'b';
+      Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=" + name +
+                         "\nFileName=" + source + "\nImportType=" + std::to_string(type) + "\n" + sections +
+                         "[FILE_00_IMPORT_OPTIONS]\nImportKind=" + std::to_string(bulk) + "\n");
+      (bulk ? runs.Bulk : runs.Rows) = Run({"t.itm"});
+    }
+    return runs;
+  }
+  // The rows of a table, "|" between columns (NULL as N), "," between rows, in the order of `order`.
+  std::string Stored(const char* table, const std::string& columns, const std::string& order = "id") {
+    std::string listed;
+    for (size_t start = 0; start <= columns.size();) {
+      size_t comma = columns.find(',', start);
+      if (comma == std::string::npos) comma = columns.size();
+      if (!listed.empty()) listed += ", ";
+      listed += "IFNULL(" + columns.substr(start, comma - start) + ", 'N')";
+      start = comma + 1;
+    }
+    return Rows("SELECT GROUP_CONCAT(CONCAT_WS('|', " + listed + ") ORDER BY " + order + " SEPARATOR ',') FROM `" +
+                database + "`." + table);
+  }
+  // Both roads stored `expected`, cell by cell.
+  void ExpectBothTables(const std::string& columns, const std::string& expected, const std::string& order = "id") {
+    for (const char* table : {"r", "b"}) EXPECT_EQ(Stored(table, columns, order), expected) << table;
+  }
+};
+
+// A cell of a list outside the sheet's used area gives an empty value in its own row; a range that
+// runs past the data adds no rows beyond it, a range upward or leftward is read in its order, and
+// whole leading rows of ranges past the data go only where every list has nothing there. Cells
+// that no worksheet holds fail the file.
+TEST_F(AsWritten, SheetCellsKeepTheirRows) {
+  const std::string xls = kFixtures + "cells.xls";
+  const std::string create = "CREATE TABLE @ (n INT AUTO_INCREMENT PRIMARY KEY, id INT, c VARCHAR(10))";
+  struct Case {
+    std::string Name, Map, Stored;
+  };
+  const Case cases[] = {
+      {"a cell past the data first", "id=A1-A3\nc=C9;C3;C4\n", "1|,2|c3,3|c4"},
+      {"a cell past the data between others", "id=A1-A3\nc=C3;C20;C4\n", "1|c3,2|,3|c4"},
+      {"a cell past the data last", "id=A1-A2\nc=C3;C4;C9\n", "1|c3,2|c4,N|"},
+      {"a reversed range", "id=A1-A3\nc=C6-C4\n", "1|c6,2|c5,3|c4"},
+      {"a reversed range from past the data", "id=A1-A4\nc=C10-C7\n", "1|,2|,3|c8,4|c7"},
+      {"a range past the data, then a cell", "id=A1-A5\nc=C7-C10;C2\n", "1|c7,2|c8,3|,4|,5|c2"},
+      {"ranges past the data add no rows", "id=A6-A65536\nc=C6-C65536\n", "6|c6,7|c7,8|c8"},
+      {"leading rows past the data in every list", "id=A12-A7\nc=C12-C7\n", "8|c8,7|c7"},
+      {"a row range past the last column", "id=A2\nc=B2-IV2\n", "2|b2,N|c2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRoadRun runs = BothRoads(create, xls, 0, "[FILE_00_MAP]\n" + c.Map);
+    EXPECT_EQ(runs.Rows.Status, 0) << runs.Rows.Output << runs.Rows.Errors;
+    EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
+    ExpectBothTables("id, c", c.Stored, "n");
+  }
+  for (const char* cells : {"C0", "IW2", "C3;C0;C4", "A1;IZ1", "A65537", "A70000-A70009"}) {
+    SCOPED_TRACE(cells);
+    const TRoadRun runs = BothRoads(create, xls, 0, std::string("[FILE_00_MAP]\nid=A1-A3\nc=") + cells + "\n");
+    for (const TRun* run : {&runs.Rows, &runs.Bulk}) {
+      EXPECT_EQ(run->Status, 4);
+      EXPECT_NE((run->Output + run->Errors).find("Found errors in string of cells"), std::string::npos)
+          << run->Output << run->Errors;
+    }
+    ExpectBothTables("id, c", "", "n");
+  }
+}
+
+// A delimiter or quote beyond ASCII, written as itself in UTF-8 or in the "#" form, splits the
+// lines where it stands; a value of more than one character stops the run before it connects,
+// naming the section and the key.
+TEST_F(AsWritten, DelimitersAndQuotesAreCharacters) {
+  const std::string csv = Write("section.csv",
+                                "1\u00a7a,b\u00a7\u00abx\u00a7y\u00ab\n"
+                                "2\u00a7\u00a9\u00a7\u00abq\u00ab\u00abr\u00ab\n");
+  const std::string create = "CREATE TABLE @ (id INT PRIMARY KEY, a VARCHAR(10), b VARCHAR(10)) DEFAULT CHARSET=utf8mb4";
+  const std::string map = "[FILE_00_MAP]\nid=1\na=2\nb=3\n";
+  struct Case {
+    std::string Delimiter, Quote, Stored;
+  };
+  const Case cases[] = {
+      {"\u00a7", "\u00ab", "1|a,b|x\u00a7y,2|\u00a9|q\u00abr"},
+      {"#167", "#171", "1|a,b|x\u00a7y,2|\u00a9|q\u00abr"},
+      {"#167", "#0", "1|a,b|\u00abx,2|\u00a9|\u00abq\u00ab\u00abr\u00ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Delimiter + " " + c.Quote);
+    const TRoadRun runs =
+        BothRoads(create, csv, 3, "[FILE_00_CSV]\nCSVDelimiter=" + c.Delimiter + "\nCSVQuote=" + c.Quote + "\n" + map);
+    EXPECT_EQ(runs.Rows.Status, 0) << runs.Rows.Output << runs.Rows.Errors;
+    EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
+    ExpectBothTables("id, a, b", c.Stored);
+  }
+  struct Bad {
+    std::string Key, Value, Message;
+  };
+  const Bad bads[] = {
+      {"CSVDelimiter", "\u00a7\u00a7", "Bad delimiter \"\u00a7\u00a7\" in section FILE_00_CSV, key CSVDelimiter"},
+      {"CSVDelimiter", ";,", "Bad delimiter \";,\" in section FILE_00_CSV, key CSVDelimiter"},
+      {"CSVQuote", "''", "Bad quote character \"''\" in section FILE_00_CSV, key CSVQuote"},
+      {"CSVDelimiter", "#1114112", "Bad delimiter \"#1114112\" in section FILE_00_CSV, key CSVDelimiter"},
+  };
+  for (const Bad& bad : bads) {
+    SCOPED_TRACE(bad.Value);
+    const TRoadRun runs = BothRoads(create, csv, 3, "[FILE_00_CSV]\n" + bad.Key + "=" + bad.Value + "\n" + map);
+    for (const TRun* run : {&runs.Rows, &runs.Bulk}) {
+      EXPECT_EQ(run->Status, 1);
+      EXPECT_EQ(run->Output.find("Connecting"), std::string::npos) << run->Output;
+      EXPECT_NE((run->Output + run->Errors).find(bad.Message), std::string::npos) << run->Output << run->Errors;
+    }
+    ExpectBothTables("id, a, b", "");
+  }
+}
+
+// A DBF logical field (T, F, Y, n, ?, a blank, t) fills BOOL and INT columns with 1, 0 or NULL and
+// a text column with its letter, with the default true and false words.
+TEST_F(AsWritten, DbfLogicalFieldsIntoNumberColumns) {
+  const TRoadRun runs = BothRoads("CREATE TABLE @ (id INT PRIMARY KEY, b BOOL, i INT, v VARCHAR(1))",
+                                  kFixtures + "logical.dbf", 1, "[FILE_00_MAP]\nid=ID\nb=FLAG\ni=FLAG\nv=FLAG\n");
+  EXPECT_EQ(runs.Rows.Status, 0) << runs.Rows.Output << runs.Rows.Errors;
+  EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
+  ExpectBothTables("id, b, i, v", "1|1|1|T,2|0|0|F,3|1|1|Y,4|0|0|n,5|N|N|?,6|N|N|,7|1|1|t");
+}
+
+// 1899-12-30, alone and at noon, is stored as written from every kind of source on both roads; what
+// a source holds as no date (an empty value, a DBF date of zeros or of blanks) is NULL.
+TEST_F(AsWritten, DayZeroIsADate) {
+  const std::string create = "CREATE TABLE @ (id INT PRIMARY KEY, d DATE, s DATETIME, t DATETIME)";
+  const std::string csv =
+      Write("days.csv", "1,1899-12-30,1899-12-30 12:00:00,1899-12-30\n2,,,\n3,1899-12-29,1899-12-31 00:00:01,\n");
+  struct Source {
+    std::string Name, Path;
+    int Type;
+    std::string Map, Stored;
+  };
+  const Source sources[] = {
+      {"delimited", csv, 3, "id=1\nd=2\ns=3\nt=4\n",
+       "1|1899-12-30|1899-12-30 12:00:00|1899-12-30 00:00:00,2|N|N|N,3|1899-12-29|1899-12-31 00:00:01|N"},
+      {"sheet", kFixtures + "dayzero.xls", 0, "id=A1-A2\nd=B1-B2\ns=C1-C2\nt=B1-B2\n",
+       "1|1899-12-30|1899-12-30 12:00:00|1899-12-30 00:00:00,2|N|N|N"},
+      {"DBF", kFixtures + "logical.dbf", 1, "id=ID\nd=DAY\ns=STAMP\nt=DAY\n",
+       "1|1899-12-30|1899-12-30 12:00:00|1899-12-30 00:00:00,2|N|N|N,3|N|N|N,4|N|N|N,5|N|N|N,6|N|N|N,7|N|N|N"},
+  };
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.Name);
+    const TRoadRun runs = BothRoads(create, source.Path, source.Type, "[FILE_00_MAP]\n" + source.Map);
+    EXPECT_EQ(runs.Rows.Status, 0) << runs.Rows.Output << runs.Rows.Errors;
+    EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
+    ExpectBothTables("id, d, s, t", source.Stored);
+  }
+}
+
+// Replacement lines whose old texts differ only in case each give their own new text; a counter
+// from 2147483646 goes on past the 32-bit range.
+TEST_F(AsWritten, FieldFormatsKeepTheirTexts) {
+  const std::string csv = Write("f.csv", "1,A\n2,a\n3,b\n4,B\n");
+  const TRoadRun runs =
+      BothRoads("CREATE TABLE @ (id INT PRIMARY KEY, v VARCHAR(10), g BIGINT)", csv, 3,
+                "[FILE_00_MAP]\nid=1\nv=2\ng=1\n[FILE_00_DATA_FORMATS_V]\nCharSet=0\n"
+                "[FILE_00_DATA_FORMATS_V_REPLACEMENTS]\nItem_0=a=lower\nItem_1=A=upper\nItem_2=B=Upper B\n"
+                "[FILE_00_DATA_FORMATS_G]\nGeneratorValue=2147483646\nGeneratorStep=1\n");
+  EXPECT_EQ(runs.Rows.Status, 0) << runs.Rows.Output << runs.Rows.Errors;
+  EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
+  ExpectBothTables("id, v, g", "1|upper|2147483647,2|lower|2147483648,3|b|2147483649,4|Upper B|2147483650");
+}

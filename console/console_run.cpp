@@ -4,16 +4,19 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "console/error_lines.h"
 #include "console/exit_status.h"
 #include "console/kelvado_events.h"
+#include "console/stop_signals.h"
 #include "import/jobs/bulk_load.h"
 #include "import/jobs/data_directory.h"
 #include "import/jobs/destination_table.h"
 #include "import/jobs/import_file.h"
+#include "import/jobs/output_files.h"
 #include "import/jobs/run_pieces.h"
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_transact.h"
@@ -106,7 +109,7 @@ std::string FirstLine(const std::string& statement) {
 // Runs the before or after scripts of every database; answers whether all succeeded.
 bool RunScripts(TJob& job, bool before) {
   bool succeeded = true;
-  for (int i = 0; i < job.Databases.Count(); ++i) {
+  for (int i = 0; i < job.Databases.Count() && !StopSignal(); ++i) {
     TkvImportDatabase& database = job.Databases.GetItem(i);
     const TStringList& script = before ? database.BeforeScript : database.AfterScript;
     if (script.Count() == 0) continue;
@@ -148,6 +151,7 @@ bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
   TQImport& importer = file.Importer();
   importer.SetDataSet(OpenDestination(file, importer.ImportMode == qimInsertAll));
   importer.Execute();
+  if (StopSignal()) throw EAbort();  // nothing more is committed
   events.FailedRows.Finish();
   // The rows about to be reported must stay, whatever the commit options left open.
   events.Commit();
@@ -165,7 +169,9 @@ bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
 bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
   const std::string& name = file.Importer().FileName();
   if (const std::string warning = BulkModeWarning(file); !warning.empty()) PrintError(name + ": " + warning);
-  const TBulkLoadReport report = RunBulkLoad(file);
+  TBulkLoadHooks hooks;
+  hooks.CancelRequested = [] { return StopSignal() != 0; };
+  const TBulkLoadReport report = RunBulkLoad(file, hooks);
   events.FailedRows.Finish();
   PrintError(name + ": " + LoadCounts(report));
   for (const TServerWarning& warning : report.FirstWarnings) PrintError(name + ": " + LoadWarning(warning));
@@ -189,10 +195,29 @@ void ReportKeptBulkRows(const std::string& fileName, const std::exception& error
   if (!note.empty()) PrintError(fileName + ": " + note);
 }
 
+// A stop signal between two pieces of the run: what was done before stays.
+TExitStatus StoppedBetweenFiles(int signal, int imported, int count) {
+  PrintError(Format("stopped by %s with %d of %d files imported", StopSignalName(signal), imported, count));
+  return StoppedStatus(signal);
+}
+
+// A stop signal during a file's import, after the rollback: what became of the file's rows.
+TExitStatus ReportStoppedFile(const TkvImportFile& file, int signal, const std::exception& error,
+                              const TKelvadoEvents& events) {
+  const std::string& fileName = file.Importer().FileName();
+  PrintError(Format("%s: stopped by %s; %d rows of the file were committed", fileName.c_str(), StopSignalName(signal),
+                    events.CommittedCount));
+  const std::string note = UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName, error);
+  if (!note.empty()) PrintError(fileName + ": " + note);
+  ReportKeptBulkRows(fileName, error);
+  return StoppedStatus(signal);
+}
+
 TExitStatus DoImport(TJob& job) {
   bool clean = RunScripts(job, true);
   std::set<std::string> usedLogPaths;
   for (int i = 0; i < job.Files.Count(); ++i) {
+    if (const int signal = StopSignal()) return StoppedBetweenFiles(signal, i, job.Files.Count());
     TkvImportFile& file = job.Files.GetItem(i);
     std::unique_ptr<TFileStream> sqlLog;
     if (file.EnableSQLLog) sqlLog = OpenFileSQLLog(file, usedLogPaths);
@@ -207,6 +232,7 @@ TExitStatus DoImport(TJob& job) {
     } catch (const std::exception& error) {
       job.Events.FailedRows.Finish();
       RollBackQuietly();  // a failed file leaves nothing of it uncommitted behind
+      if (const int signal = StopSignal()) return ReportStoppedFile(file, signal, error, job.Events);
       Print("Import failed.");
       Print();
       ReportFailedFile(file, error, job.Events);
@@ -215,6 +241,7 @@ TExitStatus DoImport(TJob& job) {
     }
   }
   clean = RunScripts(job, false) && clean;
+  if (const int signal = StopSignal()) return StoppedBetweenFiles(signal, job.Files.Count(), job.Files.Count());
   return clean ? esSuccess : esFinishedWithErrors;
 }
 
@@ -236,6 +263,8 @@ int RunConsole(int argc, char** argv) {
   CreateConnection();
   auto job = std::make_unique<TJob>();
   TConnectionSettings connection = LoadTemplate(ini, *job);
+  if (const std::optional<TOutputClash> clash = FindOutputClash(job->Files, ini.FileName(), DataFilePath))
+    throw Exception(TemplateClashMessage(*clash));
   Print("Connecting to " + connection.Host + "...");
   try {
     ConnectToServer(connection.Host, connection.Port, connection.Login, connection.Password);

@@ -1,5 +1,7 @@
 #include "console/kelvado_events.h"
 
+#include "console/stop_signals.h"
+
 #include "mysql/components/mysql_transact.h"
 #include "import/jobs/server_operations.h"
 
@@ -22,6 +24,7 @@ void TKelvadoEvents::StartFile(const std::string& fileName) {
 
 void TKelvadoEvents::CountRecord(TQImport* sender) {
   if (!sender) return;
+  StopAtSignal(*sender);
   switch (sender->LastAction()) {
     case raInsert: ++InsertedCount; break;
     case raUpdate: ++UpdatedCount; break;
@@ -33,12 +36,17 @@ void TKelvadoEvents::CountRecord(TQImport* sender) {
 void TKelvadoEvents::CountError(TQImport* sender) {
   ErrorCount += sender ? sender->LastErrorRowCount() : 1;
   if (!sender) return;
+  StopAtSignal(*sender);
   FailedRows.Add(sender->LastError());
 }
 
-// The destination dataset works through the shared transaction.
+// The destination dataset works through the shared transaction. A run that is to stop commits no more.
 void TKelvadoEvents::CommitTransaction(TQImport* sender) {
-  if (sender) Commit();
+  if (sender && !StopSignal()) Commit();
+}
+
+void TKelvadoEvents::StopAtSignal(TQImport& importer) {
+  if (StopSignal()) importer.Cancel();
 }
 
 void TKelvadoEvents::Commit() {

@@ -29,4 +29,6 @@ class TKelvadoEvents {
   void CountRecord(TQImport* sender);
   void CountError(TQImport* sender);
   void CommitTransaction(TQImport* sender);
+  // After a stop signal the importer stops before its next row.
+  void StopAtSignal(TQImport& importer);
 };

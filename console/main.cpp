@@ -3,10 +3,12 @@
 
 #include "console/console_run.h"
 #include "console/exit_status.h"
+#include "console/stop_signals.h"
 #include "platform/file_size_signal.h"
 
 int main(int argc, char** argv) {
   IgnoreFileSizeSignal();
+  CatchStopSignals();
   try {
     return WriteBannerAndRun(argc, argv);
   } catch (const std::exception& error) {

@@ -30,12 +30,14 @@ TFileStream::TFileStream(const std::string& fileName, TFileMode mode, unsigned p
     if (fd_ < 0) throw EFOpenError(Format("Cannot open file %s: %s", fileName.c_str(), reason.c_str()));
     return;
   }
-  static const int flags[] = {O_RDWR | O_CREAT | O_TRUNC, O_RDONLY, O_WRONLY, O_RDWR};
+  static const int flags[] = {O_RDWR | O_CREAT | O_TRUNC, O_RDONLY, O_WRONLY, O_RDWR,
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW};
   fd_ = ::open(fileName.c_str(), flags[mode] | O_CLOEXEC, static_cast<mode_t>(permissions));
   if (fd_ < 0) {
-    std::string message = Format("Cannot %s file %s: %s", mode == fmCreate ? "create" : "open",
-                                 fileName.c_str(), SystemError().c_str());
-    if (mode == fmCreate) throw EFCreateError(message);
+    const bool creating = mode == fmCreate || mode == fmCreateNew;
+    std::string message =
+        Format("Cannot %s file %s: %s", creating ? "create" : "open", fileName.c_str(), SystemError().c_str());
+    if (creating) throw EFCreateError(message);
     throw EFOpenError(message);
   }
 }

@@ -48,6 +48,7 @@ enum TFileMode {
   fmOpenRead,       // existing regular file, read only (a directory, FIFO or device is refused)
   fmOpenWrite,      // existing file, write only
   fmOpenReadWrite,  // existing file, read and write
+  fmCreateNew,      // a new file, read and write: never an existing file, never through a symbolic link
 };
 
 class TFileStream : public TStream {

@@ -1,12 +1,11 @@
 #include "import/jobs/bulk_load.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <memory>
 #include <optional>
 
+#include "import/jobs/bulk_file.h"
 #include "import/jobs/bulk_file_stream.h"
 #include "import/jobs/data_directory.h"
 #include "import/jobs/destination_table.h"
@@ -112,6 +111,19 @@ TBulkLoadReport ParseLoadInfo(const std::string& info) {
 TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   if (file.TempCSV.empty()) file.TempCSV = file.DefaultTempCSVName();
   const std::string path = DataFilePath(file.TempCSV);
+  if (file.TempCSV.find('/') == std::string::npos) RequireDataDirectory();
+  // The rows may be private: the file is made new for its owner alone, before the server is asked
+  // anything, so that a name another run holds fails at once.
+  TBulkFile disk(path);
+  bool writingBegan = false;
+  struct TRemover {
+    TBulkFile& File;
+    const bool& WritingBegan;
+    bool Wanted;
+    ~TRemover() {
+      if (Wanted || !WritingBegan) File.Remove();  // an empty file is worth keeping to nobody
+    }
+  } remover{disk, writingBegan, file.DeleteTempCSV};
   TkvImportDatabase* database = file.GetDatabase();
   const std::string databaseName = database ? database->Name : "";
   TQImport& importer = file.Importer();
@@ -120,13 +132,6 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   TStringList charsets;
   GetColumnCharsets(databaseName, file.TableName, charsets);
   importer.SetColumnCharsets(charsets);
-  if (file.TempCSV.find('/') == std::string::npos) RequireDataDirectory();
-  // The rows may be private: the file is made afresh for its owner alone, never reusing another's.
-  ::unlink(path.c_str());
-  TFinally remover([&path, wanted = file.DeleteTempCSV] {
-    if (wanted) ::unlink(path.c_str());
-  });
-  TFileStream disk(path, fmCreate, 0600);  // there before the server asks for it
   const std::string statement = LoadDataStatement(path, file.DuplicateSolution, file.TableName, importer.Map(),
                                                   ConnectionCharset(), importer.DestinationColumns());
 
@@ -135,7 +140,8 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   bool stoppedByLoad = false;  // the load had ended before the writing failed
   bool canceled = false;
   auto writer = [&](TGrowingFile& growing) {
-    TBulkFileStream stream(disk, growing, !file.DeleteTempCSV, hooks.CancelRequested);
+    writingBegan = true;
+    TBulkFileStream stream(disk.Stream(), growing, !file.DeleteTempCSV, hooks.CancelRequested);
     try {
       importer.ExecuteToStream(&stream, '|', '"');
       if (importer.Canceled()) throw EAbort();
@@ -148,7 +154,8 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
       growing.Fail(error.what());
     }
   };
-  const std::shared_ptr<TGrowingFile> growing = TGrowingFile::Begin(path, writer);
+  const std::shared_ptr<TGrowingFile> growing =
+      TGrowingFile::Begin(path, disk.Stream().Handle(), writer, hooks.CancelRequested);
   // The load has the shared transaction to itself: one that is cut short is taken back alone, and the
   // work before it stays. (A savepoint would do as well, but it costs the server its fast way of
   // filling an empty table.)
@@ -171,7 +178,8 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
     // The load's own failure is the one to report, unless it only echoes the writer's.
     if (!writeFailure || stoppedByLoad) {
       const int64_t kept = UndoPartialLoad(file.TableName, rowsBefore);
-      if (kept > 0) throw EBulkLoadAborted(error.what(), kept, false);
+      // A load that the caller's stop ended was canceled, not failed.
+      if (kept > 0) throw EBulkLoadAborted(error.what(), kept, hooks.CancelRequested && hooks.CancelRequested());
       throw;
     }
   }
@@ -181,6 +189,13 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   }
   TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());
   report.FirstWarnings = ServerTransaction()->LastWarnings();
+  // Every row written is one record of the file: the server must have read them all, and no other.
+  if (report.Records != importer.ImportedCount()) {
+    const int64_t kept = UndoPartialLoad(file.TableName, rowsBefore);
+    throw EBulkLoadAborted(Format("The server read %lld records of the bulk file %s, which holds %d rows",
+                                  static_cast<long long>(report.Records), path.c_str(), importer.ImportedCount()),
+                           kept, false);
+  }
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.
   try {
     ServerTransaction()->Commit();

@@ -36,9 +36,9 @@ struct TBulkLoadReport {
 TBulkLoadReport ParseLoadInfo(const std::string& info);
 
 // A load that stopped before its file was whole: the conversion or the writing failed, or the user
-// canceled; or the load statement failed after a table without transactions had kept some rows. A
-// table with transactions keeps nothing of the file; one without keeps the rows loaded until then,
-// RowsKept of them.
+// canceled; or the load statement failed after a table without transactions had kept some rows; or the
+// server read another number of records than the file holds rows. A table with transactions keeps
+// nothing of the file; one without keeps the rows loaded until then, RowsKept of them.
 class EBulkLoadAborted : public Exception {
  public:
   EBulkLoadAborted(const std::string& message, int64_t rowsKept, bool canceled)
@@ -49,16 +49,21 @@ class EBulkLoadAborted : public Exception {
 
 // What the caller of a bulk load may watch. Both run on the calling thread, between blocks of the file.
 struct TBulkLoadHooks {
-  // Polled while the file is written; true stops the writing and aborts the load.
+  // Polled while the file is written, and after that while the server loads it; true stops the
+  // writing and aborts the load, also one that the server is still working on (a second connection
+  // asks the server to end it).
   std::function<bool()> CancelRequested;
   // The file is whole; the server is finishing the load.
   std::function<void()> WritingDone;
 };
 
-// Writes the file (owner-only) while the server loads it over the shared connection, and commits the
-// load (what the shared transaction held before is committed first); deletes the file afterwards,
-// also after a failure, when DeleteTempCSV is set. Answers what the server said of the load. Every
-// failure raises; one while the file is written (or a cancel, also the importer's own) raises
+// Writes the file while the server loads it over the shared connection, and commits the load (what
+// the shared transaction held before is committed first); deletes the file afterwards, also after a
+// failure, when DeleteTempCSV is set (and always when the failure came before its first row). The file
+// is made new for its owner alone (TBulkFile), before the server is asked anything; the server is sent
+// this file as this run wrote it, whatever has become of its name meanwhile. Answers what the server
+// said of the load. Every failure raises; one while the file is written (or a cancel, also the
+// importer's own), or a load whose record count differs from the rows written, raises
 // EBulkLoadAborted; a connection lost while the load's COMMIT was on its way raises
 // ECommitOutcomeUnknown with the rows the load put in. Rows whose values fail go into no file: the
 // importer reports them. The engine and its events run on the calling thread; the statement runs on a

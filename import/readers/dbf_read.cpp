@@ -72,6 +72,11 @@ std::string TDBFRead::MemoFileName(const std::string& fileName, uint8_t version)
   return fileName.substr(0, ExtensionDot(fileName)) + (version == kDbtVersion ? ".dbt" : ".fpt");
 }
 
+std::vector<std::string> TDBFRead::FilesOfTable(const std::string& fileName) {
+  const std::string table = TableFileName(fileName);
+  return {table, MemoFileName(table, kDbtVersion), MemoFileName(table, 0)};
+}
+
 void TDBFRead::Fail(int code) {
   lastError_ = code;
   throw Exception(ErrorText(code));

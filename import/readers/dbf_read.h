@@ -52,6 +52,8 @@ class TDBFRead {
   const std::string& FileName() const { return fileName_; }
   static std::string TableFileName(const std::string& fileName);
   static std::string MemoFileName(const std::string& fileName, uint8_t version);
+  // The files a table named `fileName` may be read from: its table file and either kind of memo file.
+  static std::vector<std::string> FilesOfTable(const std::string& fileName);
 
   bool Ready() const { return ready_; }
   int LastError() const { return lastError_; }

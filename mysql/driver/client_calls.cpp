@@ -225,3 +225,7 @@ bool CliNoBackslashEscapes(const MYSQL* handle) {
 bool CliInTransaction(const MYSQL* handle) {
   return handle && !TunnelConnectionOf(handle) && (handle->server_status & SERVER_STATUS_IN_TRANS) != 0;
 }
+
+unsigned long CliThreadId(const MYSQL* handle) {
+  return handle && !TunnelConnectionOf(handle) ? handle->thread_id : 0;
+}

@@ -74,3 +74,5 @@ bool CliNoBackslashEscapes(const MYSQL* handle);
 // Whether the server's last answer said that a transaction is open on the session; false through the
 // tunnel, which does not say.
 bool CliInTransaction(const MYSQL* handle);
+// The server's id of the connection (what KILL names); 0 through the tunnel.
+unsigned long CliThreadId(const MYSQL* handle);

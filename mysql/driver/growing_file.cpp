@@ -1,5 +1,11 @@
 #include "mysql/driver/growing_file.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -11,11 +17,24 @@ std::map<std::string, std::weak_ptr<TGrowingFile>>& Registry() {
   return files;
 }
 
+// A thread that takes none of the process's signals: they go to the thread that runs the import,
+// and never cut short the statement's reads and writes.
+std::thread ThreadWithoutSignals(std::function<void()> body) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+  std::thread thread(std::move(body));
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return thread;
+}
+
 }  // namespace
 
-std::shared_ptr<TGrowingFile> TGrowingFile::Begin(const std::string& path,
-                                                  std::function<void(TGrowingFile&)> writer) {
-  std::shared_ptr<TGrowingFile> file(new TGrowingFile(path, std::move(writer)));
+std::shared_ptr<TGrowingFile> TGrowingFile::Begin(const std::string& path, int descriptor,
+                                                  std::function<void(TGrowingFile&)> writer,
+                                                  std::function<bool()> stopRequested) {
+  std::shared_ptr<TGrowingFile> file(
+      new TGrowingFile(path, descriptor, std::move(writer), std::move(stopRequested)));
   std::lock_guard lock(registryMutex);
   Registry()[path] = file;
   return file;
@@ -68,12 +87,18 @@ TGrowingFile::TProgress TGrowingFile::WaitBeyond(uint64_t sent) const {
   return progress_;
 }
 
-int TGrowingFile::SendWhileWriting(const std::function<int()>& send) {
+long TGrowingFile::ReadAt(char* buffer, size_t length, uint64_t offset) const {
+  ssize_t count;
+  do count = ::pread(descriptor_, buffer, length, static_cast<off_t>(offset));
+  while (count < 0 && errno == EINTR);
+  return count;
+}
+
+int TGrowingFile::SendWhileWriting(const std::function<int()>& send, const std::function<void()>& interrupt) {
   int answer = 0;
-  std::thread sender([&] {
+  std::thread sender = ThreadWithoutSignals([&] {
     answer = send();
-    std::lock_guard lock(mutex_);
-    sendingEnded_ = true;
+    Update([this](TProgress&) { sendingEnded_ = true; });
   });
   // The statement's thread is joined whatever the writer does; a writer that raises fails the file.
   try {
@@ -87,6 +112,22 @@ int TGrowingFile::SendWhileWriting(const std::function<int()>& send) {
   Update([](TProgress& progress) {
     if (!progress.Whole && progress.Failure.empty()) progress.Failure = "The bulk file was left unfinished";
   });
+  AwaitSending(interrupt);
   sender.join();
   return answer;
+}
+
+// The server may still wait for a lock, or load the rest of the file: a stop requested meanwhile ends
+// the statement at once rather than when it is done.
+void TGrowingFile::AwaitSending(const std::function<void()>& interrupt) {
+  if (!stopRequested_) return;
+  std::unique_lock lock(mutex_);
+  while (!sendingEnded_) {
+    if (stopRequested_()) {
+      lock.unlock();
+      interrupt();
+      return;
+    }
+    changed_.wait_for(lock, std::chrono::milliseconds(50));
+  }
 }

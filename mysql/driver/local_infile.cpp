@@ -21,7 +21,8 @@ namespace {
 struct TInfileState {
   int fd = -1;
   std::string error;
-  // A file still being written: only what its writer has finished is read, never beyond.
+  // A file still being written: read through its writer's descriptor, and only what the writer has
+  // finished, never beyond.
   std::shared_ptr<TGrowingFile> growing;
   uint64_t sent = 0;
 };
@@ -43,13 +44,17 @@ int ReadGrowing(TInfileState& infile, char* buffer, unsigned int length) {
   }
   const uint64_t ready = progress.Ready - infile.sent;
   if (ready == 0) return 0;  // whole and all sent
-  const int count = ReadSome(infile, buffer, std::min<uint64_t>(length, ready));
+  const long count = infile.growing->ReadAt(buffer, std::min<uint64_t>(length, ready), infile.sent);
+  if (count < 0) {
+    infile.error = std::string("Cannot read local file: ") + std::strerror(errno);
+    return -1;
+  }
   if (count == 0) {
     infile.error = "Cannot read local file: it ends before what was written to it";
     return -1;
   }
-  if (count > 0) infile.sent += static_cast<uint64_t>(count);
-  return count;
+  infile.sent += static_cast<uint64_t>(count);
+  return static_cast<int>(count);
 }
 
 }  // namespace
@@ -69,7 +74,9 @@ int TLocalInfileGuard::Init(void** state, const char* fileName, void* userData) 
                     "', which the statement being run does not name";
     return 1;
   }
+  // The file this run writes is sent from its own descriptor, never looked up again by its name.
   infile->growing = TGrowingFile::Find(name);
+  if (infile->growing) return 0;
   infile->fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (infile->fd < 0) {
     infile->error = "Cannot open local file '" + name + "': " + std::strerror(errno);

@@ -195,10 +195,21 @@ int TDirMySqlTransact::SendStatement(std::string_view statement) {
   infileGuard_.Expect(statement);
   auto send = [&] { return CliRealQuery(&handle_, statement.data(), static_cast<unsigned long>(statement.size())); };
   const std::shared_ptr<TGrowingFile> growing = infileGuard_.ExpectedGrowingFile();
-  const int answer = growing ? growing->SendWhileWriting(send) : send();
+  const unsigned long threadId = CliThreadId(&handle_);
+  const int answer =
+      growing ? growing->SendWhileWriting(send, [this, threadId] { InterruptStatement(threadId); }) : send();
   infileGuard_.StatementDone();
   if (answer != 0) NoteEndedTransaction(inTransaction);
   return answer;
+}
+
+// The connection is busy with the statement: a connection of its own, with the same settings, asks the
+// server to end it. Should that fail, the statement runs to its end.
+void TDirMySqlTransact::InterruptStatement(unsigned long threadId) {
+  if (threadId == 0) return;
+  TDirMySqlTransact interrupter(dynamic_cast<TDirMySqlConnect*>(Connection));
+  interrupter.Connect();
+  if (interrupter.Active) interrupter.SendStatement("KILL QUERY " + std::to_string(threadId));
 }
 
 bool TDirMySqlTransact::NoBackslashEscapes() const { return CliNoBackslashEscapes(&handle_); }

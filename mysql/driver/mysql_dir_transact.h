@@ -51,6 +51,8 @@ class TDirMySqlTransact : public TDirTransact {
   // open before it (none is after a statement that commits implicitly, such as a CREATE TABLE).
   void NoteEndedTransaction(bool wasInTransaction);
   bool TransactionStillOpen();
+  // Ends the statement that the connection of server id `threadId` runs, from a connection of its own.
+  void InterruptStatement(unsigned long threadId);
   // The server's max_allowed_packet, asked once per connection; 0 when it could not be read.
   uint64_t MaxAllowedPacket();
 

@@ -14,6 +14,7 @@ TEST_F(Console, ABulkFileCutShortFailsItsLoad) {
   } cases[] = {{"InnoDB", false}, {"MyISAM", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Engine);
+    std::filesystem::remove(home + "/.zarn/.kelvado/bulk.csv");  // a kept file is never written again
     admin->Exec("DROP TABLE IF EXISTS " + table);
     admin->Exec("CREATE TABLE " + table + " (id INT PRIMARY KEY, note VARCHAR(40)) ENGINE=" + c.Engine);
     Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv +

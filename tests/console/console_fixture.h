@@ -1,15 +1,20 @@
 #pragma once
 // kelvadoc end to end: the built program runs templates against the test server in a folder of its
 // own, with HOME set to a home folder there; standard output and standard error are kept apart.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/mysql/driver/server_fixture.h"
@@ -94,6 +99,62 @@ class Console : public ServerTest {
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.Errors = ReadFile(dir + "/stderr.txt");
     return run;
+  }
+  // Starts kelvadoc in the background as Run does, keeping its output in files named after `tag`;
+  // Finish waits for it to end.
+  pid_t Start(const std::vector<std::string>& arguments, const std::string& tag) const {
+    // Everything is made before the fork: the child only opens, redirects and runs the program.
+    std::vector<std::string> words{KV_KELVADOC};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment{"HOME=" + home};
+    for (char** variable = environ; *variable; ++variable)
+      if (std::string(*variable).rfind("HOME=", 0) != 0) environment.push_back(*variable);
+    auto pointers = [](std::vector<std::string>& texts) {
+      std::vector<char*> list;
+      for (std::string& text : texts) list.push_back(text.data());
+      list.push_back(nullptr);
+      return list;
+    };
+    std::vector<char*> argv = pointers(words), envp = pointers(environment);
+    const std::string outPath = dir + "/" + tag + ".out", errPath = dir + "/" + tag + ".err";
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    // As started from a terminal, whatever the test runner ignores.
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::execve(KV_KELVADOC, argv.data(), envp.data());
+    ::_exit(127);
+  }
+  TRun Finish(pid_t pid, const std::string& tag) const {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    TRun run;
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Output = ReadFile(dir + "/" + tag + ".out");
+    run.Errors = ReadFile(dir + "/" + tag + ".err");
+    return run;
+  }
+  // Waits, for at most 30 seconds, until a connection on the test database runs a statement LIKE
+  // `pattern`.
+  bool WaitForStatement(const std::string& pattern) {
+    const std::string question = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + database +
+                                 "' AND INFO LIKE '" + pattern + "'";
+    for (int i = 0; i < 600; ++i) {
+      if (admin->Value(question) == "1") return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The numbers from `first` to `last`, a line each.
+  static std::string NumberLines(int first, int last) {
+    std::string lines;
+    for (int i = first; i <= last; ++i) lines += std::to_string(i) + "\n";
+    return lines;
   }
   std::string Rows(const std::string& sql) { return admin->Value(sql); }
   // Standard output up to the empty line after a successful connection.

@@ -271,8 +271,8 @@ TEST_F(Console, ReportedRowsAreCommitted) {
   EXPECT_EQ(Rows("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + other + "`.u"), "1,2");
 }
 
-// The bulk file is its owner's alone, also where an older one stood, and a failed load removes it
-// when the template asks for that.
+// The bulk file is its owner's alone, and a failed load removes it when the template asks for that.
+// (A name that is taken already fails the file: see the bulk file tests.)
 TEST_F(Console, BulkFilesArePrivateAndRemovedWhenAsked) {
   admin->Exec("CREATE TABLE `" + database + "`.t (id INT)");
   std::string csv = Write("a.csv", "1\n");
@@ -289,8 +289,7 @@ TEST_F(Console, BulkFilesArePrivateAndRemovedWhenAsked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Map + (c.Delete ? " deleted" : " kept"));
-    std::ofstream(bulk) << "an older file\n";
-    ::chmod(bulk.c_str(), 0644);
+    std::filesystem::remove(bulk);  // a kept file is never written again
     Write("t.itm", Connection(server.Password) + "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv +
                        "\nImportType=3\n[FILE_00_MAP]\n" + c.Map + "\n[FILE_00_IMPORT_OPTIONS]\nImportKind=1\n"
                        "TempCSV=bulk.csv\nDeleteTempCSV=" + (c.Delete ? "1" : "0") + "\n");

@@ -295,6 +295,11 @@ class TfmImportWizard : public QWidget {
   // The steps of a run.
   void RunScripts(bool before);
   bool ImportFiles();  // answers whether the user aborted
+  // Raises, naming the option and the file, when a bulk file or SQL log of the job is another file of
+  // the run.
+  void RefuseSharedOutputs();
+  // Where the run writes an SQL log of that name: a name without "/" goes into the SQL log directory.
+  std::string RunSQLLogPath(const std::string& name) const;
   void OpenRunSQLLog(TkvImportFile& file, std::set<std::string>& usedPaths);
   bool ImportRowByRow(TkvImportFile& file);
   bool ImportInBulk(TkvImportFile& file);

@@ -7,9 +7,11 @@
 #include <QStackedWidget>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "import/jobs/bulk_load.h"
 #include "import/jobs/destination_table.h"
+#include "import/jobs/output_files.h"
 #include "import/jobs/run_pieces.h"
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_transact.h"
@@ -56,6 +58,7 @@ void TfmImportWizard::BindRunHandlers(TkvImportFile& file) {
 
 void TfmImportWizard::RunImport() {
   if (progressForm_) return;  // one run at a time
+  RefuseSharedOutputs();
   progressForm_ = std::make_unique<TfmImportProgress>();
   TFinally endRun([this] {
     setEnabled(true);
@@ -161,16 +164,31 @@ bool TfmImportWizard::ImportFiles() {
   return false;
 }
 
+// A bulk file or SQL log that is a source file (or a memo file, or the other kind of output) would
+// empty, overwrite or delete it: the run does not begin.
+void TfmImportWizard::RefuseSharedOutputs() {
+  const std::optional<TOutputClash> clash =
+      FindOutputClash(Files(), "", [this](const std::string& name) { return RunSQLLogPath(name); });
+  if (!clash) return;
+  const std::string& source = Files().GetItem(clash->FileIndex).Importer().FileName();
+  throw Exception(Format("The %s %s of %s is %s: it must be a file of its own",
+                         clash->Key == "TempCSV" ? "temporary CSV file" : "SQL log file", clash->Value.c_str(),
+                         source.c_str(), clash->Other.c_str()));
+}
+
+std::string TfmImportWizard::RunSQLLogPath(const std::string& name) const {
+  return name.find('/') == std::string::npos ? prefs_->SQLLogDirectory() + name : name;
+}
+
 void TfmImportWizard::OpenRunSQLLog(TkvImportFile& file, std::set<std::string>& usedPaths) {
   if (file.SQLLogFileName.empty()) file.SQLLogFileName = file.DefaultSQLLogName();
-  std::string path = file.SQLLogFileName;
-  if (path.find('/') == std::string::npos) {
+  const std::string path = RunSQLLogPath(file.SQLLogFileName);
+  if (file.SQLLogFileName.find('/') == std::string::npos) {
     const std::string directory = prefs_->SQLLogDirectory();
     std::error_code ignored;
     std::filesystem::create_directories(directory, ignored);
     if (!std::filesystem::is_directory(directory))
       throw Exception(Format("SQL Log directory %s does not exist", directory.c_str()));
-    path = directory + path;
   }
   sqlLogStream_ = OpenSQLLog(path, usedPaths);
   sqlLogStream_->Write(Format("-- %s\n", SQLLogTime(file).c_str()));

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -97,7 +100,8 @@ TEST(LocalInfile, AGrowingFileIsSentAsItIsWritten) {
   for (bool fails : {false, true}) {
     SCOPED_TRACE(fails ? "the writer fails" : "the writer finishes");
     std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
-    const auto growing = TGrowingFile::Begin(file.string(), [](TGrowingFile&) {});
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto growing = TGrowingFile::Begin(file.string(), descriptor, [](TGrowingFile&) {});
     std::string whole;
     std::thread writer([&] {
       std::ofstream out(file, std::ios::binary | std::ios::app);
@@ -123,6 +127,29 @@ TEST(LocalInfile, AGrowingFileIsSentAsItIsWritten) {
       EXPECT_EQ(request.data, whole);
     }
     EXPECT_NE(Request(guard, "/etc/passwd").initAnswer, 0);
+    ::close(descriptor);
   }
+  std::filesystem::remove(file);
+}
+
+// The file goes out from the writer's own descriptor: another file that has taken its name meanwhile
+// (another run's, a planted one) is never sent in its place.
+TEST(LocalInfile, TheWritersOwnFileIsSentWhateverHoldsItsNameNow) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kv_own_infile_test.txt";
+  std::filesystem::remove(file);
+  const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(descriptor, 0);
+  const std::string rows = "1|mine\n2|mine\n";
+  ASSERT_EQ(::write(descriptor, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+  std::filesystem::remove(file);
+  std::ofstream(file, std::ios::binary) << "1|theirs\n";
+  const auto growing = TGrowingFile::Begin(file.string(), descriptor, [](TGrowingFile&) {});
+  growing->Finish(rows.size());
+  TLocalInfileGuard guard;
+  guard.Expect("LOAD DATA LOCAL INFILE '" + file.string() + "' INTO TABLE t");
+  const TRequest request = Request(guard, file.string());
+  EXPECT_EQ(request.initAnswer, 0);
+  EXPECT_EQ(request.data, rows);
+  ::close(descriptor);
   std::filesystem::remove(file);
 }

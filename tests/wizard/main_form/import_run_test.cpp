@@ -354,6 +354,37 @@ class ImportRunTest : public QObject {
                          "6=Grüße ✓ 😀/7.00"));
   }
 
+  void outputsThatAreSourcesDoNotRun_data() {
+    QTest::addColumn<bool>("bulk");
+    QTest::newRow("temporary CSV file") << true;
+    QTest::newRow("SQL log file") << false;
+  }
+  // A temporary CSV file or SQL log that is the file's source (by another spelling here) would empty
+  // or overwrite it: the run does not begin, and the source stays as it was.
+  void outputsThatAreSourcesDoNotRun() {
+    QFETCH(bool, bulk);
+    admin_->Exec("CREATE TABLE t (a INT)");
+    const std::string source = Write("rows.csv", "1\n");
+    std::filesystem::create_directories(home_->Path + "/sub");
+    const std::string spelled = home_->Path + "/sub/../rows.csv";
+    TkvImportFile& file = AddFile(source, "t", {"a"});
+    if (bulk) {
+      file.ImportKind = ikNative;
+      file.TempCSV = spelled;
+    } else {
+      file.EnableSQLLog = true;
+      file.SQLLogFileName = spelled;
+    }
+    SetRunOptions(true, false);
+    const TRunView view = Run();
+    QCOMPARE(view.Failure, QString::fromStdString("The " + std::string(bulk ? "temporary CSV file " : "SQL log file ") +
+                                                  spelled + " of " + source + " is the source file " + source +
+                                                  ": it must be a file of its own"));
+    QVERIFY(!view.Seen);
+    QCOMPARE(TFreshHome::Read(source), std::string("1\n"));
+    QCOMPARE(Query("SELECT COUNT(*) FROM t"), std::string("0"));
+  }
+
   void beforeScripts_data() {
     QTest::addColumn<bool>("continueImport");
     QTest::newRow("stop") << false;

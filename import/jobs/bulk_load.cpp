@@ -116,14 +116,9 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   // anything, so that a name another run holds fails at once.
   TBulkFile disk(path);
   bool writingBegan = false;
-  struct TRemover {
-    TBulkFile& File;
-    const bool& WritingBegan;
-    bool Wanted;
-    ~TRemover() {
-      if (Wanted || !WritingBegan) File.Remove();  // an empty file is worth keeping to nobody
-    }
-  } remover{disk, writingBegan, file.DeleteTempCSV};
+  TFinally remover([&disk, &writingBegan, wanted = file.DeleteTempCSV] {
+    if (wanted || !writingBegan) disk.Remove();  // an empty file is worth keeping to nobody
+  });
   TkvImportDatabase* database = file.GetDatabase();
   const std::string databaseName = database ? database->Name : "";
   TQImport& importer = file.Importer();

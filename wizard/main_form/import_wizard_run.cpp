@@ -10,10 +10,12 @@
 #include <optional>
 
 #include "import/jobs/bulk_load.h"
+#include "import/jobs/bulk_load_lines.h"
 #include "import/jobs/destination_table.h"
+#include "import/jobs/failed_file_lines.h"
 #include "import/jobs/output_files.h"
-#include "import/jobs/run_pieces.h"
 #include "import/jobs/server_operations.h"
+#include "import/jobs/sql_log_file.h"
 #include "mysql/components/mysql_transact.h"
 #include "mysql/dataset/mysql_dataset.h"
 #include "platform/errors.h"

@@ -1,0 +1,14 @@
+#pragma once
+// The lines that say what a bulk load does with a file's mode and what the server counted.
+#include <string>
+
+#include "import/jobs/bulk_load.h"
+#include "import/jobs/import_file.h"
+
+// The line of a bulk file whose ImportMode is not insert-all: the load only inserts, with the file's
+// IGNORE or REPLACE; empty for insert-all.
+std::string BulkModeWarning(const TkvImportFile& file);
+// "records 3, deleted 0, skipped 1, warnings 2"
+std::string LoadCounts(const TBulkLoadReport& report);
+// "Warning 1265: Data truncated for column 'a' at row 1"
+std::string LoadWarning(const TServerWarning& warning);

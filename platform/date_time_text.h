@@ -26,6 +26,22 @@ void AppendIsoTime(std::string& out, int hour, int minute, int second);
 // separator, milliseconds, separated by the time separator. A date-time is a date, a time, or a date
 // and a time separated by blanks. Blanks around the text are ignored.
 bool TryStrToDate(std::string_view text, TDateTime& value);
+
+// A time of day or a TIME value as written: [-]hours:minutes[:seconds[.fraction]] with the given
+// time separator (hours up to three digits, minutes and seconds up to two and at most 59), or a
+// fraction of a second alone (".5"); the point is "." or the decimal separator. The time texts of
+// the process-wide settings and of an import's formats are both read here.
+struct TTimeText {
+  bool Negative = false;
+  int HourDigits = 0;  // 0 for a fraction alone
+  int Hours = 0, Minutes = 0, Seconds = 0;
+  std::string_view Fraction;  // the digits after the point, as written
+
+  bool IsZero() const {
+    return Hours == 0 && Minutes == 0 && Seconds == 0 && Fraction.find_first_not_of('0') == std::string_view::npos;
+  }
+};
+bool ReadTimeText(std::string_view text, char separator, char decimal, TTimeText& time);
 bool TryStrToTime(std::string_view text, TDateTime& value);
 bool TryStrToDateTime(std::string_view text, TDateTime& value);
 TDateTime StrToDate(std::string_view text);      // EConvertError

@@ -139,23 +139,15 @@ bool ScanDate(std::string_view text, TDateTime& value) {
   return TryEncodeDate(year, month, day, value);
 }
 
+// A time of day: hours of at most two digits, milliseconds of at most three.
 bool ScanTime(std::string_view text, TDateTime& value) {
-  char separator = FormatSettings().TimeSeparator;
-  int hour = 0, minute = 0, second = 0, msec = 0, digits = 0;
-  size_t pos = 0;
-  if (!ReadNumber(text, pos, 2, hour, digits)) return false;
-  if (pos >= text.size() || text[pos++] != separator) return false;
-  if (!ReadNumber(text, pos, 2, minute, digits)) return false;
-  if (pos < text.size() && text[pos] == separator) {
-    ++pos;
-    if (!ReadNumber(text, pos, 2, second, digits)) return false;
-    if (pos < text.size() && (text[pos] == '.' || text[pos] == FormatSettings().DecimalSeparator)) {
-      ++pos;
-      if (!ReadNumber(text, pos, 3, msec, digits)) return false;
-      while (digits++ < 3) msec *= 10;
-    }
-  }
-  return pos == text.size() && TryEncodeTime(hour, minute, second, msec, value);
+  TTimeText time;
+  if (!ReadTimeText(text, FormatSettings().TimeSeparator, FormatSettings().DecimalSeparator, time) ||
+      time.Negative || time.HourDigits == 0 || time.HourDigits > 2 || time.Fraction.size() > 3)
+    return false;
+  int msec = 0;
+  for (size_t k = 0; k < 3; ++k) msec = msec * 10 + (k < time.Fraction.size() ? time.Fraction[k] - '0' : 0);
+  return TryEncodeTime(time.Hours, time.Minutes, time.Seconds, msec, value);
 }
 
 TDateTime CombineDateAndTime(TDateTime date, TDateTime time) {
@@ -196,6 +188,33 @@ std::string DateReadingForm(std::string_view format, char separator) {
     form.append(format.substr(at, end - at));
   }
   return form;
+}
+
+bool ReadTimeText(std::string_view text, char separator, char decimal, TTimeText& time) {
+  size_t at = 0;
+  time = TTimeText();
+  time.Negative = !text.empty() && text[0] == '-';
+  at += time.Negative;
+  const bool fractionOnly = at < text.size() && (text[at] == '.' || text[at] == decimal);
+  if (!fractionOnly) {
+    int digits;
+    if (!ReadNumber(text, at, 3, time.Hours, time.HourDigits) || at >= text.size() || text[at++] != separator ||
+        !ReadNumber(text, at, 2, time.Minutes, digits) || time.Minutes > 59)
+      return false;
+    if (at < text.size() && text[at] == separator) {
+      ++at;
+      if (!ReadNumber(text, at, 2, time.Seconds, digits) || time.Seconds > 59) return false;
+    } else if (at < text.size()) {
+      return false;
+    }
+  }
+  if (at < text.size() && (text[at] == '.' || text[at] == decimal)) {
+    const size_t start = ++at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    if (at == start) return false;
+    time.Fraction = text.substr(start, at - start);
+  }
+  return at == text.size();
 }
 
 std::string FormatDateTime(std::string_view format, TDateTime value) {

@@ -34,6 +34,22 @@ std::string DateOrderOf(std::string_view format);
 // each of the three letters as written, in their order, between separators ("dd-mm-yyyy" for
 // "dd.mm.yyyy" and "-").
 std::string DateReadingForm(std::string_view format, char separator);
+
+// A time of day or a TIME value as written: [-]hours:minutes[:seconds[.fraction]] with the given
+// time separator (hours up to three digits, minutes and seconds up to two and at most 59), or a
+// fraction of a second alone (".5"); the point is "." or the decimal separator. The time texts of
+// the process-wide settings and of an import's formats are both read here.
+struct TTimeText {
+  bool Negative = false;
+  int HourDigits = 0;  // 0 for a fraction alone
+  int Hours = 0, Minutes = 0, Seconds = 0;
+  std::string_view Fraction;  // the digits after the point, as written
+
+  bool IsZero() const {
+    return Hours == 0 && Minutes == 0 && Seconds == 0 && Fraction.find_first_not_of('0') == std::string_view::npos;
+  }
+};
+bool ReadTimeText(std::string_view text, char separator, char decimal, TTimeText& time);
 bool TryStrToTime(std::string_view text, TDateTime& value);
 bool TryStrToDateTime(std::string_view text, TDateTime& value);
 TDateTime StrToDate(std::string_view text);      // EConvertError

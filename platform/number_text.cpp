@@ -30,7 +30,35 @@ bool IntegerPart(const TDecimalNumber& n, uint64_t limit, uint64_t& value) {
   return true;
 }
 
+// Whether the separators stand only between the integer part's groups (see RemoveThousandSeparators).
+bool GroupedAsWritten(std::string_view text, char thousand) {
+  size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  size_t group = 0;  // digits since the last separator
+  bool grouped = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      ++group;
+    } else if (c == thousand) {
+      if (group == 0 || group > 3 || (grouped && group != 3)) return false;
+      grouped = true;
+      group = 0;
+    } else {
+      break;  // the integer part ends
+    }
+  }
+  if (grouped && group != 3) return false;
+  return text.find(thousand, i) == std::string_view::npos;
+}
+
 }  // namespace
+
+bool RemoveThousandSeparators(std::string& text, char thousand, char decimal) {
+  if (thousand == decimal || text.find(thousand) == std::string::npos) return true;
+  if (!GroupedAsWritten(text, thousand)) return false;
+  std::erase(text, thousand);
+  return true;
+}
 
 bool TryParseDecimal(std::string_view text, char decimalSeparator, TDecimalNumber& number) {
   text = Trim(text);

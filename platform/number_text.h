@@ -19,6 +19,12 @@ struct TDecimalNumber {
 // optional exponent ("1.5e3"). Answers false for any other text.
 bool TryParseDecimal(std::string_view text, char decimalSeparator, TDecimalNumber& number);
 
+// The number text without its thousand separators, each of which must stand between groups of three
+// digits of the integer part, the first group one to three digits long: "1,234,567" and "-12,345.5"
+// do; "1,5", "1234,567", "1,2,3" and a separator among the decimals do not (false, the text left as it
+// is). A thousand separator equal to the decimal separator is none: the text stays as it is.
+bool RemoveThousandSeparators(std::string& text, char thousand, char decimal);
+
 // The value cut toward zero; false when it does not fit.
 bool TruncateToInt64(const TDecimalNumber& number, int64_t& value);
 bool TruncateToUInt64(const TDecimalNumber& number, uint64_t& value);

@@ -127,29 +127,6 @@ TConversion ConvertBit(const TDestinationColumn& column, std::string_view text, 
   return TConversion::Value;
 }
 
-// Whether the thousand separators of a number text stand only between groups of three digits of
-// its integer part, the first group one to three digits long: "1,234,567" and "-12,345.5" do;
-// "1,5", "1234,567", "1,2,3" and a separator among the decimals do not.
-bool GroupedAsWritten(std::string_view text, char thousand) {
-  size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  size_t group = 0;  // digits since the last separator
-  bool grouped = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      ++group;
-    } else if (c == thousand) {
-      if (group == 0 || group > 3 || (grouped && group != 3)) return false;
-      grouped = true;
-      group = 0;
-    } else {
-      break;  // the integer part ends
-    }
-  }
-  if (grouped && group != 3) return false;
-  return text.find(thousand, i) == std::string_view::npos;
-}
-
 // The number text as the run writes numbers. Where the text holds no decimal separator, its first
 // "." is the decimal point when `pointDecimals` (a number written with "." in a file of ","
 // decimals) or when "." is no thousand separator; then the thousand separators, each between
@@ -161,11 +138,7 @@ bool ReadNumber(std::string_view text, const TQImportFormats& formats, bool poin
     const size_t point = prepared.find('.');
     if (point != std::string::npos) prepared[point] = decimal;
   }
-  if (thousand != decimal && prepared.find(thousand) != std::string::npos) {
-    if (!GroupedAsWritten(prepared, thousand)) return false;
-    std::erase(prepared, thousand);
-  }
-  return TryParseDecimal(prepared, decimal, number);
+  return RemoveThousandSeparators(prepared, thousand, decimal) && TryParseDecimal(prepared, decimal, number);
 }
 
 // A DBF logical field's letter, in either case: T and Y true, F and N false, ? unknown.
@@ -292,51 +265,6 @@ TConversion ConvertFloat(const TDestinationColumn& column, std::string_view text
   out = DecimalToPlainText(number);
   result = out;
   return TConversion::Value;
-}
-
-// A time of day or a TIME value as written: [-]hours:minutes[:seconds[.fraction]] with the run's
-// time separator (hours up to three digits), or a fraction of a second alone (".5").
-struct TTimeText {
-  bool Negative = false;
-  int Hours = 0, Minutes = 0, Seconds = 0;
-  std::string_view Fraction;  // the digits after the point, as written
-
-  bool IsZero() const {
-    return Hours == 0 && Minutes == 0 && Seconds == 0 && Fraction.find_first_not_of('0') == std::string_view::npos;
-  }
-};
-
-bool ReadDigits(std::string_view text, size_t& at, size_t most, int& value) {
-  const size_t start = at;
-  value = 0;
-  while (at < text.size() && at - start < most && IsDigitByte(text[at])) value = value * 10 + (text[at++] - '0');
-  return at > start;
-}
-
-bool ReadTimeText(std::string_view text, char separator, char decimal, TTimeText& time) {
-  size_t at = 0;
-  time = TTimeText();
-  time.Negative = !text.empty() && text[0] == '-';
-  at += time.Negative;
-  const bool fractionOnly = at < text.size() && (text[at] == '.' || text[at] == decimal);
-  if (!fractionOnly) {
-    if (!ReadDigits(text, at, 3, time.Hours) || at >= text.size() || text[at++] != separator ||
-        !ReadDigits(text, at, 2, time.Minutes) || time.Minutes > 59)
-      return false;
-    if (at < text.size() && text[at] == separator) {
-      ++at;
-      if (!ReadDigits(text, at, 2, time.Seconds) || time.Seconds > 59) return false;
-    } else if (at < text.size()) {
-      return false;
-    }
-  }
-  if (at < text.size() && (text[at] == '.' || text[at] == decimal)) {
-    const size_t start = ++at;
-    while (at < text.size() && IsDigitByte(text[at])) ++at;
-    if (at == start) return false;
-    time.Fraction = text.substr(start, at - start);
-  }
-  return at == text.size();
 }
 
 void AppendTimeText(std::string& out, const TTimeText& time) {

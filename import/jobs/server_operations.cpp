@@ -225,12 +225,8 @@ std::string QuoteName(const std::string& name) {
 }
 
 std::string QuoteLiteral(std::string_view text) {
-  std::string literal = "'";
-  if (const TDirMySqlTransact* handle = objects ? objects->Transaction->MySqlTransactHandle() : nullptr)
-    handle->AppendEscaped(literal, text);
-  else
-    AppendMySqlEscaped(literal, text);
-  return literal + "'";
+  const TDirMySqlTransact* handle = objects ? objects->Transaction->MySqlTransactHandle() : nullptr;
+  return QuotedLiteral(text, handle ? handle->LiteralEscaping() : TLiteralEscaping::Backslash);
 }
 
 std::string ConnectionCharset() {

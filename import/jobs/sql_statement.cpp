@@ -1,16 +1,14 @@
 // The SQL-log text of one applied row.
 #include "import/jobs/import_file.h"
 #include "import/jobs/server_operations.h"
-#include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_numbers.h"
 #include "mysql/sql/sql_values.h"
 #include "platform/date_time_text.h"
 #include "platform/format_settings.h"
+#include "platform/number_text.h"
 #include "platform/string_utils.h"
 
 namespace {
-
-std::string QuotedText(const std::string& value) { return "'" + MySqlEscape(value) + "'"; }
 
 // A value's SQL text as a literal of its field type: a number bare (with "." for the process's
 // decimal separator), anything else quoted and escaped as the connection escapes it.
@@ -20,17 +18,15 @@ std::string Literal(std::string text, TFieldType type) {
     if (separator != std::string::npos) text[separator] = '.';
     if (IsSqlNumberText(text)) return text;
   }
-  return QuotedText(text);
+  return QuoteLiteral(text);
 }
 
-// A number text of the run's formats as the fields read it: thousand separators dropped.
-std::string WithoutThousandSeparators(const std::string& text) {
+// A number text of the run's formats as the fields read it: thousand separators taken out where
+// they stand between digit groups.
+std::string WithoutThousandSeparators(std::string text) {
   const TFormatSettings& settings = FormatSettings();
-  if (settings.ThousandSeparator == settings.DecimalSeparator) return text;
-  std::string number;
-  for (char c : text)
-    if (c != settings.ThousandSeparator) number += c;
-  return number;
+  RemoveThousandSeparators(text, settings.ThousandSeparator, settings.DecimalSeparator);
+  return text;
 }
 
 // The literal of the column's value. After an insert or an update the destination's record holds
@@ -44,14 +40,14 @@ std::string SqlValue(const TQImport& importer, const std::string& name, const st
   }
   for (const std::string& word : importer.Formats().NullValues)
     if (word == value) return "Null";
-  if (!field) return QuotedText(value);
+  if (!field) return QuoteLiteral(value);
   switch (field->DataType()) {
     case ftDate:
     case ftTime:
     case ftDateTime: {
       TDateTime date;
-      if (!TryStrToDateTime(value, date)) return QuotedText(value);
-      return QuotedText(ValueToSqlText(TVariant::Date(date), field->DataType(), sdMySql));
+      if (!TryStrToDateTime(value, date)) return QuoteLiteral(value);
+      return QuoteLiteral(ValueToSqlText(TVariant::Date(date), field->DataType(), sdMySql));
     }
     default:
       return Literal(IsNumericFieldType(field->DataType()) ? WithoutThousandSeparators(value) : value,

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "mysql/driver/column_types.h"
+#include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_text.h"
 #include "mysql/sql/tokenizer.h"
 #include "platform/string_utils.h"
@@ -88,12 +89,7 @@ std::string ColumnDefaultText(const std::string& shown, bool isNull, TFieldType 
   bool keyword = !IsTextType(type) && !shown.empty();
   for (char c : shown) keyword = keyword && IsLetter(c);
   if (call || keyword) return shown;
-  std::string literal = "'";
-  for (char c : shown) {
-    if (c == '\'') literal += '\'';
-    literal += c;
-  }
-  return literal + "'";
+  return QuotedLiteral(shown, TLiteralEscaping::QuotesDoubled);
 }
 
 std::string CatalogueDefaultText(const std::string& shown, bool isNull) {

@@ -120,10 +120,9 @@ void TZCustomMySqlDataset::LoadColumnFacts(const std::string& table, TSqlFields&
     schema = name.substr(0, dot);
     name.erase(0, dot + 1);
   }
-  // As a literal read the way the session reads literals.
   const auto unquoted = [&query](const std::string& text) {
     const bool backquoted = text.size() >= 2 && text.front() == '`' && text.back() == '`';
-    return "'" + query.EscapeString(backquoted ? ReplaceText(text.substr(1, text.size() - 2), "``", "`") : text) + "'";
+    return query.QuotedLiteral(backquoted ? ReplaceText(text.substr(1, text.size() - 2), "``", "`") : text);
   };
   if (query.Active) query.Close();
   query.Sql = "SELECT COLUMN_NAME, COLUMN_DEFAULT, IS_GENERATED, CHARACTER_SET_NAME FROM information_schema.COLUMNS"

@@ -90,11 +90,10 @@ std::string TZDataset::QuoteFieldName(const std::string& name) {
   }
 }
 
+// Without a driver query there is no session to ask: the server's default escaping.
 void TZDataset::AppendQuotedText(std::string& out, std::string_view text) {
-  out += '\'';
-  if (query_) query_->AppendEscaped(out, text);
-  else out += text;
-  out += '\'';
+  if (query_) query_->AppendQuotedLiteral(out, text);
+  else AppendQuotedLiteral(out, text, TLiteralEscaping::Backslash);
 }
 
 std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc) {
@@ -244,11 +243,8 @@ void TZDataset::AppendConvertedText(std::string& out, const std::string& text) {
         // Text in the process's own encoding goes as it is when escaping leaves it so.
         if (value->Type() != varString || (database_ && database_->Encoding != etNone)) break;
         const std::string& text = value->AsStringRaw();
-        char* out = room.At(text.size() + 2);
-        *out = '\'';
-        if (!(out = CopyUnescapedText(out + 1, text))) break;
-        *out = '\'';
-        return room.Advance(out + 1);
+        if (char* const end = CopyPlainLiteral(room.At(text.size() + 2), text)) return room.Advance(end);
+        break;
       }
       case TLiteralKind::Other:
         break;

@@ -162,8 +162,8 @@ int TDirQuery::FieldIndex(const std::string& name) {
   return -1;
 }
 
-std::string TDirQuery::EscapeString(const std::string& value) {
+std::string TDirQuery::EscapeString(const std::string& value) const {
   std::string escaped;
-  AppendQuotesDoubled(escaped, value);
+  AppendEscapedText(escaped, value, LiteralEscaping());
   return escaped;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mysql/sql/sql_literals.h"
 #include "platform/field_type.h"
 #include "platform/variant.h"
 
@@ -114,10 +115,16 @@ class TDirQuery {
   virtual bool IsFieldNull(int column) { return true; }
   virtual std::string FieldValueText(int column) { return ""; }
   virtual const char* FieldValuePointer(int column) { return nullptr; }  // null for a SQL NULL
-  virtual std::string EscapeString(const std::string& value);  // single quotes doubled
-  // EscapeString's text appended to out, for statements built in one buffer. Only control characters,
-  // quotes and the backslash are ever changed: a text without any goes as it is (MayNeedEscape).
-  virtual void AppendEscaped(std::string& out, std::string_view value) { out += EscapeString(std::string(value)); }
+  // How the session reads string literals: standard SQL's doubled quotes here.
+  virtual TLiteralEscaping LiteralEscaping() const { return TLiteralEscaping::QuotesDoubled; }
+  std::string EscapeString(const std::string& value) const;  // as LiteralEscaping reads it, no quotes
+  // The text as a string literal of the session, in single quotes, appended to out for statements
+  // built in one buffer. Only control characters, quotes and the backslash are ever changed: a text
+  // without any goes as it is (MayNeedEscape).
+  void AppendQuotedLiteral(std::string& out, std::string_view value) const {
+    ::AppendQuotedLiteral(out, value, LiteralEscaping());
+  }
+  std::string QuotedLiteral(std::string_view value) const { return ::QuotedLiteral(value, LiteralEscaping()); }
 
   TDirConnect* Connection;   // not owned
   TDirTransact* Transaction;  // not owned

@@ -108,7 +108,7 @@ int TLocalInfileGuard::Error(void* state, char* message, unsigned int size) {
   return CR_UNKNOWN_ERROR;
 }
 
-std::optional<std::string> LocalInfileName(std::string_view statement) {
+std::optional<std::string> LocalInfileName(std::string_view statement, TLiteralEscaping escaping) {
   // Only a statement whose first word is LOAD sends a file: one that starts with another word (or
   // with nothing) is known by its first letter, before any scanning.
   const size_t first = statement.find_first_not_of(" \t\r\n");
@@ -137,5 +137,6 @@ std::optional<std::string> LocalInfileName(std::string_view statement) {
   next();
   if (!isWord("INFILE")) return std::nullopt;
   if (next() != skString) return std::nullopt;
+  if (escaping == TLiteralEscaping::QuotesDoubled) return scanner.TZSqlScanner::UnquoteLiteral(token);
   return scanner.UnquoteLiteral(token);
 }

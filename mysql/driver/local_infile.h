@@ -9,18 +9,23 @@
 #include <string>
 #include <string_view>
 
+#include "mysql/sql/sql_literals.h"
+
 class TGrowingFile;
 
-// The file a "LOAD DATA|XML [LOW_PRIORITY|CONCURRENT] LOCAL INFILE 'name'" statement names; none for
-// any other statement.
-std::optional<std::string> LocalInfileName(std::string_view statement);
+// The file a "LOAD DATA|XML [LOW_PRIORITY|CONCURRENT] LOCAL INFILE 'name'" statement names, its
+// literal read as the session reads literals; none for any other statement.
+std::optional<std::string> LocalInfileName(std::string_view statement,
+                                           TLiteralEscaping escaping = TLiteralEscaping::Backslash);
 
 class TLocalInfileGuard {
  public:
   // Takes over the handle's local-file requests; the handle must not outlive the guard.
   void Install(MYSQL* handle);
   // The statement about to run: the only one whose file may be sent; once it is done, none.
-  void Expect(std::string_view statement) { allowedFile_ = LocalInfileName(statement); }
+  void Expect(std::string_view statement, TLiteralEscaping escaping = TLiteralEscaping::Backslash) {
+    allowedFile_ = LocalInfileName(statement, escaping);
+  }
   void StatementDone() { allowedFile_.reset(); }
   bool Allows(const std::string& requestedFile) const { return allowedFile_ && *allowedFile_ == requestedFile; }
   // The file that the expected statement names, when it is still being written.

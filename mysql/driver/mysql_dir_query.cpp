@@ -22,9 +22,8 @@ void ReportToMonitors(std::string_view statement, TDirMySqlTransact& transaction
   NotifyMonitors(std::string(statement), transaction.GetErrorText(), failed);
 }
 
-// In single quotes: under the sql_mode ANSI_QUOTES a text in double quotes is a name.
 std::string LikeClause(TDirQuery& query, const std::string& pattern) {
-  return pattern.empty() ? "" : " LIKE '" + query.EscapeString(pattern) + "'";
+  return pattern.empty() ? "" : " LIKE " + query.QuotedLiteral(pattern);
 }
 
 // Reads and frees the further results a statement may answer with (a procedure call), so that the
@@ -232,13 +231,7 @@ const char* TDirMySqlQuery::FieldValuePointer(int column) {
   return CurrentRow[column];
 }
 
-std::string TDirMySqlQuery::EscapeString(const std::string& value) {
-  std::string escaped;
-  AppendEscaped(escaped, value);
-  return escaped;
-}
-
-void TDirMySqlQuery::AppendEscaped(std::string& out, std::string_view value) {
-  if (const TDirMySqlTransact* transaction = MySqlTransaction()) transaction->AppendEscaped(out, value);
-  else AppendMySqlEscaped(out, value);
+TLiteralEscaping TDirMySqlQuery::LiteralEscaping() const {
+  const TDirMySqlTransact* transaction = MySqlTransaction();
+  return transaction ? transaction->LiteralEscaping() : TLiteralEscaping::Backslash;
 }

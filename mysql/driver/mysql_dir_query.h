@@ -45,8 +45,8 @@ class TDirMySqlQuery : public TDirQuery {
   bool IsFieldNull(int column) override;
   std::string FieldValueText(int column) override;
   const char* FieldValuePointer(int column) override;
-  std::string EscapeString(const std::string& value) override;  // backslash escapes, no quotes
-  void AppendEscaped(std::string& out, std::string_view value) override;
+  // As the session's sql_mode reads literals; backslash escapes, the server's default, without one.
+  TLiteralEscaping LiteralEscaping() const override;
 
   MYSQL_RES* Result() const { return result_; }
 

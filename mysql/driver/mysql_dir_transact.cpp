@@ -192,7 +192,7 @@ int TDirMySqlTransact::SendStatement(std::string_view statement) {
     }
   }
   const bool inTransaction = CliInTransaction(&handle_);  // as the server's last answer said
-  infileGuard_.Expect(statement);
+  infileGuard_.Expect(statement, LiteralEscaping());
   auto send = [&] { return CliRealQuery(&handle_, statement.data(), static_cast<unsigned long>(statement.size())); };
   const std::shared_ptr<TGrowingFile> growing = infileGuard_.ExpectedGrowingFile();
   const unsigned long threadId = CliThreadId(&handle_);
@@ -213,11 +213,6 @@ void TDirMySqlTransact::InterruptStatement(unsigned long threadId) {
 }
 
 bool TDirMySqlTransact::NoBackslashEscapes() const { return CliNoBackslashEscapes(&handle_); }
-
-void TDirMySqlTransact::AppendEscaped(std::string& out, std::string_view text) const {
-  if (NoBackslashEscapes()) AppendQuotesDoubled(out, text);
-  else AppendMySqlEscaped(out, text);
-}
 
 void TDirMySqlTransact::NoteEndedTransaction(bool wasInTransaction) {
   if (!TransactSafe || !wasInTransaction || !TransactionLost.empty()) return;

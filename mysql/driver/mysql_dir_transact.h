@@ -34,9 +34,11 @@ class TDirMySqlTransact : public TDirTransact {
   int SendStatement(std::string_view statement);
   // Whether the session's sql_mode holds NO_BACKSLASH_ESCAPES, as the server's last answer said.
   bool NoBackslashEscapes() const;
-  // The text escaped for a string literal (quotes not added) as the session reads literals: with
-  // backslash escapes, or under NO_BACKSLASH_ESCAPES with only single quotes doubled.
-  void AppendEscaped(std::string& out, std::string_view text) const;
+  // How the session reads string literals: with backslash escapes, or under NO_BACKSLASH_ESCAPES
+  // with only single quotes doubled.
+  TLiteralEscaping LiteralEscaping() const {
+    return NoBackslashEscapes() ? TLiteralEscaping::QuotesDoubled : TLiteralEscaping::Backslash;
+  }
 
   MYSQL* Handle() { return &handle_; }
   // The character set of the open connection ("utf8mb4", or "utf8" on older servers).

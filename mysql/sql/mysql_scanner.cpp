@@ -42,7 +42,9 @@ bool TZMySqlScanner::IsStatementEnd(const std::string&, const std::string& token
   return end;
 }
 
-std::string TZMySqlScanner::QuoteLiteral(const std::string& text) const { return "'" + MySqlEscape(text) + "'"; }
+std::string TZMySqlScanner::QuoteLiteral(const std::string& text) const {
+  return QuotedLiteral(text, TLiteralEscaping::Backslash);
+}
 
 std::string TZMySqlScanner::UnquoteLiteral(const std::string& literal) const {
   return UnquoteBackslashLiteral(literal, 'Z', '\x1a');

@@ -103,6 +103,31 @@ void AppendQuotesDoubled(std::string& out, std::string_view text) {
   out.append(text.data(), text.size());
 }
 
+void AppendEscapedText(std::string& out, std::string_view text, TLiteralEscaping escaping) {
+  if (escaping == TLiteralEscaping::Backslash) AppendMySqlEscaped(out, text);
+  else AppendQuotesDoubled(out, text);
+}
+
+void AppendQuotedLiteral(std::string& out, std::string_view text, TLiteralEscaping escaping) {
+  out += '\'';
+  AppendEscapedText(out, text, escaping);
+  out += '\'';
+}
+
+std::string QuotedLiteral(std::string_view text, TLiteralEscaping escaping) {
+  std::string literal;
+  literal.reserve(text.size() + 2);
+  AppendQuotedLiteral(literal, text, escaping);
+  return literal;
+}
+
+char* CopyPlainLiteral(char* out, std::string_view text) {
+  *out = '\'';
+  if (!(out = CopyUnescapedText(out + 1, text))) return nullptr;
+  *out = '\'';
+  return out + 1;
+}
+
 std::string HexLiteral(const std::string& bytes) {
   if (bytes.empty()) return "NULL";
   static const char kDigits[] = "0123456789ABCDEF";

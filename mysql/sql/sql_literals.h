@@ -20,6 +20,19 @@ void AppendMySqlEscaped(std::string& out, std::string_view text);
 // The escaping where a backslash is an ordinary character (standard SQL, and MySQL under the sql_mode
 // NO_BACKSLASH_ESCAPES): single quotes doubled, every other byte as it is.
 void AppendQuotesDoubled(std::string& out, std::string_view text);
+
+// How a session reads string literals: with backslash escapes (MySQL's default) or with the backslash
+// an ordinary character and quotes doubled (standard SQL, and the sql_mode NO_BACKSLASH_ESCAPES).
+enum class TLiteralEscaping { Backslash, QuotesDoubled };
+// The text escaped for a string literal as `escaping` reads it, quotes not added.
+void AppendEscapedText(std::string& out, std::string_view text, TLiteralEscaping escaping);
+// The text as a string literal: in single quotes, since under the sql_mode ANSI_QUOTES a text in
+// double quotes is a name. Every statement that the programs write quotes its texts here.
+void AppendQuotedLiteral(std::string& out, std::string_view text, TLiteralEscaping escaping);
+std::string QuotedLiteral(std::string_view text, TLiteralEscaping escaping);
+// The literal of a text that no escaping changes (MayNeedEscape false), the same in every sql_mode,
+// copied to out (room for its size and two quotes): answers the end of the copy, else nullptr.
+char* CopyPlainLiteral(char* out, std::string_view text);
 // "0x" and two upper-case hex digits per byte; "NULL" for an empty value.
 std::string HexLiteral(const std::string& bytes);
 // PostgreSQL bytea escapes; "NULL" for an empty value.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mysql/sql/sql_literals.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -184,12 +185,7 @@ void TZSqlScanner::ReadNextStatement(int& start, int& length, std::string& state
 }
 
 std::string TZSqlScanner::QuoteLiteral(const std::string& text) const {
-  std::string result = "'";
-  for (char c : text) {
-    if (c == '\'') result += '\'';
-    result += c;
-  }
-  return result + "'";
+  return QuotedLiteral(text, TLiteralEscaping::QuotesDoubled);
 }
 
 std::string TZSqlScanner::UnquoteLiteral(const std::string& literal) const {

@@ -107,3 +107,37 @@ TEST(DateTimeText, TheFormDatesAreReadIn) {
     EXPECT_EQ(DateReadingForm(c.format, c.separator), c.form) << c.format;
   }
 }
+
+TEST(DateTimeText, TimeTextsWithTheirParts) {
+  struct Case {
+    const char* text;
+    char separator;
+    bool ok;
+    bool negative;
+    int hourDigits, hours, minutes, seconds;
+    const char* fraction;
+  };
+  const Case cases[] = {
+      {"14:30", ':', true, false, 2, 14, 30, 0, ""},
+      {"-838:59:59.25", ':', true, true, 3, 838, 59, 59, "25"},
+      {"7.05.09,5", '.', true, false, 1, 7, 5, 9, "5"},  // "," the decimal separator
+      {".5", ':', true, false, 0, 0, 0, 0, "5"},
+      {"14:60", ':', false},
+      {"14:30:60", ':', false},
+      {"1234:00", ':', false},
+      {"14:30.5", ':', false},  // a fraction only after seconds
+      {"14:30:00.", ':', false},
+      {"14-30", ':', false},
+      {"", ':', false},
+  };
+  for (const Case& c : cases) {
+    TTimeText time;
+    ASSERT_EQ(ReadTimeText(c.text, c.separator, ',', time), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(time.Negative, c.negative) << c.text;
+    EXPECT_EQ(time.HourDigits, c.hourDigits) << c.text;
+    EXPECT_EQ(time.Hours * 3600 + time.Minutes * 60 + time.Seconds, c.hours * 3600 + c.minutes * 60 + c.seconds)
+        << c.text;
+    EXPECT_EQ(time.Fraction, c.fraction) << c.text;
+  }
+}

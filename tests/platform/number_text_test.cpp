@@ -190,3 +190,25 @@ TEST(NumberText, StrictIntegerTexts) {
   EXPECT_FALSE(TryStrToUInt64("-1", u));
   EXPECT_THROW(StrToInt64("x"), EConvertError);
 }
+
+TEST(NumberText, ThousandSeparatorsOnlyBetweenDigitGroups) {
+  struct Case {
+    const char* text;
+    char thousand, decimal;
+    bool ok;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"1,234,567", ',', '.', true, "1234567"},   {"-12,345.5", ',', '.', true, "-12345.5"},
+      {"+1.234,50", '.', ',', true, "+1234,50"},  {"1234", ',', '.', true, "1234"},
+      {"1,5", ',', '.', false, "1,5"},            {"1234,567", ',', '.', false, "1234,567"},
+      {"1,2,3", ',', '.', false, "1,2,3"},        {"1.5,000", ',', '.', false, "1.5,000"},
+      {",123", ',', '.', false, ",123"},          {"1,234,", ',', '.', false, "1,234,"},
+      {"1,5", ',', ',', true, "1,5"},  // the same character as the decimal separator is none
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(RemoveThousandSeparators(text, c.thousand, c.decimal), c.ok) << c.text;
+    EXPECT_EQ(text, c.result) << c.text;
+  }
+}

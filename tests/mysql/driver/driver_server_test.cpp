@@ -15,6 +15,13 @@ namespace {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) hex.append({kDigits[c >> 4], kDigits[c & 15]});
+  return hex;
+}
+
 }  // namespace
 
 using DriverServer = ServerTest;
@@ -400,4 +407,30 @@ TEST_F(DriverServer, MonitorsHearEveryStatementAndItsOutcome) {
   EXPECT_EQ(heard[3].rfind("SELEC 1 -> You have an error", 0), 0u) << heard[3];
   EXPECT_EQ(heard[4], "ROLLBACK -> OK.");
   EXPECT_EQ(heard[5], "DISCONNECT " + database + " -> OK.");
+}
+
+// The session's literals read back as the bytes that were quoted, in each sql_mode that changes how
+// a literal is read, and the LIKE of a catalogue statement matches a name with quotes and backslashes.
+TEST_F(DriverServer, LiteralsReadBackAsWrittenInEverySqlMode) {
+  auto session = Session();
+  ASSERT_TRUE(session->Open());
+  session->Exec("CREATE TABLE `a\\'b` (id INT)");
+  session->Exec("CREATE TABLE `a'b` (id INT)");
+  TDirMySqlQuery& q = session->Query;
+  const std::string texts[] = {"plain", "it's", "back\\slash", "\\'", "ends\\", std::string("nul\0byte", 8),
+                               "\n\r\x1a\t", "\"double\"", "\xc3\xbcnic\xc3\xb6" "de", ""};
+  for (const char* mode : {"DEFAULT", "'NO_BACKSLASH_ESCAPES'", "'ANSI_QUOTES'", "'ANSI_QUOTES,NO_BACKSLASH_ESCAPES'"}) {
+    SCOPED_TRACE(mode);
+    session->Exec(std::string("SET SESSION sql_mode = ") + mode);
+    ASSERT_EQ(q.Status, qryDone) << q.GetErrorText();
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      EXPECT_EQ(session->Value("SELECT HEX(" + q.QuotedLiteral(text) + ")"), Hex(text));
+    }
+    q.ShowTables("a\\\\'b");  // LIKE's own escape before the backslash
+    std::vector<std::string> names;
+    for (; q.Status == qryRows && !q.IsEof(); q.MoveNext()) names.push_back(q.FieldValueText(0));
+    q.Close();
+    EXPECT_EQ(names, std::vector<std::string>{"a\\'b"});
+  }
 }

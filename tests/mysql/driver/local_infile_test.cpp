@@ -35,6 +35,14 @@ TEST(LocalInfile, FileNamedByTheStatement) {
       {"   ", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(LocalInfileName(c.statement), c.file) << c.statement;
+  // Where the session takes a backslash as it stands (NO_BACKSLASH_ESCAPES), so does the guard.
+  const Case doubled[] = {
+      {"LOAD DATA LOCAL INFILE '/tmp/back\\slash' INTO TABLE t", "/tmp/back\\slash"},
+      {"LOAD DATA LOCAL INFILE '/tmp/a\\b' INTO TABLE t", "/tmp/a\\b"},
+      {"LOAD DATA INFILE '/tmp/server-side' INTO TABLE t", std::nullopt},
+  };
+  for (const Case& c : doubled)
+    EXPECT_EQ(LocalInfileName(c.statement, TLiteralEscaping::QuotesDoubled), c.file) << c.statement;
 }
 
 namespace {

@@ -121,13 +121,15 @@ TEST_F(Console, AConnectionKilledDuringCommit) {
     for (int i = 0; i < 2000 && waiting.empty(); ++i) {
       if (watcher->Value("SELECT COUNT(*) FROM t") == "3")
         waiting = watcher->Value("SELECT IFNULL(MAX(ID), '') FROM information_schema.PROCESSLIST WHERE INFO = 'COMMIT' "
-                                 "AND STATE = 'Waiting for backup lock'");
+                                 "AND STATE = 'Waiting for backup lock' AND DB = '" + database + "'");
       if (waiting.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // The block holds every session's commits, other tests' too: it never outlasts the wait.
     EXPECT_FALSE(waiting.empty());
-    if (!waiting.empty()) watcher->Exec("KILL " + waiting);
+    if (waiting.empty()) backup->Exec("BACKUP STAGE END");
+    else watcher->Exec("KILL " + waiting);
     importer.join();
-    backup->Exec("BACKUP STAGE END");
+    if (!waiting.empty()) backup->Exec("BACKUP STAGE END");
     EXPECT_EQ(run.Output, Connected() + "Importing file " + csv + " to " + database + ".t...\nImport failed.\n\n");
     EXPECT_EQ(run.Status, 4);
     EXPECT_TRUE(Contains(run.Errors, "kelvadoc: " + csv + ": The connection was lost while COMMIT was on its way: "))

@@ -180,21 +180,22 @@ bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
   return events.ErrorCount == 0 && !report.ValuesChanged();
 }
 
+// After the rollback of a failed or stopped file: what became of the rows it reported since its last
+// commit, and what a bulk load cut short left in a table that cannot roll back.
+void ReportRowsLeft(const TkvImportFile& file, const std::exception& error, const TKelvadoEvents& events) {
+  const std::string& fileName = file.Importer().FileName();
+  for (const std::string& note : {UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName, error),
+                                  KeptRowsNote(error)})
+    if (!note.empty()) PrintError(fileName + ": " + note);
+}
+
 // After the rollback: the reason, and what became of the rows the file reported.
 void ReportFailedFile(const TkvImportFile& file, const std::exception& error, const TKelvadoEvents& events) {
   const std::string& fileName = file.Importer().FileName();
   PrintError(fileName + ": " + FailedFileReason(error));
   if (events.CommittedCount > 0)
     PrintError(Format("%s: %d rows were committed before the failure", fileName.c_str(), events.CommittedCount));
-  const std::string note =
-      UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName, error);
-  if (!note.empty()) PrintError(fileName + ": " + note);
-}
-
-// A bulk load cut short in a table that cannot roll back leaves the rows it loaded until then.
-void ReportKeptBulkRows(const std::string& fileName, const std::exception& error) {
-  const std::string note = KeptRowsNote(error);
-  if (!note.empty()) PrintError(fileName + ": " + note);
+  ReportRowsLeft(file, error, events);
 }
 
 // A stop signal between two pieces of the run: what was done before stays.
@@ -209,9 +210,7 @@ TExitStatus ReportStoppedFile(const TkvImportFile& file, int signal, const std::
   const std::string& fileName = file.Importer().FileName();
   PrintError(Format("%s: stopped by %s; %d rows of the file were committed", fileName.c_str(), StopSignalName(signal),
                     events.CommittedCount));
-  const std::string note = UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName, error);
-  if (!note.empty()) PrintError(fileName + ": " + note);
-  ReportKeptBulkRows(fileName, error);
+  ReportRowsLeft(file, error, events);
   return StoppedStatus(signal);
 }
 
@@ -238,7 +237,6 @@ TExitStatus DoImport(TJob& job) {
       Print("Import failed.");
       Print();
       ReportFailedFile(file, error, job.Events);
-      ReportKeptBulkRows(file.Importer().FileName(), error);
       return esImportFailed;
     }
   }

@@ -273,10 +273,7 @@ int TZCustomMySqlDataset::LocateAtServer(const std::string& keyFields, const std
   sql += " LIMIT 2";
   query->Open();
   if (!query->Active) throw EDatabaseError(query->GetErrorText());
-  struct TClosed {
-    TDirMySqlQuery& Query;
-    ~TClosed() { Query.Close(); }
-  } closed{*query};
+  TFinally closed([query] { query->Close(); });
   if (query->IsEof()) return -1;
   if (singleMatch && query->RecordCount() > 1) {
     std::string rows;

@@ -19,25 +19,6 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A number as the server reads it bare: sign, digits, a point, an exponent; nothing else.
-bool IsPlainNumber(std::string_view text) {
-  size_t i = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
-  size_t digits = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
-  if (i < text.size() && text[i] == '.')
-    for (++i; i < text.size() && IsDigit(text[i]); ++i) ++digits;
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    if (++i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-    const size_t exponentStart = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    if (i == exponentStart) return false;
-  }
-  return i == text.size();
-}
-
 // The bytes of a BINARY(n) column as it stores a shorter value: zero bytes up to n.
 size_t FixedBinaryLength(const std::string& typeName) {
   if (typeName.size() < 7 || !SameText(std::string_view(typeName).substr(0, 7), "binary(")) return 0;
@@ -57,13 +38,10 @@ uint64_t BitNumber(std::string_view bytes) {
   return number;
 }
 
+// X'...' (empty bytes too), padded with zero bytes up to `length`.
 void AppendHexLiteral(std::string& out, std::string_view bytes, size_t length) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   out += "X'";
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
+  AppendHexDigits(out, bytes);
   for (size_t i = bytes.size(); i < length; ++i) out += "00";
   out += '\'';
 }
@@ -604,7 +582,7 @@ bool TZDataset::AppendServerKeyCondition(std::string& out, const std::vector<int
     } else if (desc.FieldType == ftBlob || desc.FieldType == ftBytes || desc.FieldType == ftVarBytes) {
       // Bytes as they are: no character set conversion on the way.
       AppendHexLiteral(out, value.AsStringRaw(), FixedBinaryLength(desc.TypeName));
-    } else if (IsNumericFieldType(desc.FieldType) && IsPlainNumber(value.AsStringRaw())) {
+    } else if (IsNumericFieldType(desc.FieldType) && IsSqlNumberText(value.AsStringRaw())) {
       out += value.AsStringRaw();  // compared as a number, not through a double as a text would be
     } else {
       AppendConvertedText(out, value.AsStringRaw());

@@ -128,15 +128,19 @@ char* CopyPlainLiteral(char* out, std::string_view text) {
   return out + 1;
 }
 
+void AppendHexDigits(std::string& out, std::string_view bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  out.reserve(out.size() + bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+}
+
 std::string HexLiteral(const std::string& bytes) {
   if (bytes.empty()) return "NULL";
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string result = "0x";
-  result.reserve(2 + bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    result += kDigits[b >> 4];
-    result += kDigits[b & 15];
-  }
+  AppendHexDigits(result, bytes);
   return result;
 }
 

@@ -33,6 +33,8 @@ std::string QuotedLiteral(std::string_view text, TLiteralEscaping escaping);
 // The literal of a text that no escaping changes (MayNeedEscape false), the same in every sql_mode,
 // copied to out (room for its size and two quotes): answers the end of the copy, else nullptr.
 char* CopyPlainLiteral(char* out, std::string_view text);
+// Two upper-case hex digits per byte, appended to out.
+void AppendHexDigits(std::string& out, std::string_view bytes);
 // "0x" and two upper-case hex digits per byte; "NULL" for an empty value.
 std::string HexLiteral(const std::string& bytes);
 // PostgreSQL bytea escapes; "NULL" for an empty value.

@@ -35,6 +35,76 @@ TEST(DateTimeText, FormatsByFormatText) {
   for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.format, value), c.text) << c.format;
 }
 
+// The formats templates store, as they write a morning, an evening, midnight and noon: m after the
+// hour or before the seconds is the minute, elsewhere the month; a 12-hour marker makes the hours
+// run from 12 to 11 and is written in its own case.
+TEST(DateTimeText, StoredFormatsAsTemplatesWriteThem) {
+  SettingsScope scope;
+  FormatSettings().DateSeparator = '/';
+  FormatSettings().TimeSeparator = ':';
+  const TDateTime day = EncodeDate(2024, 3, 15);
+  const TDateTime times[] = {EncodeTime(10, 30, 45, 0), EncodeTime(22, 5, 9, 0), 0, EncodeTime(12, 0, 0, 0)};
+  struct Case {
+    const char* format;
+    const char* texts[4];  // the four times of the day
+  };
+  const Case cases[] = {
+      {"hh:mm", {"10:30", "22:05", "00:00", "12:00"}},
+      {"h:mm", {"10:30", "22:05", "0:00", "12:00"}},
+      {"HH:mm", {"10:30", "22:05", "00:00", "12:00"}},
+      {"h:mm AMPM", {"10:30 AM", "10:05 PM", "12:00 AM", "12:00 PM"}},
+      {"hh:mm:ss", {"10:30:45", "22:05:09", "00:00:00", "12:00:00"}},
+      {"h:mm:ss am/pm", {"10:30:45 am", "10:05:09 pm", "12:00:00 am", "12:00:00 pm"}},
+      {"hh:mm A/P", {"10:30 A", "10:05 P", "12:00 A", "12:00 P"}},
+      {"h.mm", {"10.30", "22.05", "0.00", "12.00"}},
+      {"h mm", {"10 30", "22 05", "0 00", "12 00"}},
+      {"mm:ss", {"30:45", "05:09", "00:00", "00:00"}},
+      {"hh:nn", {"10:30", "22:05", "00:00", "12:00"}},
+      {"M/d/yy", {"3/15/24", "3/15/24", "3/15/24", "3/15/24"}},
+      {"dd.MM.yyyy", {"15.03.2024", "15.03.2024", "15.03.2024", "15.03.2024"}},
+      {"yyyy-MM-dd", {"2024-03-15", "2024-03-15", "2024-03-15", "2024-03-15"}},
+      {"d/M/yyyy", {"15/3/2024", "15/3/2024", "15/3/2024", "15/3/2024"}},
+      {"dd.mm.yyyy hh:mm", {"15.03.2024 10:30", "15.03.2024 22:05", "15.03.2024 00:00", "15.03.2024 12:00"}},
+      {"m/d/yyyy h:m", {"3/15/2024 10:30", "3/15/2024 22:5", "3/15/2024 0:0", "3/15/2024 12:0"}},
+      {"mm'/'dd", {"03/15", "03/15", "03/15", "03/15"}},
+      {"'hh' mm", {"hh 03", "hh 03", "hh 03", "hh 03"}},  // quoted text is no hour
+      {"'Team' dd", {"Team 15", "Team 15", "Team 15", "Team 15"}},
+  };
+  for (const Case& c : cases)
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(FormatDateTime(c.format, day + times[k]), c.texts[k]) << c.format << " " << k;
+}
+
+// What the stored date formats read: each by its order of year, month and day, with the separator
+// of the run; a minute in a date format is no month.
+TEST(DateTimeText, StoredDateFormatsRead) {
+  SettingsScope scope;
+  struct Case {
+    const char* format;
+    char separator;
+    const char* text;
+    const char* order;
+    TDateTime value;
+  };
+  const Case cases[] = {
+      {"M/d/yy", '/', "3/15/24", "mdy", EncodeDate(2024, 3, 15)},
+      {"dd.MM.yyyy", '.', "15.03.2024", "dmy", EncodeDate(2024, 3, 15)},
+      {"yyyy-MM-dd", '-', "2024-03-15", "ymd", EncodeDate(2024, 3, 15)},
+      {"d/M/yyyy", '/', "15/3/2024", "dmy", EncodeDate(2024, 3, 15)},
+      {"hh:mm dd.yy.mm", '.', "15.24.03", "dym", EncodeDate(2024, 3, 15)},
+  };
+  for (const Case& c : cases) {
+    FormatSettings().ShortDateFormat = c.format;
+    FormatSettings().DateSeparator = c.separator;
+    EXPECT_EQ(DateOrderOf(c.format), c.order) << c.format;
+    TDateTime value = 0;
+    EXPECT_TRUE(TryStrToDate(c.text, value)) << c.format;
+    EXPECT_EQ(value, c.value) << c.format;
+  }
+  EXPECT_EQ(DateOrderOf("hh:mm"), "");
+  EXPECT_EQ(DateOrderOf("h:mm am/pm"), "");
+  EXPECT_EQ(DateReadingForm("hh:mm dd.MM.yy", '/'), "dd/MM/yy");
+}
+
 TEST(DateTimeText, DateTimeToStrLeavesOutMidnight) {
   SettingsScope scope;
   EXPECT_EQ(DateTimeToStr(EncodeDate(2002, 12, 31)), "2002-12-31");

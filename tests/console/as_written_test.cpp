@@ -188,3 +188,68 @@ TEST_F(AsWritten, FieldFormatsKeepTheirTexts) {
   EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
   ExpectBothTables("id, v, g", "1|upper|2147483647,2|lower|2147483648,3|b|2147483649,4|Upper B|2147483650");
 }
+
+namespace {
+
+// The failure lines of a run over a worksheet, "row N: ..." each.
+std::string RowFailures(const std::string& errors) {
+  std::string lines;
+  for (size_t start = 0; start < errors.size();) {
+    size_t end = errors.find('\n', start);
+    if (end == std::string::npos) end = errors.size();
+    const std::string line = errors.substr(start, end - start);
+    if (const size_t at = line.find(": row "); at != std::string::npos) lines += line.substr(at + 2) + "\n";
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Worksheet dates, times (midnight too) and date-times reach DATE, TIME, DATETIME, TIMESTAMP and YEAR
+// columns as the cells hold them, in both date systems and whatever the date and time formats and
+// separators say; those shape only the text that a text column receives. A date-time cell fails a
+// DATE column and a date cell a TIME column, naming the value (tests/fixtures/values/make_sheet_dates.py).
+TEST_F(AsWritten, SheetDatesAsTheCellsHoldThem) {
+  const std::string create =
+      "CREATE TABLE @ (id INT PRIMARY KEY, d DATE, t TIME, dt DATETIME(3), ts TIMESTAMP NULL, y YEAR, txt VARCHAR(40))";
+  const std::string map = "[FILE_00_MAP]\nid=A1-A5\nd=B1-B5\nt=C1-C5\ndt=D1-D5\nts=E1-E5\ny=F1-F5\ntxt=G1-G5\n";
+  const std::string failures =
+      "row 4: Column 'd': '2024-03-15 10:30:00' has a time of day, which the date column does not keep\n"
+      "row 5: Column 't': '2024-03-15' has a date, which the time column does not keep\n";
+  struct System {
+    std::string File;
+    const char* FirstDay;  // of a time cell alone
+  };
+  const System systems[] = {{"dates_1900.xls", "1899-12-30"}, {"dates_1904.xls", "1904-01-01"}};
+  struct Settings {
+    std::string Name, Formats;
+    // The text column's date, time (by its system's first day) and date-time.
+    const char* Date;
+    const char* Time[2];
+    const char* DateTime;
+  };
+  const Settings settings[] = {
+      {"the defaults", "", "1945-06-01", {"1899-12-30 10:30:45", "1904-01-01 10:30:45"}, "2024-03-15 22:05:09"},
+      {"a two-digit year", "ShortDate=M/d/yy\nDateSeparator=/\nLongTime=hh:mm:ss\n", "6/1/45",
+       {"12/30/99 10:30:45", "1/1/04 10:30:45"}, "3/15/24 22:05:09"},
+      {"dots without their separator", "ShortDate=dd.MM.yyyy\nLongTime=h:mm:ss am/pm\n", "01.06.1945",
+       {"30.12.1899 10:30:45 am", "01.01.1904 10:30:45 am"}, "15.03.2024 10:05:09 pm"},
+      {"other separators", "ShortDate=yyyy-MM-dd\nDateSeparator=/\nLongTime=HH:mm\nTimeSeparator=.\n", "1945-06-01",
+       {"1899-12-30 10.30", "1904-01-01 10.30"}, "2024-03-15 22.05"},
+  };
+  for (size_t s = 0; s < 2; ++s) {
+    for (const Settings& setting : settings) {
+      SCOPED_TRACE(systems[s].File + ", " + setting.Name);
+      const TRoadRun runs =
+          BothRoads(create, kFixtures + systems[s].File, 0, map + "[FILE_00_BASE_FORMATS]\n" + setting.Formats);
+      EXPECT_EQ(RowFailures(runs.Rows.Errors), failures) << runs.Rows.Output << runs.Rows.Errors;
+      EXPECT_EQ(RowFailures(runs.Bulk.Errors), failures) << runs.Bulk.Output << runs.Bulk.Errors;
+      ExpectBothTables("id, d, t, dt, ts, y, txt",
+                       std::string("1|1945-06-01|10:30:45|2024-03-15 10:30:45.250|2024-03-15 10:30:45|1945|") +
+                           setting.Date + ",2|2050-07-04|00:00:00|1945-06-01 00:00:00.000|2000-01-01 00:00:00|2050|" +
+                           setting.Time[s] + ",3|2024-02-29|23:59:59|" + systems[s].FirstDay +
+                           " 08:30:00.000|2030-01-02 03:04:05|2155|" + setting.DateTime);
+    }
+  }
+}

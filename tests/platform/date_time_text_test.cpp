@@ -74,37 +74,6 @@ TEST(DateTimeText, StoredFormatsAsTemplatesWriteThem) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(FormatDateTime(c.format, day + times[k]), c.texts[k]) << c.format << " " << k;
 }
 
-// What the stored date formats read: each by its order of year, month and day, with the separator
-// of the run; a minute in a date format is no month.
-TEST(DateTimeText, StoredDateFormatsRead) {
-  SettingsScope scope;
-  struct Case {
-    const char* format;
-    char separator;
-    const char* text;
-    const char* order;
-    TDateTime value;
-  };
-  const Case cases[] = {
-      {"M/d/yy", '/', "3/15/24", "mdy", EncodeDate(2024, 3, 15)},
-      {"dd.MM.yyyy", '.', "15.03.2024", "dmy", EncodeDate(2024, 3, 15)},
-      {"yyyy-MM-dd", '-', "2024-03-15", "ymd", EncodeDate(2024, 3, 15)},
-      {"d/M/yyyy", '/', "15/3/2024", "dmy", EncodeDate(2024, 3, 15)},
-      {"hh:mm dd.yy.mm", '.', "15.24.03", "dym", EncodeDate(2024, 3, 15)},
-  };
-  for (const Case& c : cases) {
-    FormatSettings().ShortDateFormat = c.format;
-    FormatSettings().DateSeparator = c.separator;
-    EXPECT_EQ(DateOrderOf(c.format), c.order) << c.format;
-    TDateTime value = 0;
-    EXPECT_TRUE(TryStrToDate(c.text, value)) << c.format;
-    EXPECT_EQ(value, c.value) << c.format;
-  }
-  EXPECT_EQ(DateOrderOf("hh:mm"), "");
-  EXPECT_EQ(DateOrderOf("h:mm am/pm"), "");
-  EXPECT_EQ(DateReadingForm("hh:mm dd.MM.yy", '/'), "dd/MM/yy");
-}
-
 TEST(DateTimeText, DateTimeToStrLeavesOutMidnight) {
   SettingsScope scope;
   EXPECT_EQ(DateTimeToStr(EncodeDate(2002, 12, 31)), "2002-12-31");
@@ -131,6 +100,11 @@ TEST(DateTimeText, ReadsByShortDateFormatAndSeparators) {
       {"mm/dd/yyyy", '/', "03/05/2024", true, d},
       {"dd.mm.yy", '.', "05.03.24", true, d},
       {"dd.mm.yy", '.', "05.03.99", true, EncodeDate(1999, 3, 5)},
+      {"M/d/yy", '/', "3/5/24", true, d},  // the formats templates store
+      {"dd.MM.yyyy", '.', "05.03.2024", true, d},
+      {"yyyy-MM-dd", '-', "2024-03-05", true, d},
+      {"d/M/yyyy", '/', "5/3/2024", true, d},
+      {"hh:mm dd.yy.mm", '.', "05.24.03", true, d},  // the first mm is the minutes
       {"yyyy-mm-dd", '-', "2024-03-05 14:30", true, d + t},
       {"yyyy-mm-dd", '-', "2024-03-05   14:30:00.5", true, d + t + EncodeTime(0, 0, 0, 500)},
       {"yyyy-mm-dd", '-', "14:30", true, t},
@@ -156,7 +130,8 @@ TEST(DateTimeText, ReadsByShortDateFormatAndSeparators) {
 }
 
 // The form a message shows is the one dates are read in: the format's order and widths, the
-// separator in use; a format without all three letters reads year, month, day.
+// separator in use; a format without all three letters (m as the minutes is none) reads year,
+// month, day.
 TEST(DateTimeText, TheFormDatesAreReadIn) {
   struct Case {
     const char* format;
@@ -171,6 +146,9 @@ TEST(DateTimeText, TheFormDatesAreReadIn) {
       {"d. m. yyyy", '.', "dmy", "d.m.yyyy"},
       {"TT.MM.JJJJ", '.', "m", "yyyy.mm.dd"},
       {"", '-', "", "yyyy-mm-dd"},
+      {"hh:mm", '-', "", "yyyy-mm-dd"},
+      {"h:mm am/pm", '-', "", "yyyy-mm-dd"},
+      {"hh:mm dd.MM.yy", '/', "dmy", "dd/MM/yy"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DateOrderOf(c.format), c.order) << c.format;

@@ -287,7 +287,8 @@ void TXLSCellTexts::DateCell(int col, int row, TDateTime value, bool timeOfDay) 
     }
     if (recent.ServerForm == 0)
       recent.ServerForm = Append([value](std::string& out) { AppendIsoDateTime(out, value); }) | kDateMark;
-    // A serial below 1 reads the same text in both date systems only by its mark.
+    // A time cell's day is its date system's first (1899-12-30 or 1904-01-01): its mark tells a TIME
+    // column that it is a time alone.
     return timeOfDay ? recent.ServerForm | kTimeOfDayMark : recent.ServerForm;
   });
 }

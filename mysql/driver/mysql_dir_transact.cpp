@@ -167,8 +167,8 @@ void TDirMySqlTransact::RollbackAndRestart() {
   if (Status == dirOk) TransactionLost.clear();
 }
 
-// The statement is judged by its own answer; a new transaction starts either way so that the connection stays
-// inside a transaction.
+// The statement is judged by its own answer; a new transaction starts either way so that the
+// connection stays inside a transaction.
 unsigned int TDirMySqlTransact::SendAndRestart(const char* statement) {
   errorKept_ = false;
   bool failed = CliQuery(&handle_, statement) != 0;

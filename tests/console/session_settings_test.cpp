@@ -11,8 +11,9 @@ const std::string SeenSettings = "SELECT CONCAT_WS('|', @@SESSION.sql_mode, @@SE
 
 }  // namespace
 
-// Rows inserted, then updated or inserted by key with a commit after every row, then loaded in bulk:
-// the tables hold what the files hold under each setting, and the scripts ran under the setting.
+// Under each setting: rows inserted, then updated or inserted by key with a commit after every row,
+// then loaded in bulk leave the tables holding what the files hold, while the scripts ran under the
+// setting; and rows written wait for their commit.
 TEST_F(Console, TheImportSessionSetsWhatItsStatementsRelyOn) {
   struct Case {
     std::string Name;
@@ -42,8 +43,9 @@ TEST_F(Console, TheImportSessionSetsWhatItsStatementsRelyOn) {
       "[FILE_01_IMPORT_OPTIONS]\nImportMode=3\nCommitRecCount=1\n[FILE_01_KEY_COLUMNS]\nItem_0=code\n"
       "[FILE_02]\nDatabase=" + database + "\nTable=u\nFileName=" + first + "\nImportType=3\n[FILE_02_MAP]\n" + map +
       "[FILE_02_IMPORT_OPTIONS]\nImportKind=1\n"
-      "[" + database + "_BEFORE_IMPORT_SCRIPT]\nline0=CREATE TABLE seen_before (s VARCHAR(400)) AS " + SeenSettings + " AS s;\n"
-      "[" + database + "_AFTER_IMPORT_SCRIPT]\nline0=CREATE TABLE seen_after (s VARCHAR(400)) AS " + SeenSettings + " AS s;\n";
+      "[" + database + "_BEFORE_IMPORT_SCRIPT]\nline0=CREATE TABLE seen_before (s VARCHAR(400)) AS " + SeenSettings +
+      " AS s;\n[" + database + "_AFTER_IMPORT_SCRIPT]\nline0=CREATE TABLE seen_after (s VARCHAR(400)) AS " +
+      SeenSettings + " AS s;\n";
   const std::string rows = "SELECT GROUP_CONCAT(CONCAT_WS(':', code, name, IFNULL(note, 'NULL'), n) ORDER BY code "
                            "SEPARATOR ';') FROM `" + database + "`.";
   for (const Case& c : cases) {

@@ -98,7 +98,6 @@ std::optional<std::vector<TBulkRowWarning>> PlaceLoadWarnings(TZTransact& transa
   std::vector<TBulkRowWarning> warnings;
   int64_t lastRecord = 0, skipped = 0;
   for (const TCondition& condition : conditions) {
-    if (SettledDuplicate(condition.Code)) continue;
     const bool skips = SkipsItsRecord(condition.Code);
     if (condition.Row <= 0) {
       if (skips) return std::nullopt;  // a skip that names no record
@@ -106,6 +105,14 @@ std::optional<std::vector<TBulkRowWarning>> PlaceLoadWarnings(TZTransact& transa
     }
     // The records the server skipped before are not in its count.
     const int64_t record = condition.Row + skipped;
+    if (SettledDuplicate(condition.Code)) {
+      // IGNORE left the record out, whatever its values were: no value of it was stored.
+      if (!warnings.empty() && record == lastRecord && !warnings.back().Skipped) {
+        warnings.pop_back();
+        lastRecord = 0;
+      }
+      continue;
+    }
     if (skips) ++skipped;
     if (!warnings.empty() && record == lastRecord) {
       if (skips && !warnings.back().Skipped) warnings.back() = {warnings.back().Place, condition.Code, condition.Message, true};

@@ -229,6 +229,17 @@ TEST_F(AsWritten, DbfNumbersAndLogicalsFillEveryNumberColumn) {
   }
 }
 
+// A worksheet's number cells are the numbers they hold under European separators too.
+TEST_F(AsWritten, SheetNumbersKeepTheirValue) {
+  const TRoadRun runs =
+      BothRoads("CREATE TABLE @ (id INT PRIMARY KEY, i INT, d DECIMAL(19,4), f DOUBLE)", kFixtures + "roads.xls", 0,
+                "[FILE_00_MAP]\nid=A1-A5\ni=D1-D5\nd=D1-D5\nf=D1-D5\n"
+                "[FILE_00_BASE_FORMATS]\nDecimalSeparator=,\nThousandSeparator=.\n");
+  EXPECT_EQ(runs.Rows.Status, 0) << runs.Rows.Output << runs.Rows.Errors;
+  EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
+  ExpectBothTables("id, i, d, f", "1|1234|1234.5678|1234.5678,2|N|N|N,3|N|N|N,4|N|N|N,5|0|-0.0001|-0.0001");
+}
+
 // A constant and a counter on columns that no map line names fill them on both roads alike, from
 // every kind of source; a NOT NULL column that only a constant fills takes it in bulk too, and a
 // field format of a column the table lacks changes nothing.

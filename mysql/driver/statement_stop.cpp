@@ -107,5 +107,5 @@ TStoppableStatement::~TStoppableStatement() {
       }
     }
   }
-  running.Ended.notify_all();
+  if (stopRequested.load()) running.Ended.notify_all();  // only the watch at work waits for it
 }

@@ -1,6 +1,7 @@
 #include "mysql/driver/client_calls.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -273,6 +274,11 @@ bool CliNoBackslashEscapes(const MYSQL* handle) {
 
 bool CliInTransaction(const MYSQL* handle) {
   return handle && !TunnelConnectionOf(handle) && (handle->server_status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+void CliCutConnection(MYSQL* handle) {
+  if (!handle || TunnelConnectionOf(handle) || !Api().mysql_get_socket) return;
+  if (const int socket = static_cast<int>(Api().mysql_get_socket(handle)); socket >= 0) ::shutdown(socket, SHUT_RDWR);
 }
 
 unsigned long CliThreadId(const MYSQL* handle) {

@@ -80,5 +80,8 @@ bool CliNoBackslashEscapes(const MYSQL* handle);
 // Whether the server's last answer said that a transaction is open on the session; false through the
 // tunnel, which does not say.
 bool CliInTransaction(const MYSQL* handle);
+// Shuts the connection's socket down under a call that waits on it, from another thread: the call
+// then fails as on a lost connection. Nothing through the tunnel.
+void CliCutConnection(MYSQL* handle);
 // The server's id of the connection (what KILL names); 0 through the tunnel.
 unsigned long CliThreadId(const MYSQL* handle);

@@ -210,13 +210,13 @@ int TDirMySqlTransact::SendStatement(std::string_view statement) {
   return answer;
 }
 
-void TDirMySqlTransact::InterruptStatement(unsigned long threadId) {
+bool TDirMySqlTransact::InterruptStatement(unsigned long threadId) {
   auto* connection = dynamic_cast<TDirMySqlConnect*>(Connection);
-  if (threadId == 0 || !connection) return;
+  if (threadId == 0 || !connection) return false;
   TTemporaryHandle interrupter(*connection);
-  if (!interrupter.Connect(*connection, "", 0)) return;
+  if (!interrupter.Connect(*connection, "", 0)) return false;
   const std::string statement = "KILL QUERY " + std::to_string(threadId);
-  CliQuery(interrupter.Handle(), statement.c_str());
+  return CliQuery(interrupter.Handle(), statement.c_str()) == 0;
 }
 
 bool TDirMySqlTransact::NoBackslashEscapes() const { return CliNoBackslashEscapes(&handle_); }

@@ -41,8 +41,9 @@ class TDirMySqlTransact : public TDirTransact {
   }
 
   // Ends the statement that the connection of server id `threadId` runs, from a connection of its
-  // own with the same settings. Should that fail, the statement runs to its end.
-  void InterruptStatement(unsigned long threadId);
+  // own with the same settings. Answers whether the server took the request; should it not, the
+  // statement runs to its end.
+  bool InterruptStatement(unsigned long threadId);
 
   MYSQL* Handle() { return &handle_; }
   // The character set of the open connection ("utf8mb4", or "utf8" on older servers).

@@ -49,10 +49,14 @@ void EndRunningStatements() {
   }
   TRunningStatements& running = Running();
   std::unique_lock lock(running.Mutex);
-  // Every statement listed now began before the stop; those begun later are not listed.
+  // Every statement listed now began before the stop; those begun later are not listed. A server
+  // that takes no KILL (unreachable, or out of connections) gets its connection cut instead: the run
+  // does not wait for an answer that may never come, and what the statement did is then unknown, as
+  // after any lost connection.
   while (!running.List.empty()) {
     for (const TRunningStatement& statement : running.List)
-      statement.Transaction->InterruptStatement(statement.ThreadId);
+      if (!statement.Transaction->InterruptStatement(statement.ThreadId))
+        CliCutConnection(statement.Transaction->Handle());
     running.Ended.wait_for(lock, kKillAgainAfter);
   }
 }

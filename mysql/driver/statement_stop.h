@@ -1,7 +1,7 @@
 #pragma once
 // A stop asked for from outside the run, such as by a signal. Statements that connections run when it
 // comes are ended by KILL QUERY from a connection of its own, however long the server would work on
-// them; connects under way give up. What may still be sent after it (a rollback, the counts of what a
+// them (a server that takes no KILL gets the statement's connection cut); connects under way give up. What may still be sent after it (a rollback, the counts of what a
 // cut-short load left) is the callers' to decide; a transaction can refuse every statement.
 class TDirMySqlTransact;
 

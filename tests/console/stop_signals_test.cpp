@@ -234,3 +234,36 @@ TEST_F(Console, AStopSignalWhileConnecting) {
   EXPECT_EQ(run.Output, Banner + "Connecting to 127.0.0.1...\n");
   EXPECT_EQ(run.Errors, "kelvadoc: stopped by SIGTERM while connecting to 127.0.0.1\n");
 }
+
+// A server that takes no KILL (here: the run's login may hold two connections, and both are in use)
+// gets the statement's connection cut instead: the run ends all the same, and the statement, never
+// ended, is left to the server.
+TEST_F(Console, AStopSignalWhenTheServerTakesNoKill) {
+  const std::string user = "kv_stop_" + std::to_string(::getpid());
+  admin->Exec("DROP USER IF EXISTS '" + user + "'@'%'");
+  admin->Exec("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'pw' WITH MAX_USER_CONNECTIONS 2");
+  admin->Exec("GRANT ALL ON `" + database + "`.* TO '" + user + "'@'%'");
+  admin->Exec("GRANT SELECT ON mysql.db TO '" + user + "'@'%'");  // the run connects to mysql first
+  admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY)");
+  const std::string csv = Write("a.csv", NumberLines(1, 2));
+  Write("t.itm", "[CONNECTION]\nHost=" + server.Host + "\nPort=" + server.Port + "\nLogin=" + user +
+                     "\nPassword=pw\n[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv +
+                     "\nImportType=3\n[FILE_00_MAP]\nid=1\n[" + database + "_BEFORE_IMPORT_SCRIPT]\n"
+                     "line0=SELECT SLEEP(600);\n");
+  const pid_t pid = Start({"t.itm"}, "run");
+  const bool sleeping = WaitForStatement("SELECT SLEEP(600)%");
+  ::kill(pid, SIGTERM);
+  const TRun run = Finish(pid, "run", kRunBound);
+  const std::string left = Rows("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = '" + user +
+                                "' AND INFO LIKE 'SELECT SLEEP(600)%'");
+  if (!left.empty()) admin->Exec("KILL " + left);
+  admin->Exec("DROP USER '" + user + "'@'%'");
+  ASSERT_TRUE(sleeping) << run.Errors;
+  EXPECT_EQ(run.Status, 143);
+  EXPECT_EQ(run.Output, Connected() + database + " - Executing before import script\n");
+  EXPECT_TRUE(Contains(run.Errors, "kelvadoc: " + database + " before import script: stopped by SIGTERM at statement "
+                                   "\"SELECT SLEEP(600);\": Lost connection"))
+      << run.Errors;
+  EXPECT_TRUE(Contains(run.Errors, "kelvadoc: stopped by SIGTERM with 0 of 1 files imported\n")) << run.Errors;
+  EXPECT_FALSE(left.empty());
+}

@@ -201,7 +201,7 @@ TEST_F(Console, TheConnectTimeout) {
                      "[FILE_00_MAP]\nid=1\n");
   const pid_t pid = Start({"t.itm"}, "silent");
   EXPECT_TRUE(silent.AcceptOne());
-  TRun run = Finish(pid, "silent", kRunBound);
+  TRun run = Finish(pid, "silent", 20);  // well below the connect timeout of 30 seconds
   EXPECT_EQ(run.Status, 3);
   EXPECT_EQ(run.Output, Banner + "Connecting to 127.0.0.1...\nConnection failed.\n");
   EXPECT_TRUE(Contains(run.Errors, "handshake")) << run.Errors;

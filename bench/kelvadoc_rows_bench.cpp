@@ -288,12 +288,12 @@ int TableSize(int rounds) {
                     "ImportKind=0\nImportMode=2\nCommitRecCount=100\n[FILE_00_KEY_COLUMNS]\nItem_0=id\n", tables[t]);
     }
   }
-  Sql("SET GLOBAL innodb_max_purge_lag_wait = 0");
   std::vector<double> seconds[2], peaks[2], timeGrowths, memoryGrowths;
   for (int round = 0; round < rounds; ++round) {
     KelvadocRun runs[2];
     for (int step = 0; step < 2; ++step) {
       const int t = (round + step) % 2;
+      Sql("SET GLOBAL innodb_max_purge_lag_wait = 0");  // the earlier writes' purge, as in the keyed bench
       runs[t] = RunKelvadocMeasured((dir / "home").string(), templates[round % 2][t]);
       const std::string updated = QueryValue(std::string("SELECT COUNT(*) FROM kv_bench.") + tables[t] +
                                              " WHERE name LIKE 'round " + std::to_string(round % 2) + " %'");

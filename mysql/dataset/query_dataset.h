@@ -368,6 +368,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // The WHERE part of an UPDATE or DELETE of the entry's row: the located row's own, else the key's
   // (every column's, LIMIT 1, when the table has no key).
   void WriteRowCondition(TStatementRoom& room, const TZRecord& entry, char separator);
+  bool NamesLocatedRow(const TZRecord& entry) const {
+    return entry.Identifier == located_.Identifier && !located_.Where.empty();
+  }
   // Fails an UPDATE or DELETE of the entry's row that found no row to change.
   [[noreturn]] void FailRowNotWritten(const TZRecord& entry);
   // The literal made from the field's SQL text ("NULL" for a null field); stored: the field has a value.

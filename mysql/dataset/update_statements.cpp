@@ -449,12 +449,14 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
   if (transaction_->LastWarningCount() > 0) UndoStatementWithWarnings();
   // Rows found, not rows changed (the connection asks for that).
   if ((entry.RecordType == ztModified || entry.RecordType == ztDeleted) && rows == 0) FailRowNotWritten(entry);
+  // The write may have changed the key's values: a later one names the row by the record's.
+  if (NamesLocatedRow(entry)) located_.Where.clear();
 }
 
 // None found means another client deleted the row or changed its key since it was read, or, where the
 // search's own condition names the row, that it matches more rows now.
 void TZDataset::FailRowNotWritten(const TZRecord& entry) {
-  if (entry.Identifier != located_.Identifier)
+  if (!NamesLocatedRow(entry))
     throw EDatabaseError("The row with key " + std::string(Trim(BuildWhereClause(entry)).substr(6)) +
                          " is no longer in the table");
   if (!located_.Matches.empty() && transaction_->EvaluateExpression(located_.Matches) != "0")
@@ -464,7 +466,7 @@ void TZDataset::FailRowNotWritten(const TZRecord& entry) {
 }
 
 void TZDataset::WriteRowCondition(TStatementRoom& room, const TZRecord& entry, char separator) {
-  if (entry.Identifier == located_.Identifier) return room.Append(located_.Where);
+  if (NamesLocatedRow(entry)) return room.Append(located_.Where);
   WriteWhereClause(room, entry, separator);
   // Without a unique key the WHERE part may fit several equal rows: change one of them only.
   if (!WritePlan().HasUniqueKey) room.Append(" LIMIT 1");

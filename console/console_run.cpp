@@ -165,7 +165,7 @@ std::unique_ptr<TFileStream> OpenFileSQLLog(TkvImportFile& file, std::set<std::s
 // Imports one file row by row; answers whether no row failed.
 bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
   TQImport& importer = file.Importer();
-  importer.SetDataSet(OpenDestination(file, importer.ImportMode == qimInsertAll));
+  importer.SetDataSet(OpenDestination(file));
   importer.Execute();
   if (StopSignal()) throw EAbort();  // nothing more is committed
   events.FailedRows.Finish();

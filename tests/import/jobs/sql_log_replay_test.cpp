@@ -47,7 +47,7 @@ class SqlLogReplay : public ServerTest {
     std::string log;
     source.OnAfterPost = [&](TQImport*, TQImportRow& row) { log += file.SQLStatement(row); };
     source.OnNeedCommit = [](TQImport*) { ServerTransaction()->Commit(); };
-    source.SetDataSet(OpenDestination(file, mode == qimInsertAll));  // as the programs open it
+    source.SetDataSet(OpenDestination(file));  // as the programs open it
     if (!setMode.empty()) ExecuteCommand(database, setMode);
     source.Execute();
     EXPECT_EQ(source.Errors().Count(), 0) << (source.Errors().Count() ? source.Errors()[0] : "");

@@ -18,8 +18,20 @@ void TKelvadoEvents::Bind(TQImport& importer) {
 void TKelvadoEvents::ResetCounters(TQImport* sender) { StartFile(sender ? sender->FileName() : std::string()); }
 
 void TKelvadoEvents::StartFile(const std::string& fileName) {
-  InsertedCount = UpdatedCount = DeletedCount = ErrorCount = CommittedCount = 0;
+  InsertedCount = UpdatedCount = DeletedCount = ErrorCount = CommittedCount = StoredWithWarningsCount = 0;
   FailedRows.Start(fileName);
+  RowsStoredWithWarnings.Start(fileName);
+}
+
+void TKelvadoEvents::CountStoredWithWarning(TQImport& importer, const std::string& warning) {
+  ++StoredWithWarningsCount;
+  const std::string place = importer.Row().Place.Text();
+  RowsStoredWithWarnings.Add((place.empty() ? "" : place + ": ") + "stored with the server's warning: " + warning);
+}
+
+void TKelvadoEvents::FinishRowLines() {
+  FailedRows.Finish();
+  RowsStoredWithWarnings.Finish();
 }
 
 void TKelvadoEvents::CountRecord(TQImport* sender) {

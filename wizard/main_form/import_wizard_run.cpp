@@ -152,7 +152,7 @@ bool TfmImportWizard::ImportFiles() {
       if (committedRows_ > 0)
         progress.AddLog(Format("%d rows were committed before the failure", committedRows_), lkError, false);
       const int reported = progress.Inserted() + progress.Updated() + progress.Deleted();
-      if (const std::string note = UncommittedRowsNote(reported - committedRows_, file.TableName, error);
+      if (const std::string note = UncommittedRowsNote(reported - committedRows_, error);
           !note.empty())
         progress.AddLog(note, lkError, false);
       if (const std::string note = KeptRowsNote(error); !note.empty()) progress.AddLog(note, lkError, false);

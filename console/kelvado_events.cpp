@@ -3,6 +3,7 @@
 #include "console/stop_signals.h"
 
 #include "mysql/components/mysql_transact.h"
+#include "import/jobs/failed_file_lines.h"
 #include "import/jobs/server_operations.h"
 
 void TKelvadoEvents::Bind(TQImport& importer) {
@@ -25,8 +26,7 @@ void TKelvadoEvents::StartFile(const std::string& fileName) {
 
 void TKelvadoEvents::CountStoredWithWarning(TQImport& importer, const std::string& warning) {
   ++StoredWithWarningsCount;
-  const std::string place = importer.Row().Place.Text();
-  RowsStoredWithWarnings.Add((place.empty() ? "" : place + ": ") + "stored with the server's warning: " + warning);
+  RowsStoredWithWarnings.Add(StoredWithWarningLine(importer.Row().Place.Text(), warning));
 }
 
 void TKelvadoEvents::FinishRowLines() {

@@ -45,3 +45,7 @@ std::string KeptRowsNote(const std::exception& error) {
   return Format("%lld rows loaded before the %s stay in the table, which cannot roll them back",
                 static_cast<long long>(aborted->RowsKept), aborted->Canceled ? "abort" : "failure");
 }
+
+std::string StoredWithWarningLine(const std::string& place, const std::string& warning) {
+  return (place.empty() ? "" : place + ": ") + "stored with the server's warning: " + warning;
+}

@@ -20,3 +20,8 @@ std::string UncommittedRowsNote(int rows, const std::exception& error);
 // What a bulk load cut short left in a table that cannot roll back: "N rows loaded before the failure
 // (or abort) stay in the table, ..."; empty when it left nothing or `error` is no such load.
 std::string KeptRowsNote(const std::exception& error);
+
+// The line of a row that a table without transactions kept although the server took its statement
+// with `warning`: "line 4: stored with the server's warning: Note 1265: ..." (`place`: where the row
+// stands in the source; may be empty).
+std::string StoredWithWarningLine(const std::string& place, const std::string& warning);

@@ -205,7 +205,12 @@ bool TfmImportWizard::ImportRowByRow(TkvImportFile& file) {
   progressForm_->DoProgress(ipOpening);
   ProcessPendingEvents();
   TQImport& importer = file.Importer();
-  importer.SetDataSet(OpenDestination(file, importer.ImportMode == qimInsertAll));
+  TZMySqlQuery* table = OpenDestination(file, importer.ImportMode == qimInsertAll);
+  table->OnStoredWithWarnings = [this, &importer](const std::string& warning) {
+    progressForm_->AddLog(StoredWithWarningLine(importer.Row().Place.Text(), warning), lkError, true);
+  };
+  TFinally unbound([table] { table->OnStoredWithWarnings = nullptr; });
+  importer.SetDataSet(table);
   importer.Execute();
   if (importer.Canceled()) return true;
   ServerTransaction()->Commit();

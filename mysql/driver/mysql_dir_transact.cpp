@@ -12,6 +12,9 @@ namespace {
 
 constexpr unsigned long kClientConnectWithDb = 8;
 
+// Read alike in every sql_mode: ORACLE's grammar takes "BEGIN" for the start of a block.
+constexpr const char* kStartTransaction = "START TRANSACTION";
+
 std::string HandleError(MYSQL* handle) { return std::string(Trim(CliErrorText(handle))); }
 
 // Errors that end the connection: a statement on its way may or may not have been carried out.
@@ -106,8 +109,9 @@ void TDirMySqlTransact::Connect() {
   characterSet_ = SettleCharacterSet(&handle_, charset);
   maxAllowedPacketRead_ = false;
   NotifyMonitors(connectText, "", false);
-  Start();
+  if (SessionSetup.empty() || SendOwnStatement(SessionSetup.c_str())) Start();
   Active = Status == dirOk;
+  if (!Active) CliClose(&handle_);
 }
 
 void TDirMySqlTransact::Disconnect() {
@@ -125,12 +129,18 @@ void TDirMySqlTransact::Start() {
   if (!Connection) return;
   TransactionLost.clear();
   ConnectionLost = false;
-  if (TransactSafe) {
-    CliQuery(&handle_, "BEGIN");
-    NotifyMonitors("BEGIN", "", false);
-  }
+  if (TransactSafe && !SendOwnStatement(kStartTransaction)) return;
   Active = true;
   Status = dirOk;
+}
+
+bool TDirMySqlTransact::SendOwnStatement(const char* statement) {
+  errorKept_ = false;
+  const bool failed = CliQuery(&handle_, statement) != 0;
+  const std::string error = failed ? HandleError(&handle_) : "";
+  NotifyMonitors(statement, error, failed);
+  if (failed) KeepError(error.empty() ? std::string(statement) + " failed" : error);
+  return !failed;
 }
 
 void TDirMySqlTransact::Rollback() {
@@ -171,8 +181,8 @@ void TDirMySqlTransact::RollbackAndRestart() {
   ConnectionLost = false;
 }
 
-// The statement is judged by its own answer; "BEGIN" follows either way so that the connection stays
-// inside a transaction.
+// The statement is judged by its own answer; a new transaction starts either way so that the
+// connection stays inside a transaction.
 unsigned int TDirMySqlTransact::SendAndRestart(const char* statement) {
   errorKept_ = false;
   bool failed = CliQuery(&handle_, statement) != 0;
@@ -180,8 +190,8 @@ unsigned int TDirMySqlTransact::SendAndRestart(const char* statement) {
   std::string error = failed ? HandleError(&handle_) : "";
   if (failed && error.empty()) error = std::string(statement) + " failed";
   NotifyMonitors(statement, error, failed);
-  bool beginFailed = CliQuery(&handle_, "BEGIN") != 0;
-  NotifyMonitors("BEGIN", HandleError(&handle_), beginFailed);
+  bool beginFailed = CliQuery(&handle_, kStartTransaction) != 0;
+  NotifyMonitors(kStartTransaction, HandleError(&handle_), beginFailed);
   if (failed) {
     KeepError(error);
     Status = dirFailed;

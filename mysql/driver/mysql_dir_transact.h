@@ -1,7 +1,7 @@
 #pragma once
 // One MySQL server connection: opened with the fixed client options, kept inside one open transaction
-// when transaction-safe ("BEGIN" after connecting, "COMMIT"/"ROLLBACK" then "BEGIN" again, "ROLLBACK"
-// before closing).
+// when transaction-safe ("START TRANSACTION" after connecting, "COMMIT"/"ROLLBACK" then "START
+// TRANSACTION" again, "ROLLBACK" before closing).
 #include <mysql.h>
 
 #include <cstdint>
@@ -49,8 +49,13 @@ class TDirMySqlTransact : public TDirTransact {
   // The character set of the open connection ("utf8mb4", or "utf8" on older servers).
   const std::string& CharacterSet() const { return characterSet_; }
   std::string ErrorText;
+  // Sent after every connect, before the transaction starts, when not empty: what the session's own
+  // statements rely on whatever the server's global settings. Its failure fails the connect.
+  std::string SessionSetup;
 
  private:
+  // Sends a statement of the connection's own and tells the monitors; a failure keeps its error.
+  bool SendOwnStatement(const char* statement);
   // Answers the statement's error number, 0 when it succeeded.
   unsigned int SendAndRestart(const char* statement);
   void KeepError(std::string message);

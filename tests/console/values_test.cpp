@@ -239,18 +239,6 @@ struct TRoads {
   int RowStatus = -1, BulkStatus = -1;
 };
 
-std::string FailureLines(const std::string& errors) {
-  std::string lines;
-  for (size_t start = 0; start < errors.size();) {
-    size_t end = errors.find('\n', start);
-    if (end == std::string::npos) end = errors.size();
-    const std::string line = errors.substr(start, end - start);
-    if (const size_t at = line.find(": line "); at != std::string::npos) lines += line.substr(at + 2) + "\n";
-    start = end + 1;
-  }
-  return lines;
-}
-
 }  // namespace
 
 class ConsoleRoads : public Console {

@@ -60,6 +60,7 @@ void TfmImportWizard::BindRunHandlers(TkvImportFile& file) {
 
 void TfmImportWizard::RunImport() {
   if (progressForm_) return;  // one run at a time
+  RefuseWhatTemplatesRefuse();
   RefuseSharedOutputs();
   progressForm_ = std::make_unique<TfmImportProgress>();
   TFinally endRun([this] {
@@ -164,6 +165,13 @@ bool TfmImportWizard::ImportFiles() {
     if (aborted) return true;
   }
   return false;
+}
+
+// The job runs as kelvadoc would run its template, or not at all: a value that kelvadoc refuses (a
+// short date format without its day, month or year, equal separators) stops the wizard with the same
+// message, before it saves or runs the job.
+void TfmImportWizard::RefuseWhatTemplatesRefuse() const {
+  if (const std::string refusal = TemplateReadRefusal(Files()); !refusal.empty()) throw Exception(refusal);
 }
 
 // A bulk file or SQL log that is a source file (or a memo file, or the other kind of output) would

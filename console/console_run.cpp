@@ -23,6 +23,7 @@
 #include "import/jobs/sql_log_file.h"
 #include "mysql/components/mysql_transact.h"
 #include "mysql/dataset/mysql_dataset.h"
+#include "platform/finally.h"
 #include "platform/ini_file.h"
 #include "platform/streams.h"
 #include "platform/string_utils.h"
@@ -162,13 +163,17 @@ std::unique_ptr<TFileStream> OpenFileSQLLog(TkvImportFile& file, std::set<std::s
   return stream;
 }
 
-// Imports one file row by row; answers whether no row failed.
+// Imports one file row by row; answers whether no row failed and the server changed no value on its
+// way in.
 bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
   TQImport& importer = file.Importer();
-  importer.SetDataSet(OpenDestination(file));
+  TZMySqlQuery* table = OpenDestination(file);
+  table->OnStoredWithWarnings = [&](const std::string& warning) { events.CountStoredWithWarning(importer, warning); };
+  TFinally unbound([table] { table->OnStoredWithWarnings = nullptr; });
+  importer.SetDataSet(table);
   importer.Execute();
   if (StopSignal()) throw EAbort();  // nothing more is committed
-  events.FailedRows.Finish();
+  events.FinishRowLines();
   // The rows about to be reported must stay, whatever the commit options left open.
   events.Commit();
   if (events.InsertedCount > 0) Print(Format("Inserted rows - %d", events.InsertedCount));
@@ -177,7 +182,7 @@ bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
   if (events.ErrorCount > 0) Print(Format("Error count - %d", events.ErrorCount));
   Print(events.ErrorCount == 0 ? "Import finished successfully." : "Import finished with errors.");
   Print();
-  return events.ErrorCount == 0;
+  return events.ErrorCount == 0 && events.StoredWithWarningsCount == 0;
 }
 
 // Loads one file in bulk and says on standard error what the server counted and its first warnings;
@@ -192,7 +197,7 @@ bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
   if (report.RowWarnings)
     for (const TBulkRowWarning& row : *report.RowWarnings)
       if (row.Skipped) events.FailRow(RowWarningLine(row));
-  events.FailedRows.Finish();
+  events.FinishRowLines();
   PrintError(name + ": " + LoadCounts(report));
   for (const std::string& line : LoadWarningLines(report)) PrintError(name + ": " + line);
   return events.ErrorCount == 0 && !report.ValuesChanged();
@@ -202,7 +207,7 @@ bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
 // commit, and what a bulk load cut short left in a table that cannot roll back.
 void ReportRowsLeft(const TkvImportFile& file, const std::exception& error, const TKelvadoEvents& events) {
   const std::string& fileName = file.Importer().FileName();
-  for (const std::string& note : {UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, file.TableName, error),
+  for (const std::string& note : {UncommittedRowsNote(events.ReportedCount() - events.CommittedCount, error),
                                   KeptRowsNote(error)})
     if (!note.empty()) PrintError(fileName + ": " + note);
 }
@@ -249,7 +254,7 @@ TExitStatus DoImport(TJob& job) {
       if (file.ImportKind == ikUniversal) clean = ImportRowByRow(file, job.Events) && clean;
       else clean = ImportInBulk(file, job.Events) && clean;
     } catch (const std::exception& error) {
-      job.Events.FailedRows.Finish();
+      job.Events.FinishRowLines();
       RollBackQuietly();  // a failed file leaves nothing of it uncommitted behind
       if (const int signal = StopSignal()) return ReportStoppedFile(file, signal, error, job.Events);
       Print("Import failed.");

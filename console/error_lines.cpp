@@ -20,6 +20,6 @@ void TRowFailureLines::Add(const std::string& placeAndMessage) {
 
 void TRowFailureLines::Finish() {
   if (count_ > Limit)
-    PrintError(fileName_ + ": " + std::to_string(count_ - Limit) + " more failed rows not listed");
+    PrintError(fileName_ + ": " + std::to_string(count_ - Limit) + " more " + rows_ + " not listed");
   count_ = 0;
 }

@@ -3,6 +3,7 @@
 #include "console/stop_signals.h"
 
 #include "mysql/components/mysql_transact.h"
+#include "import/jobs/failed_file_lines.h"
 #include "import/jobs/server_operations.h"
 
 void TKelvadoEvents::Bind(TQImport& importer) {
@@ -18,8 +19,19 @@ void TKelvadoEvents::Bind(TQImport& importer) {
 void TKelvadoEvents::ResetCounters(TQImport* sender) { StartFile(sender ? sender->FileName() : std::string()); }
 
 void TKelvadoEvents::StartFile(const std::string& fileName) {
-  InsertedCount = UpdatedCount = DeletedCount = ErrorCount = CommittedCount = 0;
+  InsertedCount = UpdatedCount = DeletedCount = ErrorCount = CommittedCount = StoredWithWarningsCount = 0;
   FailedRows.Start(fileName);
+  RowsStoredWithWarnings.Start(fileName);
+}
+
+void TKelvadoEvents::CountStoredWithWarning(TQImport& importer, const std::string& warning) {
+  ++StoredWithWarningsCount;
+  RowsStoredWithWarnings.Add(StoredWithWarningLine(importer.Row().Place.Text(), warning));
+}
+
+void TKelvadoEvents::FinishRowLines() {
+  FailedRows.Finish();
+  RowsStoredWithWarnings.Finish();
 }
 
 void TKelvadoEvents::CountRecord(TQImport* sender) {

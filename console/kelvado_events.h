@@ -14,6 +14,9 @@ class TKelvadoEvents {
   // commit that succeeded.
   int CommittedCount = 0;
   TRowFailureLines FailedRows;
+  // Rows that a table without transactions kept although the server changed a value on their way in.
+  int StoredWithWarningsCount = 0;
+  TRowFailureLines RowsStoredWithWarnings{"rows stored with warnings"};
 
   // Binds the handlers to `importer`'s events.
   void Bind(TQImport& importer);
@@ -25,6 +28,10 @@ class TKelvadoEvents {
   int ReportedCount() const { return InsertedCount + UpdatedCount + DeletedCount; }
   // Commits the shared transaction; the reported rows so far are then committed.
   void Commit();
+  // The row `importer` is writing was stored with the server's `warning`.
+  void CountStoredWithWarning(TQImport& importer, const std::string& warning);
+  // Ends the lines of the file's failed rows and rows stored with warnings.
+  void FinishRowLines();
 
  private:
   void ResetCounters(TQImport* sender);

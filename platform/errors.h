@@ -40,11 +40,13 @@ class ETransactionEnded : public EDatabaseError {
   std::string Consequence;
 };
 
-// The connection was lost while a COMMIT was on its way: the server may have made it or not.
+// The connection was lost, or the server's cluster node lost its quorum, while a COMMIT was on its
+// way: the server may have made it or not.
 class ECommitOutcomeUnknown : public ETransactionEnded {
  public:
   using ETransactionEnded::ETransactionEnded;
   int64_t Rows = -1;  // the rows that the COMMIT was to keep, when whoever raised it knows them
+  std::string Cause = "the connection was lost";  // what happened while the COMMIT was on its way
 };
 
 // A silent failure: ends an operation without a message for the user.

@@ -129,6 +129,7 @@ void TQImport::PrepareImport() {
   errors_.Clear();
   lastError_.clear();
   canceled_ = false;
+  transactionEnded_ = false;
   formats_.SaveProcessFormats();
   formats_.ApplyProcessFormats();
   formatsSwapped_ = true;
@@ -332,8 +333,11 @@ int TQImport::ApplyRow() {
     if (textSteps_) textSteps_->Cancel();
     FireImportError(error);
     // The rows since the last commit went with the transaction: the run cannot go on as if only
-    // this row failed.
-    if (dynamic_cast<const ETransactionEnded*>(&error) != nullptr) throw;
+    // this row failed, nor ask for a commit of what the transaction holds now.
+    if (dynamic_cast<const ETransactionEnded*>(&error) != nullptr) {
+      transactionEnded_ = true;
+      throw;
+    }
     return 1;
   }
 }
@@ -385,7 +389,7 @@ std::string TQImport::CharsetMisfit() const {
 }
 
 void TQImport::RequestFinalCommit() {
-  if (!streamMode_ && CommitAfterDone && !canceled_) FireNeedCommit();
+  if (!streamMode_ && CommitAfterDone && !canceled_ && !transactionEnded_) FireNeedCommit();
 }
 
 // Into the destination dataset, or through the text steps into a list view or string grid.

@@ -282,6 +282,7 @@ class TQImport : public TComponent {
   int importedCount_ = 0;
   TRowAction lastAction_ = raNone;
   bool canceled_ = false;
+  bool transactionEnded_ = false;  // a row's failure ended the destination's transaction
   TQImportRow row_;
   TQImportGenerators generators_;
   std::vector<TColumnPlan> plans_;

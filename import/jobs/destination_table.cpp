@@ -70,6 +70,8 @@ constexpr int RowsKept = 1024;
 TZMySqlQuery* OpenDestination(TkvImportFile& file) {
   TkvImportDatabase* database = file.GetDatabase();
   TZMySqlQuery* table = OpenTable(database ? database->Name : "", file.TableName, true);
+  // Asked now: once the connection is lost, what became of the rows written depends on it.
+  table->TableRollsBack = TableHasTransactions(file.TableName);
   TDestinationColumns columns = DescribeTable(*table, file.TableName);
   // A NULL that the server may fill (a TIMESTAMP under the old rule, a trigger's column) goes to it.
   for (const TDestinationColumn& column : columns)

@@ -5,6 +5,7 @@
 #include "import/jobs/bulk_load.h"
 #include "import/jobs/server_operations.h"
 #include "mysql/components/mysql_transact.h"
+#include "mysql/dataset/mysql_dataset.h"
 #include "platform/errors.h"
 #include "platform/string_utils.h"
 
@@ -20,19 +21,18 @@ std::string FailedFileReason(const std::exception& error) {
   return ended ? ended->Consequence : error.what();
 }
 
-std::string UncommittedRowsNote(int rows, const std::string& table, const std::exception& error) {
+std::string UncommittedRowsNote(int rows, const std::exception& error) {
   if (const auto* unknown = dynamic_cast<const ECommitOutcomeUnknown*>(&error)) {
     const int64_t kept = unknown->Rows >= 0 ? unknown->Rows : rows;
     if (kept <= 0) return "";
-    return Format("%lld rows since the last commit may or may not have been kept by the server: the connection was "
-                  "lost while their COMMIT was on its way",
-                  static_cast<long long>(kept));
+    return Format("%lld rows since the last commit may or may not have been kept by the server: %s while their "
+                  "COMMIT was on its way",
+                  static_cast<long long>(kept), unknown->Cause.c_str());
   }
   if (rows <= 0) return "";
-  const std::optional<bool> transactional = TableHasTransactions(table);
+  const std::optional<bool> transactional = TableQuery()->TableRollsBack;
   if (!transactional)
-    return Format("%d rows reported since the last commit were not committed; the connection is gone, and whether "
-                  "the table kept them is unknown",
+    return Format("%d rows reported since the last commit were not committed; whether the table kept them is unknown",
                   rows);
   return *transactional
              ? Format("%d rows reported since the last commit were rolled back", rows)
@@ -44,4 +44,8 @@ std::string KeptRowsNote(const std::exception& error) {
   if (aborted == nullptr || aborted->RowsKept == 0) return "";
   return Format("%lld rows loaded before the %s stay in the table, which cannot roll them back",
                 static_cast<long long>(aborted->RowsKept), aborted->Canceled ? "abort" : "failure");
+}
+
+std::string StoredWithWarningLine(const std::string& place, const std::string& warning) {
+  return (place.empty() ? "" : place + ": ") + "stored with the server's warning: " + warning;
 }

@@ -170,10 +170,16 @@ void GetColumnCharsets(const std::string& database, const std::string& table, TS
 
 std::optional<bool> TableHasTransactions(const std::string& table) {
   try {
+    const std::string name = QuoteLiteral(table);
+    // A view writes to the tables it reads from, each named in its definition as `schema`.`table`:
+    // it rolls back when all of them do. Only for a view are all the server's tables looked at.
     return Objects().Transaction->EvaluateExpression(
                "COALESCE((SELECT e.TRANSACTIONS = 'YES' FROM information_schema.TABLES t JOIN information_schema.ENGINES e"
-               " ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = " +
-               QuoteLiteral(table) + "), 0)") == "1";
+               " ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = " + name +
+               "), (SELECT MIN(e.TRANSACTIONS = 'YES') FROM information_schema.VIEWS v JOIN information_schema.TABLES t"
+               " ON LOCATE(CONCAT('`', REPLACE(t.TABLE_SCHEMA, '`', '``'), '`.`', REPLACE(t.TABLE_NAME, '`', '``'), '`'),"
+               " v.VIEW_DEFINITION) > 0 JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE"
+               " WHERE v.TABLE_SCHEMA = DATABASE() AND v.TABLE_NAME = " + name + "), 0)") == "1";
   } catch (const EDatabaseError&) {
     return std::nullopt;
   }

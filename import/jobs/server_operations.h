@@ -59,8 +59,8 @@ void GetDatabaseNames(TStringList& list);
 void GetTableNames(TStringList& list);
 void GetFieldNames(const std::string& database, const std::string& table, TStringList& list);
 
-// Whether the current database's table keeps its rows in an engine with transactions; empty when
-// the server could not say (the connection is gone).
+// Whether the current database's table keeps its rows in an engine with transactions (a view: whether
+// all the tables it names do); empty when the server could not say (the connection is gone).
 std::optional<bool> TableHasTransactions(const std::string& table);
 
 // The character sets of a table's text columns as lines "column=character set", replacing `list`.

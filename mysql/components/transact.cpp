@@ -107,20 +107,32 @@ void TZTransact::Disconnect() {
   Fire(OnAfterDisconnect);
 }
 
-void TZTransact::CheckTransactionStands() const {
-  if (TransactionLost().empty()) return;
-  const std::string refusal = "Statement not sent: the server ended the transaction (" + TransactionLost() + ")";
-  throw ETransactionEnded(refusal, refusal);
-}
-
 std::string TZTransact::DriverErrorText(const std::string& errorText) const {
   return ConvertEncoding(errorText, database_ ? database_->Encoding : etNone, etNone);
+}
+
+// What became of the transaction is told by the failure that ended it, also when a later statement
+// was refused for it.
+void TZTransact::RaiseIfTransactionEnded(const std::string& errorText) {
+  if (TransactionLost().empty()) return;
+  BeforeStatementError(false);
+  const std::string cause = DriverErrorText(TransactionLost());
+  throw ETransactionEnded(DriverErrorText(errorText),
+                          transact_->ConnectionLost
+                              ? "The connection to the server was lost, and with it the open transaction: " + cause
+                              : "The server rolled back the open transaction, and with it the rows since the last "
+                                "commit: " + cause);
+}
+
+void TZTransact::RaiseStatementError(const std::string& errorText) {
+  RaiseIfTransactionEnded(errorText);
+  BeforeStatementError(false);
+  RaiseDriverError(errorText);
 }
 
 int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVariant>* params) {
   TWaitCursor cursor(ShowsWaitCursor());
   CheckConnected();
-  CheckTransactionStands();
   lastInfo_.clear();
   lastWarningCount_ = 0;
   lastWarnings_.clear();
@@ -129,14 +141,7 @@ int64_t TZTransact::Execute(const std::string& statement, const std::vector<TVar
   if (query_->Status != qryDone) {
     std::string error = query_->GetErrorText();
     query_->Sql.clear();
-    BeforeStatementError(false);
-    // A statement whose failure ended the transaction took the work before it along.
-    if (!TransactionLost().empty()) {
-      const std::string text = DriverErrorText(error);
-      throw ETransactionEnded(
-          text, "The server rolled back the open transaction, and with it the rows since the last commit: " + text);
-    }
-    RaiseDriverError(error);
+    RaiseStatementError(error);
   }
   NotifyDataChange(statement);
   int64_t rows = query_->RowsAffected;
@@ -179,14 +184,9 @@ void TZTransact::NotifyDataChange(const std::string& statement) {
 std::string TZTransact::EvaluateExpression(const std::string& expression) {
   TWaitCursor cursor(ShowsWaitCursor());
   CheckConnected();
-  CheckTransactionStands();
   query_->Sql = "SELECT " + expression;
   query_->Open();
-  if (query_->Status != qryRows) {
-    std::string error = query_->GetErrorText();
-    BeforeStatementError(false);
-    RaiseDriverError(error);
-  }
+  if (query_->Status != qryRows) RaiseStatementError(query_->GetErrorText());
   std::string value = query_->FieldValueText(0);
   query_->Close();
   if (AutoCommit) Commit();
@@ -210,9 +210,15 @@ void TZTransact::EndTransaction(void (TDirTransact::*step)(), const TNotifyEvent
 // A COMMIT that failed (refused, rejected by the server, or lost on its way) ended the transaction.
 void TZTransact::RaiseEndFailure(bool commit) {
   const std::string text = DriverErrorText(transact_->GetErrorText());
-  if (commit && transact_->CommitOutcomeUnknown)
-    throw ECommitOutcomeUnknown(text, "The connection was lost while COMMIT was on its way: " + text);
-  if (commit && !TransactionLost().empty()) throw ETransactionEnded(text, text);
+  if (commit && transact_->CommitOutcomeUnknown) {
+    const bool connectionLost = transact_->ConnectionLost;
+    ECommitOutcomeUnknown unknown(text, std::string(connectionLost ? "The connection was lost"
+                                                                   : "The node lost its cluster's quorum") +
+                                            " while COMMIT was on its way: " + text);
+    if (!connectionLost) unknown.Cause = "the node lost its cluster's quorum";
+    throw unknown;
+  }
+  if (commit) RaiseIfTransactionEnded(transact_->GetErrorText());
   throw EDatabaseError(text);
 }
 

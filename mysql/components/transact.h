@@ -74,10 +74,17 @@ class TZTransact : public TComponent {
   virtual void Rollback();
   // Why the server ended the open transaction on its own (see TDirTransact::TransactionLost); empty
   // while it stands. The statement or COMMIT that ended it raises ETransactionEnded (ECommitOutcomeUnknown
-  // for a COMMIT whose connection was lost on its way), and until a rollback every statement,
-  // expression and COMMIT is refused with ETransactionEnded: outside the transaction they would each
+  // for a COMMIT that may have been made), and until a rollback the driver sends no statement,
+  // expression or COMMIT, which each raise ETransactionEnded: outside the transaction they would each
   // become permanent at once.
   const std::string& TransactionLost() const { return transact_->TransactionLost; }
+  // How every statement's failure on this transaction's connection is raised, whoever ran it (the
+  // component, a dataset's search, re-read or column question): ETransactionEnded while the server
+  // has ended the transaction, else EDatabaseError with the driver's error text.
+  [[noreturn]] void RaiseStatementError(const std::string& errorText);
+  // For a statement whose failure is passed over: raises as RaiseStatementError when the server has
+  // ended the transaction, else returns.
+  void RaiseIfTransactionEnded(const std::string& errorText);
   // Called with false just before a statement's error is raised.
   virtual void BeforeStatementError(bool) {}
   virtual void AddMonitor(TZMonitor* monitor) = 0;
@@ -109,8 +116,6 @@ class TZTransact : public TComponent {
   void Fire(const TNotifyEvent& event);
   void FireAfterBatchExec(int64_t& result);
   void CheckConnected() const;
-  // Raises ETransactionEnded while the server has ended the transaction.
-  void CheckTransactionStands() const;
   // A driver's error text converted from the connection's encoding.
   std::string DriverErrorText(const std::string& errorText) const;
   [[noreturn]] void RaiseDriverError(const std::string& errorText);

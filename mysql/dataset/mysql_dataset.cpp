@@ -19,11 +19,15 @@ std::string ExpandedTimestampText(TDirQuery& query, int column, const std::strin
   return text;
 }
 
-// Walks the rows of a catalogue statement's result and closes it at the end.
+// Walks the rows of a catalogue statement's result on `transaction`'s query and closes it at the
+// end. A failed statement gives no rows, unless its failure ended the transaction.
 template <typename Row>
-void ForEachRow(TDirQuery& query, Row row) {
+void ForEachRow(TZTransact& transaction, Row row) {
+  TDirQuery& query = *transaction.QueryHandle();
   if (query.Active) {
     for (; !query.IsEof(); query.MoveNext()) row();
+  } else {
+    transaction.RaiseIfTransactionEnded(query.GetErrorText());
   }
   query.Close();
 }
@@ -89,7 +93,7 @@ void TZCustomMySqlDataset::LoadFieldDefs(const std::string& table, TSqlFields& f
   TDirQuery& query = *Transaction()->QueryHandle();
   query.ShowColumns(QuoteFieldName(table), "");
   int extraColumn = -1;
-  ForEachRow(query, [&] {
+  ForEachRow(*Transaction(), [&] {
     if (extraColumn < 0) {
       extraColumn = query.FieldIndex("Extra");
       if (extraColumn < 0) extraColumn = query.FieldCount() - 1;
@@ -130,7 +134,7 @@ void TZCustomMySqlDataset::LoadColumnFacts(const std::string& table, TSqlFields&
               " WHERE TABLE_SCHEMA = " + (schema.empty() ? std::string("DATABASE()") : unquoted(schema)) +
               " AND TABLE_NAME = " + unquoted(name);
   query.Open();
-  ForEachRow(query, [&] {
+  ForEachRow(*Transaction(), [&] {
     TSqlField* field = fields.FindByName(table, query.FieldValueText(0));
     if (field == nullptr) return;
     if (field->AutoIncrement == 0)
@@ -144,7 +148,7 @@ void TZCustomMySqlDataset::LoadIndexDefs(const std::string& table, TSqlIndices& 
   if (!Transaction()) return;
   TDirQuery& query = *Transaction()->QueryHandle();
   query.ShowIndex(QuoteFieldName(table));
-  ForEachRow(query, [&] {
+  ForEachRow(*Transaction(), [&] {
     const std::string keyName = query.FieldValueText(2);
     TSqlKeyKind kind = kkNonUnique;
     if (query.FieldValueText(1) == "0") kind = HeadsEqual(keyName, "PRIMARY") ? kkPrimary : kkUnique;
@@ -180,6 +184,7 @@ void TZCustomMySqlDataset::ReadResultRow() {
                  cancel);
       if (cancel) query.Close();
     }
+    if (query.Status == qryFailed) Transaction()->RaiseStatementError(query.GetErrorText());
     if (!query.Active || query.IsEof()) return;
     TZRecord& record = *store.AddRecord();
     ReadColumns(query, record);
@@ -257,7 +262,7 @@ int TZCustomMySqlDataset::LocateAtServer(const std::string& keyFields, const std
   const std::string condition = sql.substr(whereStart);
   sql += " LIMIT 2";
   query->Open();
-  if (!query->Active) throw EDatabaseError(query->GetErrorText());
+  if (!query->Active) Transaction()->RaiseStatementError(query->GetErrorText());
   TFinally closed([query] { query->Close(); });
   if (query->IsEof()) return -1;
   TSqlBuffer& store = Store();

@@ -158,9 +158,13 @@ void TZDataset::AnalyseStatement() {
 void TZDataset::OpenDriverQuery() {
   if (!query_->Active) query_->Open();
   if (query_->Active) return;
-  const std::string error = FromServerEncoding(query_->GetErrorText());
-  if (transaction_) transaction_->BeforeStatementError(false);
-  if (!error.empty()) throw EDatabaseError(error);
+  const std::string error = query_->GetErrorText();
+  if (!transaction_) {
+    if (!error.empty()) throw EDatabaseError(FromServerEncoding(error));
+    return;
+  }
+  if (!error.empty()) transaction_->RaiseStatementError(error);
+  transaction_->BeforeStatementError(false);
 }
 
 void TZDataset::OpenQuery() {
@@ -391,6 +395,8 @@ bool TZDataset::RereadRecord(TZRecord& record) {
   TDirQuery& query = *transaction_->QueryHandle();
   query.Sql = "SELECT * FROM " + plan.QuotedTable + " " + where;
   query.Open();
+  // A re-read that fails leaves the record as it is, unless its failure ended the transaction.
+  if (!query.Active) transaction_->RaiseIfTransactionEnded(query.GetErrorText());
   bool changed = false;
   if (query.Active && !query.IsEof()) {
     for (int i = 0; i < store_->SqlFields().Count(); ++i) {

@@ -130,6 +130,14 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TUpdateRecordEvent OnUpdateRecord;
   TZProgressEvent OnProgress;
 
+  // Whether the table that the dataset writes can take a statement back (it has transactions);
+  // unknown until whoever opened it asks, and then taken to be so. A statement that the server took
+  // with warnings changed a value on its way in: in a table that can take it back the write fails
+  // and the transaction is rolled back; in one that cannot it stays, and OnStoredWithWarnings hears
+  // the first warning ("Note 1265: Data truncated for column 'g' at row 1").
+  std::optional<bool> TableRollsBack;
+  std::function<void(const std::string& warning)> OnStoredWithWarnings;
+
   // ---- What the parser, the record store, the streams and the update component ask ----
   TDataSet& AsDataSet() override { return *this; }
   TSqlDialect DatabaseType() const override { return databaseType_; }
@@ -335,7 +343,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void FollowSortOrder(int identifier);
   // update_statements.cpp
   void BuildUpdateStatement(const TZRecord& entry, TZRecord& record);
-  [[noreturn]] void UndoStatementWithWarnings();
+  void AnswerStatementWarnings();
   // The statement for the cache entry, appended to statement; false when there is none to send.
   bool ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement);
   std::string BuildWhereClause(const TZRecord& record);

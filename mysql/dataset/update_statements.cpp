@@ -446,7 +446,7 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
   }
   const int64_t rows = transaction_->ExecuteSql(statement);
   statementBuffer_ = std::move(statement);
-  if (transaction_->LastWarningCount() > 0) UndoStatementWithWarnings();
+  if (transaction_->LastWarningCount() > 0) AnswerStatementWarnings();
   // Rows found, not rows changed (the connection asks for that).
   if ((entry.RecordType == ztModified || entry.RecordType == ztDeleted) && rows == 0) FailRowNotWritten(entry);
   // The write may have changed the key's values: a later one names the row by the record's.
@@ -474,14 +474,19 @@ void TZDataset::WriteRowCondition(TStatementRoom& room, const TZRecord& entry, c
 
 // A statement that the server took only with warnings or notes changed a value on its way in, so the
 // write fails; yet it is done, and the server cannot take back one statement alone afterwards. The
-// transaction is rolled back with it, which ends the run of the rows since the last commit.
-void TZDataset::UndoStatementWithWarnings() {
+// transaction is rolled back with it, which ends the run of the rows since the last commit. A table
+// that cannot roll back keeps the statement whatever is done: it is stored, with the warning.
+void TZDataset::AnswerStatementWarnings() {
   const std::vector<TServerWarning>& warnings = transaction_->LastWarnings();
   const std::string message = warnings.empty() ? "The server took the statement with warnings"
                                                : warnings.front().Message;
   const std::string said = warnings.empty() ? message
                                             : warnings.front().Level + " " + std::to_string(warnings.front().Code) +
                                                   ": " + message;
+  if (!TableRollsBack.value_or(true)) {
+    if (OnStoredWithWarnings) OnStoredWithWarnings(said);
+    return;
+  }
   transaction_->Rollback();
   throw ETransactionEnded(message, "The server changed a value on its way in (" + said +
                                        "), which cannot be taken back alone: the open transaction was rolled back, "

@@ -22,7 +22,7 @@ enum TDirQueryStatus {
   qryNone,     // fresh object
   qryRows,     // a result with columns is open
   qryDone,     // a statement ran through ExecSql
-  qryFailed,   // ExecSql failed
+  qryFailed,   // ExecSql failed, or an error came while the rows of an open result were fetched
   qryNotDone,  // nothing done: closed, or an Open that failed or gave no columns
 };
 
@@ -68,8 +68,11 @@ class TDirTransact {
   // back, a lost connection, a rejected COMMIT): what it held since the last commit is gone. Empty
   // while the transaction stands; a rollback or a new connection clears it.
   std::string TransactionLost;
-  // The last Commit failed because the connection was lost while its COMMIT was on its way: the
-  // server may have made it or not.
+  // The failure that ended it (or the last COMMIT) lost the connection: the server rolls back on its
+  // own what it held, and nothing more can be sent.
+  bool ConnectionLost = false;
+  // The last Commit failed while its COMMIT was on its way, with the connection lost or the node out
+  // of its cluster's quorum: the server may have made it or not.
   bool CommitOutcomeUnknown = false;
 };
 

@@ -81,10 +81,14 @@ int64_t TDirMySqlQuery::ExecSql() {
   const TStoppableStatement running(*transaction);  // until its last result is read
   const std::string_view text = StatementText(Sql);
   MYSQL* handle = transaction->Handle();
-  if (transaction->SendStatement(text) == 0 && ReadStatementResults(handle))
-    Status = qryDone;
-  else
+  if (transaction->SendStatement(text) != 0) {
     RowsAffected = 0;
+  } else if (ReadStatementResults(handle)) {
+    Status = qryDone;
+  } else {
+    RowsAffected = 0;
+    transaction->NoteStatementFailure();
+  }
   ReportToMonitors(text, *transaction, Status != qryDone);
   return RowsAffected;
 }
@@ -100,13 +104,16 @@ void TDirMySqlQuery::Open() {
   const std::string_view text = StatementText(Sql);
   MYSQL* handle = transaction->Handle();
   if (transaction->SendStatement(text) == 0) {
-    result_ = StoreResult ? CliStoreResult(handle) : CliUseResult(handle);
-    if (result_ && CliResultFieldCount(result_) > 0) {
-      CurrentRow = CliFetchRow(result_);
+    // An error that arrives with the rows (the statement was killed, or its transaction ended while
+    // it read them) is the statement's failure, as one in its answer would be.
+    if (CliFieldCount(handle) == 0) {
+      if (!DrainResults(handle)) transaction->NoteStatementFailure();
+    } else if ((result_ = StoreResult ? CliStoreResult(handle) : CliUseResult(handle)) == nullptr) {
+      transaction->NoteStatementFailure();
+    } else {
       Active = true;
       Status = qryRows;
-    } else if (!result_) {
-      DrainResults(handle);
+      FetchRow();
     }
   }
   MoveFirst();
@@ -173,7 +180,17 @@ void TDirMySqlQuery::MovePrior() {
 
 void TDirMySqlQuery::MoveNext() {
   TDirQuery::MoveNext();
-  if (result_) CurrentRow = CliFetchRow(result_);
+  if (result_) FetchRow();
+}
+
+// Rows read one by one from the server may end with an error in place of the next row.
+void TDirMySqlQuery::FetchRow() {
+  CurrentRow = CliFetchRow(result_);
+  if (CurrentRow || StoreResult) return;
+  TDirMySqlTransact* transaction = MySqlTransaction();
+  if (!transaction || CliErrorNumber(transaction->Handle()) == 0) return;
+  Status = qryFailed;
+  transaction->NoteStatementFailure();
 }
 
 void TDirMySqlQuery::MoveTo(int64_t row) {

@@ -19,7 +19,9 @@ class TDirMySqlQuery : public TDirQuery {
   // Runs the statement and reads and frees whatever it answered; the server's answer tells whether
   // rows came back (their count is the result), else the affected-row count is.
   int64_t ExecSql() override;
-  // Opens the statement's result; a statement without result columns leaves the query closed.
+  // Opens the statement's result; a statement without result columns leaves the query closed. An
+  // error while the rows come leaves it closed too (stored result) or makes it qryFailed at the row
+  // where it came (rows read one by one).
   void Open() override;
   void Close() override;
 
@@ -57,6 +59,7 @@ class TDirMySqlQuery : public TDirQuery {
   TDirMySqlTransact* MySqlTransaction() const;
   MYSQL_FIELD* ColumnRecord(int column);
   void FetchCurrent();
+  void FetchRow();
   bool ReadStatementResults(MYSQL* handle);
 
   MYSQL_RES* result_ = nullptr;

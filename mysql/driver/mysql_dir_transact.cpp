@@ -33,11 +33,21 @@ bool LosesConnection(unsigned int errorNumber) {
   }
 }
 
+// A cluster node that is not part of its Primary component (it lost the quorum) answers every
+// statement, COMMIT included, with this error ("WSREP has not yet prepared node for application use").
+constexpr unsigned int kNodeOutOfQuorum = 1047;
+
 // Errors after which the server holds nothing of the open transaction any more, whatever its settings.
 // Others may end it too (a lock-wait timeout where the server is set to roll back the transaction, a
 // cluster's writeset limit): the server's status after the error tells.
 bool EndsTransaction(unsigned int errorNumber) {
-  return errorNumber == 1213 || LosesConnection(errorNumber);  // 1213: deadlock, or a cluster's conflict
+  // 1213: deadlock, or a cluster's conflict
+  return errorNumber == 1213 || errorNumber == kNodeOutOfQuorum || LosesConnection(errorNumber);
+}
+
+// A COMMIT that failed with these may have been made or not.
+bool LeavesCommitUnknown(unsigned int errorNumber) {
+  return errorNumber == kNodeOutOfQuorum || LosesConnection(errorNumber);
 }
 
 // The first column of the first row of a one-value question sent on the handle; empty on failure.
@@ -121,6 +131,7 @@ void TDirMySqlTransact::Start() {
   Status = dirFailed;
   if (!Connection) return;
   TransactionLost.clear();
+  ConnectionLost = false;
   if (TransactSafe && !SendOwnStatement(kStartTransaction)) return;
   Active = true;
   Status = dirOk;
@@ -157,7 +168,8 @@ void TDirMySqlTransact::Commit() {
   if (!TransactSafe) return;
   const unsigned int error = SendAndRestart("COMMIT");
   if (Status == dirOk) return;
-  CommitOutcomeUnknown = LosesConnection(error);
+  CommitOutcomeUnknown = LeavesCommitUnknown(error);
+  ConnectionLost = LosesConnection(error);
   if (TransactionLost.empty()) TransactionLost = ErrorText;
 }
 
@@ -167,7 +179,9 @@ void TDirMySqlTransact::RollbackAndRestart() {
   Status = dirOk;
   if (!TransactSafe) return;
   SendAndRestart("ROLLBACK");
-  if (Status == dirOk) TransactionLost.clear();
+  if (Status != dirOk) return;
+  TransactionLost.clear();
+  ConnectionLost = false;
 }
 
 // The statement is judged by its own answer; a new transaction starts either way so that the
@@ -196,6 +210,10 @@ int TDirMySqlTransact::SendStatement(std::string_view statement) {
     KeepError("The statement was not sent: a stop was asked for");
     return 1;
   }
+  if (TransactSafe && !TransactionLost.empty()) {
+    KeepError("Statement not sent: the server ended the transaction (" + TransactionLost + ")");
+    return 1;
+  }
   // The server's least max_allowed_packet: a shorter statement needs no question. A statement goes in
   // one command packet with one byte before it.
   constexpr size_t kLeastMaxPacket = 1024;
@@ -208,7 +226,7 @@ int TDirMySqlTransact::SendStatement(std::string_view statement) {
       return 1;
     }
   }
-  const bool inTransaction = CliInTransaction(&handle_);  // as the server's last answer said
+  inTransactionBefore_ = CliInTransaction(&handle_);
   infileGuard_.Expect(statement, LiteralEscaping());
   auto send = [&] { return CliRealQuery(&handle_, statement.data(), static_cast<unsigned long>(statement.size())); };
   const std::shared_ptr<TGrowingFile> growing = infileGuard_.ExpectedGrowingFile();
@@ -216,7 +234,7 @@ int TDirMySqlTransact::SendStatement(std::string_view statement) {
   const int answer =
       growing ? growing->SendWhileWriting(send, [this, threadId] { InterruptStatement(threadId); }) : send();
   infileGuard_.StatementDone();
-  if (answer != 0) NoteEndedTransaction(inTransaction);
+  if (answer != 0) NoteStatementFailure();
   return answer;
 }
 
@@ -236,7 +254,9 @@ void TDirMySqlTransact::NoteEndedTransaction(bool wasInTransaction) {
   const unsigned int number = CliErrorNumber(&handle_);
   // The question below would replace the statement's error in the handle.
   KeepError(HandleError(&handle_));
-  if (EndsTransaction(number) || !TransactionStillOpen()) TransactionLost = ErrorText;
+  if (!EndsTransaction(number) && TransactionStillOpen()) return;
+  TransactionLost = ErrorText;
+  ConnectionLost = LosesConnection(number);
 }
 
 // An error packet carries no status: the answer to a statement that does nothing tells whether the

@@ -31,7 +31,12 @@ class TDirMySqlTransact : public TDirTransact {
 
   // Sends one statement; a LOAD DATA LOCAL INFILE may send the file it names, and no other. A
   // statement larger than the server's max_allowed_packet is not sent: it fails with both sizes.
+  // While the server has ended the transaction (TransactionLost) nothing is sent: outside it, every
+  // statement would become permanent at once.
   int SendStatement(std::string_view statement);
+  // The statement last sent failed after its answer began (while its rows were fetched or its
+  // further results read): notes, as for a failure of the sending, whether it ended the transaction.
+  void NoteStatementFailure() { NoteEndedTransaction(inTransactionBefore_); }
   // Whether the session's sql_mode holds NO_BACKSLASH_ESCAPES, as the server's last answer said.
   bool NoBackslashEscapes() const;
   // How the session reads string literals: with backslash escapes, or under NO_BACKSLASH_ESCAPES
@@ -76,4 +81,6 @@ class TDirMySqlTransact : public TDirTransact {
   std::string characterSet_;
   uint64_t maxAllowedPacket_ = 0;
   bool maxAllowedPacketRead_ = false;
+  // Whether a transaction was open before the statement last sent, as the server's last answer said.
+  bool inTransactionBefore_ = false;
 };

@@ -104,8 +104,9 @@ TEST_F(OwnServerConsole, ARefusedLocalFileSaysSo) {
   EXPECT_EQ(run.Status, 4);
 }
 
-// The server stopped by its PID while rows go in one by one: the file fails, the rows committed
-// before are counted on standard error, and exactly those are in the table.
+// The server stopped by its PID while rows go in one by one: the file fails with one account of the
+// lost connection, the rows committed before are counted on standard error, and exactly those are in
+// the table.
 TEST_F(OwnServerConsole, AServerStoppedDuringTheImport) {
   admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY) ENGINE=InnoDB");
   std::string rows;
@@ -130,9 +131,11 @@ TEST_F(OwnServerConsole, AServerStoppedDuringTheImport) {
   EXPECT_EQ(run.Status, 4);
   std::smatch committed;
   ASSERT_TRUE(std::regex_search(run.Errors, committed,
-                                std::regex("\nkelvadoc: " + csv + ": ([0-9]+) rows were committed before the failure\n"
-                                           "(kelvadoc: " + csv + ": [0-9]+ rows reported since the last commit were not "
-                                           "committed; the connection is gone, and whether the table kept them is unknown\n"
+                                std::regex("\nkelvadoc: " + csv + ": (The connection to the server was lost, and with "
+                                           "it the open transaction|The connection was lost while COMMIT was on its "
+                                           "way): [^\n]*\nkelvadoc: " + csv + ": ([0-9]+) rows were committed before "
+                                           "the failure\n(kelvadoc: " + csv + ": [0-9]+ rows reported since the last "
+                                           "commit were rolled back\n"
                                            "|kelvadoc: " + csv + ": [0-9]+ rows since the last commit may or may not have "
                                            "been kept by the server: the connection was lost while their COMMIT was on "
                                            "its way\n)?$")))
@@ -143,7 +146,7 @@ TEST_F(OwnServerConsole, AServerStoppedDuringTheImport) {
   // A commit that the server made durable just before it died may never have been answered: then the
   // table holds one more batch than kelvadoc could know of, never any other number.
   long stored = std::stol(Rows("SELECT COUNT(*) FROM `" + database + "`.t"));
-  long reported = std::stol(committed[1].str());
+  long reported = std::stol(committed[2].str());
   EXPECT_TRUE(stored == reported || stored == reported + 100) << stored << " rows stored, " << reported << " reported";
   EXPECT_NE(reported, 0);
 }

@@ -153,7 +153,7 @@ bool TfmImportWizard::ImportFiles() {
       if (committedRows_ > 0)
         progress.AddLog(Format("%d rows were committed before the failure", committedRows_), lkError, false);
       const int reported = progress.Inserted() + progress.Updated() + progress.Deleted();
-      if (const std::string note = UncommittedRowsNote(reported - committedRows_, file.TableName, error);
+      if (const std::string note = UncommittedRowsNote(reported - committedRows_, error);
           !note.empty())
         progress.AddLog(note, lkError, false);
       if (const std::string note = KeptRowsNote(error); !note.empty()) progress.AddLog(note, lkError, false);
@@ -215,7 +215,12 @@ bool TfmImportWizard::ImportRowByRow(TkvImportFile& file) {
   progressForm_->DoProgress(ipOpening);
   ProcessPendingEvents();
   TQImport& importer = file.Importer();
-  importer.SetDataSet(OpenDestination(file));
+  TZMySqlQuery* table = OpenDestination(file);
+  table->OnStoredWithWarnings = [this, &importer](const std::string& warning) {
+    progressForm_->AddLog(StoredWithWarningLine(importer.Row().Place.Text(), warning), lkError, true);
+  };
+  TFinally unbound([table] { table->OnStoredWithWarnings = nullptr; });
+  importer.SetDataSet(table);
   importer.Execute();
   if (importer.Canceled()) return true;
   ServerTransaction()->Commit();

@@ -154,7 +154,7 @@ class ImportRunTest : public QObject {
       if (!message || message->icon() != QMessageBox::Critical) return CatchFailure(view, poll, box);
       view.Failure = message->text();
       box->close();
-    }, poll, previous, 6000);
+    }, poll, previous);
   }
   void SetRunOptions(bool viewLog, bool closeProgress, bool continueImport = true) {
     form_->Prefs().ViewLog = viewLog;

@@ -354,12 +354,10 @@ class WizardFormTest : public QObject {
     InstallHelpViewer(&viewer);
     auto form = NewForm();
     QString message;
-    WhenModal(
-        [&](QWidget* box) {
-          message = static_cast<QMessageBox*>(box)->text();
-          box->close();
-        },
-        qApp, nullptr, 2000);
+    WhenModal([&](QWidget* box) {
+      message = static_cast<QMessageBox*>(box)->text();
+      box->close();
+    });
     QTest::mouseClick(form->frBottom->btnHelp, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 20000);
     InstallHelpViewer(nullptr);

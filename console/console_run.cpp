@@ -108,7 +108,17 @@ std::string FirstLine(const std::string& statement) {
   return "";
 }
 
-// Runs the before or after scripts of every database; answers whether all succeeded.
+// A script that a stop signal ended: the statement it was at, and what the server or the driver said
+// of it (the statement ended, or not sent). The statements before it were kept.
+void ReportStoppedScript(const std::string& where, int signal, const std::string& statement,
+                         const std::exception& error) {
+  const std::string line = FirstLine(statement);
+  PrintError(where + ": stopped by " + StopSignalName(signal) +
+             (line.empty() ? "" : " at statement \"" + line + "\"") + ": " + error.what());
+}
+
+// Runs the before or after scripts of every database; answers whether all succeeded. A stop signal
+// ends them.
 bool RunScripts(TJob& job, bool before) {
   bool succeeded = true;
   for (int i = 0; i < job.Databases.Count() && !StopSignal(); ++i) {
@@ -123,6 +133,10 @@ bool RunScripts(TJob& job, bool before) {
       Print("Script executed successfully");
     } catch (const std::exception& error) {
       succeeded = false;
+      if (const int signal = StopSignal()) {
+        ReportStoppedScript(database.Name + " " + phase + " import script", signal, failedStatement, error);
+        break;
+      }
       Print(before ? Format("%s - Script before import executed with errors", database.Name.c_str())
                    : Format("%s - Script after import executed with errors", database.Name.c_str()));
       Print(Format("Error  - %s", error.what()));
@@ -171,9 +185,13 @@ bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
   TBulkLoadHooks hooks;
   hooks.CancelRequested = [] { return StopSignal() != 0; };
   const TBulkLoadReport report = RunBulkLoad(file, hooks);
+  // A record the server skipped fails by itself, as its row would row by row.
+  if (report.RowWarnings)
+    for (const TBulkRowWarning& row : *report.RowWarnings)
+      if (row.Skipped) events.FailRow(RowWarningLine(row));
   events.FailedRows.Finish();
   PrintError(name + ": " + LoadCounts(report));
-  for (const TServerWarning& warning : report.FirstWarnings) PrintError(name + ": " + LoadWarning(warning));
+  for (const std::string& line : LoadWarningLines(report)) PrintError(name + ": " + line);
   return events.ErrorCount == 0 && !report.ValuesChanged();
 }
 
@@ -262,10 +280,21 @@ int RunConsole(int argc, char** argv) {
   TConnectionSettings connection = LoadTemplate(ini, *job);
   if (const std::optional<TOutputClash> clash = FindOutputClash(job->Files, ini.FileName(), DataFilePath))
     throw Exception(TemplateClashMessage(*clash));
+  // A bulk file that cannot be made fails its file before anything reaches the server.
+  if (const std::optional<TBulkFileRefusal> refusal = FindBulkFileRefusal(job->Files)) {
+    Print("Import failed.");
+    Print();
+    PrintError(job->Files.GetItem(refusal->FileIndex).Importer().FileName() + ": " + refusal->Message);
+    return esImportFailed;
+  }
   Print("Connecting to " + connection.Host + "...");
   try {
     ConnectToServer(connection.Host, connection.Port, connection.Login, connection.Password);
   } catch (const std::exception& error) {
+    if (const int signal = StopSignal()) {
+      PrintError(Format("stopped by %s while connecting to %s", StopSignalName(signal), connection.Host.c_str()));
+      return StoppedStatus(signal);
+    }
     Print("Connection failed.");
     PrintError(error.what());
     return esConnectionFailed;

@@ -9,6 +9,7 @@
 // empty lines and lines starting with ";" are dropped and the blanks around the first "=" go.
 // Section and key names are compared with regard to case. Booleans are written "1" and "0" and read
 // as integers; integers are read as decimal or "0x" hexadecimal.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,8 @@
 #include "platform/string_list.h"
 
 // An integer in the INI text form: decimal, or hexadecimal after "0x"/"0X", with an optional sign;
-// false when the text is not one whole number that fits an int.
+// false when the text is not one whole number that fits the result.
+bool ParseIniInteger(std::string_view text, int64_t& result);
 bool ParseIniInteger(std::string_view text, int& result);
 
 class TIniFile {
@@ -62,6 +64,8 @@ class TIniFile {
 
   // The whole object in the text form above.
   std::string Text() const;
+  // Replaces every section by those of an INI text, read as a file that holds it is.
+  void SetText(std::string_view text);
   // Puts Text() in place of the file, which stays whole when that fails (ReplaceRegularFile); a file
   // that exists but was not read is never written over. EFCreateError or EWriteError on failure.
   void UpdateFile() const;

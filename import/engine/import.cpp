@@ -140,6 +140,18 @@ void TQImport::PrepareImport() {
   if (ErrorLog && !ErrorLogFileName.empty()) OpenErrorLog();
 }
 
+std::vector<std::string> TQImport::StreamColumnNames() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < map_.Count(); ++i) names.emplace_back(Trim(map_.Names(i)));
+  for (int i = 0; i < fieldFormats_.Count(); ++i) {
+    const TDestinationColumn* column = FindColumn(destinationColumns_, Trim(fieldFormats_[i].FieldName));
+    if (column != nullptr &&
+        std::none_of(names.begin(), names.end(), [column](const std::string& name) { return SameText(name, column->Name); }))
+      names.push_back(column->Name);
+  }
+  return names;
+}
+
 // One column per map line (when the destination has its field; in stream mode always), then one
 // per field format whose field has none yet and is in the destination; then the generators. Every
 // per-column lookup of the run is resolved here once.
@@ -149,25 +161,25 @@ void TQImport::BuildRowBuffer() {
   plans_.clear();
   formattedColumns_.clear();
   rowCharsets_.clear();
-  for (int i = 0; i < map_.Count(); ++i) {
-    std::string name(Trim(map_.Names(i)));
-    if (streamMode_) {
+  if (streamMode_) {
+    for (const std::string& name : StreamColumnNames()) {
       row_.Add(name, -1);
       const int line = columnCharsets_.IndexOfName(name);
       rowCharsets_.push_back(line < 0 ? nullptr : std::make_unique<TColumnCharset>(columnCharsets_.ValueFromIndex(line)));
-    } else if (int index = DestinationColumnIndex(name); index >= 0) {
-      row_.Add(name, index);
     }
-  }
-  if (std::none_of(rowCharsets_.begin(), rowCharsets_.end(), [](const auto& charset) { return charset != nullptr; }))
-    rowCharsets_.clear();  // no column's character set to check
-  if (!streamMode_) {
+  } else {
+    for (int i = 0; i < map_.Count(); ++i) {
+      std::string name(Trim(map_.Names(i)));
+      if (int index = DestinationColumnIndex(name); index >= 0) row_.Add(name, index);
+    }
     for (int i = 0; i < fieldFormats_.Count(); ++i) {
       const std::string& name = fieldFormats_[i].FieldName;
       const int index = DestinationColumnIndex(Trim(name));
       if (row_.ColByName(Trim(name)) == nullptr && index >= 0) row_.Add(name, index);
     }
   }
+  if (std::none_of(rowCharsets_.begin(), rowCharsets_.end(), [](const auto& charset) { return charset != nullptr; }))
+    rowCharsets_.clear();  // no column's character set to check
   for (int i = 0; i < fieldFormats_.Count(); ++i) {
     const TQImportFieldFormat& format = fieldFormats_[i];
     if (format.GeneratorStep != 0 && row_.ColByName(Trim(format.FieldName)) != nullptr)
@@ -232,15 +244,13 @@ void TQImport::CheckKeyColumnsFilled() {
   }
 }
 
-bool TQImport::IsNumberColumn(std::string_view name) const {
-  std::optional<TDestinationColumn> column;
-  if (const TDestinationColumn* described = FindColumn(destinationColumns_, name)) {
-    column = *described;
-  } else if (TDataSet* dataSet = streamMode_ ? nullptr : DestinationDataSet()) {
+std::optional<TColumnKind> TQImport::DestinationKind(std::string_view name) const {
+  if (const TDestinationColumn* described = FindColumn(destinationColumns_, name)) return described->Kind;
+  if (TDataSet* dataSet = streamMode_ ? nullptr : DestinationDataSet()) {
     const int index = DestinationColumnIndex(name);
-    if (index >= 0 && index < dataSet->FieldCount()) column = DescribeField(*dataSet->Fields(index));
+    if (index >= 0 && index < dataSet->FieldCount()) return DescribeField(*dataSet->Fields(index)).Kind;
   }
-  return column && IsNumberKind(column->Kind);
+  return std::nullopt;
 }
 
 void TQImport::RunRowLoop() {
@@ -546,12 +556,18 @@ void TQImport::WriteColumns(TDataSet& dataSet) {
 void TQImport::ApplyFieldFormat(int column) {
   const TColumnPlan& plan = plans_.at(column);
   if (plan.Format == nullptr) return;
-  std::string& value = row_[column].Value;
+  TQImportCol& col = row_[column];
+  std::string& value = col.Value;
   if (plan.Generator != nullptr) {
     value = std::to_string(plan.Generator->Next());
+    col.CellDate = TCellDate::None;
     return;
   }
+  if (col.CellDate == TCellDate::None) return ::ApplyFieldFormat(*plan.Format, value);
+  // A sheet date that the format rewrites is a text, read by the run's formats.
+  const std::string cell = value;
   ::ApplyFieldFormat(*plan.Format, value);
+  if (value != cell) col.CellDate = TCellDate::None;
 }
 
 // ---- events ----

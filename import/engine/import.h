@@ -121,9 +121,13 @@ class TQImport : public TComponent {
   // fails is reported (OnImportError) and the run goes on, unless its failure ended the destination's
   // transaction (ETransactionEnded): that one ends the run after the row is reported.
   bool Execute();
-  // A run that writes every row as one line of delimited text into `stream` (borrowed). A failed
-  // write ends the run with its exception.
+  // A run that writes every row as one line of delimited text into `stream` (borrowed), its values
+  // in the order of StreamColumnNames. A failed write ends the run with its exception.
   void ExecuteToStream(TStream* stream, char delimiter, char quote);
+  // The columns of every line that ExecuteToStream writes: the map's destination fields in map order,
+  // then each described destination column that only a field format fills (a constant, a counter),
+  // named as the server describes it.
+  std::vector<std::string> StreamColumnNames() const;
   // The component's own settings file; each source class adds a section.
   virtual void LoadSettings(TIniFile& ini);
   virtual void SaveSettings(TIniFile& ini) const;
@@ -205,9 +209,10 @@ class TQImport : public TComponent {
     const std::optional<TDestinationColumn>& destination = plans_.at(column).Destination;
     return destination && destination->Kind == TColumnKind::Bytes;
   }
-  // Whether the destination column `name` takes numbers (by the server's description, else by its
-  // dataset field), so that a source may hand it every digit that it holds.
-  bool IsNumberColumn(std::string_view name) const;
+  // The kind of the destination column `name` (by the server's description, else by its dataset
+  // field), so that a source may hand a number column every digit and a date column every date that
+  // it holds; none when the destination has no such column.
+  std::optional<TColumnKind> DestinationKind(std::string_view name) const;
   // The dataset that rows go into: DataSet, or the data-aware grid's; null for the other destinations.
   TDataSet* DestinationDataSet() const;
   // Where the destination keeps the column `name`: a field's index in the destination dataset, or a

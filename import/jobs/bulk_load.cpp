@@ -63,7 +63,8 @@ int64_t UndoPartialLoad(const std::string& table, const std::optional<int64_t>& 
 }  // namespace
 
 std::string LoadDataStatement(const std::string& path, unsigned char duplicateSolution, const std::string& table,
-                              const TStringList& map, const std::string& charset, const TDestinationColumns& columns) {
+                              const std::vector<std::string>& columnNames, const std::string& charset,
+                              const TDestinationColumns& columns) {
   std::string statement = "LOAD DATA LOCAL INFILE " + QuoteLiteral(path) + " " +
                           (duplicateSolution == dsReplace ? "REPLACE" : "IGNORE") + " INTO TABLE " +
                           QuoteName(table);
@@ -73,9 +74,9 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
   statement += " FIELDS TERMINATED BY " + QuoteLiteral("|") + " OPTIONALLY ENCLOSED BY " + QuoteLiteral("\"") +
                " ESCAPED BY " + QuoteLiteral("\\") + " LINES TERMINATED BY " + QuoteLiteral("\n") + "\n (\n";
   std::string defaults;
-  for (int i = 0; i < map.Count(); ++i) {
+  for (size_t i = 0; i < columnNames.size(); ++i) {
     if (i > 0) statement += ", \n";
-    const std::string name(Trim(map.Names(i)));
+    const std::string& name = columnNames[i];
     const TDestinationColumn* column = FindColumn(columns, name);
     const bool bits = column != nullptr && column->Kind == TColumnKind::Bit;
     const bool defaulted = column != nullptr && column->NotNull && column->ExpressionDefault;
@@ -91,6 +92,11 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
                 (defaulted ? "IFNULL(" + value + ", DEFAULT(" + QuoteName(name) + "))" : value);
   }
   return statement + ")" + defaults;
+}
+
+bool TBulkLoadReport::ValuesChanged() const {
+  if (!RowWarnings) return Warnings > Skipped;
+  return std::any_of(RowWarnings->begin(), RowWarnings->end(), [](const TBulkRowWarning& row) { return !row.Skipped; });
 }
 
 TBulkLoadReport ParseLoadInfo(const std::string& info) {
@@ -127,8 +133,16 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   TStringList charsets;
   GetColumnCharsets(databaseName, file.TableName, charsets);
   importer.SetColumnCharsets(charsets);
-  const std::string statement = LoadDataStatement(path, file.DuplicateSolution, file.TableName, importer.Map(),
-                                                  ConnectionCharset(), importer.DestinationColumns());
+  const std::string statement = LoadDataStatement(path, file.DuplicateSolution, file.TableName,
+                                                  importer.StreamColumnNames(), ConnectionCharset(),
+                                                  importer.DestinationColumns());
+  // Each record's place in the source, for the records the server skips or changes.
+  TBulkRecordPlaces places;
+  TFinally restoreRecordEvent([&importer, counted = importer.OnImportRecord] { importer.OnImportRecord = counted; });
+  importer.OnImportRecord = [&places, counted = importer.OnImportRecord](TQImport* sender) {
+    places.Add(sender->ImportedCount(), sender->Row().Place);
+    if (counted) counted(sender);
+  };
 
   // The engine writes the file on this thread while the statement sends it.
   std::optional<std::string> writeFailure;  // why the writing stopped short
@@ -158,10 +172,11 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   // The server waits for the file's next lines no longer than its read timeout, but the writer may
   // rightly pause longer (a large source still opening, a cancel question left open): the load waits
   // as long as the writer lives, and the session's own timeout comes back after it.
-  ExecuteCommand(databaseName, "SET SESSION net_read_timeout = 31536000");
-  TFinally restoreTimeout([&databaseName] {  // after the load's counts are read
+  // Every warning is kept, so that each record the server skips is placed.
+  ExecuteCommand(databaseName, "SET SESSION net_read_timeout = 31536000, max_error_count = 65535");
+  TFinally restoreTimeout([&databaseName] {  // after the load's counts and warnings are read
     try {
-      ExecuteCommand(databaseName, "SET SESSION net_read_timeout = DEFAULT");
+      ExecuteCommand(databaseName, "SET SESSION net_read_timeout = DEFAULT, max_error_count = DEFAULT");
     } catch (const std::exception&) {
       // The load's own failure, already on its way, says more; a lost connection has no session.
     }
@@ -184,11 +199,16 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   }
   TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());
   report.FirstWarnings = ServerTransaction()->LastWarnings();
-  // Every row written is one record of the file: the server must have read them all, and no other.
-  if (report.Records != importer.ImportedCount()) {
+  if (report.Warnings > report.Skipped || report.Records != importer.ImportedCount())
+    report.RowWarnings = PlaceLoadWarnings(*ServerTransaction(), places);
+  // Every row written is one record of the file: the server must have counted them all, or skipped
+  // them with a warning, and no other.
+  const int64_t skipped = report.RowWarnings ? SkippedRecords(*report.RowWarnings) : 0;
+  if (report.Records + skipped != importer.ImportedCount()) {
     const int64_t kept = UndoPartialLoad(file.TableName, rowsBefore);
     throw EBulkLoadAborted(Format("The server read %lld records of the bulk file %s, which holds %d rows",
-                                  static_cast<long long>(report.Records), path.c_str(), importer.ImportedCount()),
+                                  static_cast<long long>(report.Records + skipped), path.c_str(),
+                                  importer.ImportedCount()),
                            kept, false);
   }
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.

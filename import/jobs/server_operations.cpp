@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "import/jobs/import_session.h"
 #include "mysql/components/batch_sql.h"
 #include "mysql/components/mysql_database.h"
 #include "mysql/components/mysql_transact.h"
@@ -50,15 +51,6 @@ void FirstColumnValues(TZMySqlQuery& query, TStringList& list) {
   for (query.First(); !query.Eof(); query.Next()) list.Add(query.Fields(0)->AsString());
 }
 
-// The import's own statements run strict whatever the server's sql_mode: a value that its column
-// cannot take fails the statement, which the server then takes back, instead of being stored changed
-// with a warning. Scripts keep the server's mode: they run on connections of their own.
-void MakeSessionStrict(TZTransact* transaction) {
-  transaction->ExecuteSql(
-      "SET SESSION sql_mode = IF(FIND_IN_SET('STRICT_ALL_TABLES', @@SESSION.sql_mode), @@SESSION.sql_mode, "
-      "CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), 'STRICT_ALL_TABLES'))");
-}
-
 }  // namespace
 
 void CreateConnection() {
@@ -68,7 +60,7 @@ void CreateConnection() {
   created->Transaction->AutoCommit = false;
   created->Transaction->SetTransactSafe(true);
   created->Transaction->SetDatabase(created->Database.get());
-  created->Transaction->OnAfterConnect = MakeSessionStrict;
+  created->Transaction->SetSessionSetup(ImportSessionSetup());
   for (auto* query : {&created->CommandQuery, &created->TableQuery}) {
     *query = std::make_unique<TZMySqlQuery>();
     (*query)->SetTransaction(created->Transaction.get());
@@ -191,6 +183,8 @@ void ExecuteScript(const std::string& database, const TStringList& lines, std::s
   auto batch = std::make_unique<TZBatchSql>();
   auto transaction = std::make_unique<TZMySqlTransact>();
   transaction->AutoCommit = true;
+  // Each statement is kept as it succeeds: after a stop, the script ends before its next one.
+  transaction->MySqlTransactHandle()->SendsNothingAfterStop = true;
   transaction->SetDatabase(Objects().Database.get());
   std::string running;
   transaction->OnBeforeBatchExec = [&running](TZTransact*, std::string& statement) { running = statement; };

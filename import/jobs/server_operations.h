@@ -17,8 +17,8 @@ class TZMySqlTransact;
 void CreateConnection();
 void FreeConnection();
 TZMySqlDatabase* ServerDatabase();
-// AutoCommit off, TransactSafe on: work stays in one open transaction until it is committed. Its
-// session adds STRICT_ALL_TABLES to the server's sql_mode.
+// AutoCommit off, TransactSafe on: work stays in one open transaction until it is committed. Every
+// connection it opens (and a private one of its datasets) sets what ImportSessionSetup says.
 TZMySqlTransact* ServerTransaction();
 // The query for lists and field names (read only) and the destination dataset of row-by-row imports
 // (request-live), both on the shared transaction.

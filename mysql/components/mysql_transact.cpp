@@ -37,6 +37,10 @@ void TZMySqlTransact::SetTransactSafe(bool value) {
   transact->TransactSafe = value;
 }
 
+const std::string& TZMySqlTransact::SessionSetup() const { return MySqlTransactHandle()->SessionSetup; }
+
+void TZMySqlTransact::SetSessionSetup(const std::string& statement) { MySqlTransactHandle()->SessionSetup = statement; }
+
 std::string TZMySqlTransact::GetServerVersionText() const {
   if (!Connected()) return "";
   const char* version = CliGetServerInfo(MySqlTransactHandle()->Handle());

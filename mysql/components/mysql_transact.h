@@ -14,8 +14,12 @@ class TZMySqlTransact : public TZTransact {
   TZMySqlTransact();
 
   bool TransactSafe() const;
-  // On a connected transaction switching off rolls back first and switching on sends "BEGIN".
+  // On a connected transaction switching off rolls back first and switching on starts a transaction.
   void SetTransactSafe(bool value);
+  // A statement sent on every server connection the transaction opens, before its transaction starts
+  // (TDirMySqlTransact::SessionSetup); it takes effect at the next connect.
+  const std::string& SessionSetup() const;
+  void SetSessionSetup(const std::string& statement);
 
   // The server's version text of the open connection; empty when not connected.
   std::string GetServerVersionText() const;

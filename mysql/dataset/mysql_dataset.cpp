@@ -67,6 +67,7 @@ void TZCustomMySqlDataset::PrepareOpen() {
   privateConnect_->Connect();
   if (!privateConnect_->Active) throw EDatabaseError("Server connection error");
   privateTransact_->TransactSafe = Transaction()->TransactSafe();
+  privateTransact_->SessionSetup = Transaction()->SessionSetup();
   privateTransact_->Connect();
   if (!privateTransact_->Active) throw EDatabaseError("Server connection error");
   query.Connection = privateConnect_.get();

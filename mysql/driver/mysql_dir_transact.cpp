@@ -4,6 +4,7 @@
 #include "mysql/driver/growing_file.h"
 #include "mysql/driver/mysql_dir_connect.h"
 #include "mysql/driver/sql_monitor.h"
+#include "mysql/driver/statement_stop.h"
 #include "mysql/sql/sql_literals.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr unsigned long kClientConnectWithDb = 8;
+
+// Read alike in every sql_mode: ORACLE's grammar takes "BEGIN" for the start of a block.
+constexpr const char* kStartTransaction = "START TRANSACTION";
 
 std::string HandleError(MYSQL* handle) { return std::string(Trim(CliErrorText(handle))); }
 
@@ -86,8 +90,10 @@ void TDirMySqlTransact::Connect() {
   unsigned long flags = mysqlConnection ? mysqlConnection->ClientFlag : 0;
   if (Connection->Database.empty() && (flags & kClientConnectWithDb)) flags -= kClientConnectWithDb;
   std::string connectText = "CONNECT " + Connection->Database;
-  if (!RealConnect(*Connection, &handle_, Connection->Database, flags)) {
+  bool stopped = false;
+  if (!RealConnect(*Connection, &handle_, Connection->Database, flags, StopDescriptor(), &stopped)) {
     std::string message = HandleError(&handle_);
+    if (stopped) message = "The connection was given up: a stop was asked for";
     KeepError(message.empty() ? "Server connection error" : message);
     CliClose(&handle_);
     NotifyMonitors(connectText, ErrorText, true);
@@ -96,8 +102,9 @@ void TDirMySqlTransact::Connect() {
   characterSet_ = SettleCharacterSet(&handle_, charset);
   maxAllowedPacketRead_ = false;
   NotifyMonitors(connectText, "", false);
-  Start();
+  if (SessionSetup.empty() || SendOwnStatement(SessionSetup.c_str())) Start();
   Active = Status == dirOk;
+  if (!Active) CliClose(&handle_);
 }
 
 void TDirMySqlTransact::Disconnect() {
@@ -114,12 +121,18 @@ void TDirMySqlTransact::Start() {
   Status = dirFailed;
   if (!Connection) return;
   TransactionLost.clear();
-  if (TransactSafe) {
-    CliQuery(&handle_, "BEGIN");
-    NotifyMonitors("BEGIN", "", false);
-  }
+  if (TransactSafe && !SendOwnStatement(kStartTransaction)) return;
   Active = true;
   Status = dirOk;
+}
+
+bool TDirMySqlTransact::SendOwnStatement(const char* statement) {
+  errorKept_ = false;
+  const bool failed = CliQuery(&handle_, statement) != 0;
+  const std::string error = failed ? HandleError(&handle_) : "";
+  NotifyMonitors(statement, error, failed);
+  if (failed) KeepError(error.empty() ? std::string(statement) + " failed" : error);
+  return !failed;
 }
 
 void TDirMySqlTransact::Rollback() {
@@ -157,8 +170,8 @@ void TDirMySqlTransact::RollbackAndRestart() {
   if (Status == dirOk) TransactionLost.clear();
 }
 
-// The statement is judged by its own answer; "BEGIN" follows either way so that the connection stays
-// inside a transaction.
+// The statement is judged by its own answer; a new transaction starts either way so that the
+// connection stays inside a transaction.
 unsigned int TDirMySqlTransact::SendAndRestart(const char* statement) {
   errorKept_ = false;
   bool failed = CliQuery(&handle_, statement) != 0;
@@ -166,8 +179,8 @@ unsigned int TDirMySqlTransact::SendAndRestart(const char* statement) {
   std::string error = failed ? HandleError(&handle_) : "";
   if (failed && error.empty()) error = std::string(statement) + " failed";
   NotifyMonitors(statement, error, failed);
-  bool beginFailed = CliQuery(&handle_, "BEGIN") != 0;
-  NotifyMonitors("BEGIN", HandleError(&handle_), beginFailed);
+  bool beginFailed = CliQuery(&handle_, kStartTransaction) != 0;
+  NotifyMonitors(kStartTransaction, HandleError(&handle_), beginFailed);
   if (failed) {
     KeepError(error);
     Status = dirFailed;
@@ -179,6 +192,10 @@ unsigned int TDirMySqlTransact::SendAndRestart(const char* statement) {
 
 int TDirMySqlTransact::SendStatement(std::string_view statement) {
   errorKept_ = false;
+  if (SendsNothingAfterStop && StopRequested()) {
+    KeepError("The statement was not sent: a stop was asked for");
+    return 1;
+  }
   // The server's least max_allowed_packet: a shorter statement needs no question. A statement goes in
   // one command packet with one byte before it.
   constexpr size_t kLeastMaxPacket = 1024;
@@ -203,13 +220,13 @@ int TDirMySqlTransact::SendStatement(std::string_view statement) {
   return answer;
 }
 
-// The connection is busy with the statement: a connection of its own, with the same settings, asks the
-// server to end it. Should that fail, the statement runs to its end.
-void TDirMySqlTransact::InterruptStatement(unsigned long threadId) {
-  if (threadId == 0) return;
-  TDirMySqlTransact interrupter(dynamic_cast<TDirMySqlConnect*>(Connection));
-  interrupter.Connect();
-  if (interrupter.Active) interrupter.SendStatement("KILL QUERY " + std::to_string(threadId));
+bool TDirMySqlTransact::InterruptStatement(unsigned long threadId) {
+  auto* connection = dynamic_cast<TDirMySqlConnect*>(Connection);
+  if (threadId == 0 || !connection) return false;
+  TTemporaryHandle interrupter(*connection);
+  if (!interrupter.Connect(*connection, "", 0)) return false;
+  const std::string statement = "KILL QUERY " + std::to_string(threadId);
+  return CliQuery(interrupter.Handle(), statement.c_str()) == 0;
 }
 
 bool TDirMySqlTransact::NoBackslashEscapes() const { return CliNoBackslashEscapes(&handle_); }

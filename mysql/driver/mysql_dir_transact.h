@@ -1,7 +1,7 @@
 #pragma once
 // One MySQL server connection: opened with the fixed client options, kept inside one open transaction
-// when transaction-safe ("BEGIN" after connecting, "COMMIT"/"ROLLBACK" then "BEGIN" again, "ROLLBACK"
-// before closing).
+// when transaction-safe ("START TRANSACTION" after connecting, "COMMIT"/"ROLLBACK" then "START
+// TRANSACTION" again, "ROLLBACK" before closing).
 #include <mysql.h>
 
 #include <cstdint>
@@ -40,12 +40,25 @@ class TDirMySqlTransact : public TDirTransact {
     return NoBackslashEscapes() ? TLiteralEscaping::QuotesDoubled : TLiteralEscaping::Backslash;
   }
 
+  // Ends the statement that the connection of server id `threadId` runs, from a connection of its
+  // own with the same settings. Answers whether the server took the request; should it not, the
+  // statement runs to its end.
+  bool InterruptStatement(unsigned long threadId);
+
   MYSQL* Handle() { return &handle_; }
   // The character set of the open connection ("utf8mb4", or "utf8" on older servers).
   const std::string& CharacterSet() const { return characterSet_; }
   std::string ErrorText;
+  // After a stop (statement_stop.h) no statement is sent: for connections whose every statement is
+  // kept at once, such as a script's.
+  bool SendsNothingAfterStop = false;
+  // Sent after every connect, before the transaction starts, when not empty: what the session's own
+  // statements rely on whatever the server's global settings. Its failure fails the connect.
+  std::string SessionSetup;
 
  private:
+  // Sends a statement of the connection's own and tells the monitors; a failure keeps its error.
+  bool SendOwnStatement(const char* statement);
   // Answers the statement's error number, 0 when it succeeded.
   unsigned int SendAndRestart(const char* statement);
   void KeepError(std::string message);
@@ -53,8 +66,6 @@ class TDirMySqlTransact : public TDirTransact {
   // open before it (none is after a statement that commits implicitly, such as a CREATE TABLE).
   void NoteEndedTransaction(bool wasInTransaction);
   bool TransactionStillOpen();
-  // Ends the statement that the connection of server id `threadId` runs, from a connection of its own.
-  void InterruptStatement(unsigned long threadId);
   // The server's max_allowed_packet, asked once per connection; 0 when it could not be read.
   uint64_t MaxAllowedPacket();
 

@@ -407,7 +407,7 @@ TEST_F(Components, SwitchingTransactSafeOnAConnectedTransaction) {
   transact.AutoCommit = false;
   transact.SetDatabase(&db);
   transact.Connect();
-  transact.SetTransactSafe(true);  // "BEGIN": the next rows wait for a commit
+  transact.SetTransactSafe(true);  // a transaction starts: the next rows wait for a commit
   transact.ExecuteSql("INSERT INTO t VALUES (1, 'a')");
   EXPECT_EQ(Rows(), "0");
   transact.SetTransactSafe(false);  // "ROLLBACK" first

@@ -62,7 +62,7 @@ class DatasetTest : public ComponentsServerTest {
   std::vector<std::string> Sent() {
     std::vector<std::string> statements;
     for (const std::string& s : sent)
-      if (s.rfind("BEGIN", 0) != 0 && s.rfind("COMMIT", 0) != 0 && s.rfind("ROLLBACK", 0) != 0 &&
+      if (s.rfind("START TRANSACTION", 0) != 0 && s.rfind("COMMIT", 0) != 0 && s.rfind("ROLLBACK", 0) != 0 &&
           s.rfind("CONNECT", 0) != 0) statements.push_back(s);
     sent.clear();
     return statements;

@@ -92,14 +92,21 @@ TEST_F(DatasetTest, ProgressIsReportedWhileRowsAreRead) {
   EXPECT_GE(starts, 1);
 }
 
+// The connection of their own begins with the transaction's session set-up, as its own does.
 TEST_F(DatasetTest, RowsReadOneByOneUseAConnectionOfTheirOwn) {
   Admin("CREATE TABLE t (id INT PRIMARY KEY)");
   Admin("INSERT INTO t VALUES (1), (2), (3)");
   query.ExtraOptions = {};
-  Open("select * from t order by id");
-  std::string ids;
-  for (; !query.Eof(); query.Next()) ids += query.FieldByName("id").AsString();
-  EXPECT_EQ(ids, "123");
+  const std::pair<std::string, std::string> cases[] = {{"", "123"}, {"SET SESSION sql_select_limit = 2", "12"}};
+  for (const auto& [setup, expected] : cases) {
+    SCOPED_TRACE(setup);
+    transact.SetSessionSetup(setup);
+    Open("select * from t order by id");
+    std::string ids;
+    for (; !query.Eof(); query.Next()) ids += query.FieldByName("id").AsString();
+    EXPECT_EQ(ids, expected);
+    query.Close();
+  }
 }
 
 TEST_F(DatasetTest, RefreshBeforeEditReadsTheRecordAgain) {

@@ -85,30 +85,48 @@ TEST_F(DriverServer, RefusedConnectionsReportTheLibrarysMessage) {
   }
 }
 
+// Also where the session reads statements in another grammar from its first statement on: the
+// transaction starts in a form that every sql_mode reads.
 TEST_F(DriverServer, TransactionsCommitRollBackAndCloseWithARollback) {
   // A CREATE TABLE would commit the writer's open transaction: the table comes first.
   admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY) ENGINE=InnoDB");
-  auto writer = Session();
-  writer->Transact.TransactSafe = true;
-  auto reader = Session();
-  ASSERT_TRUE(writer->Open() && reader->Open());
-  auto visible = [&] { return reader->Value("SELECT COUNT(*) FROM t"); };
+  for (const std::string setup : {"", "SET SESSION sql_mode = 'ORACLE'"}) {
+    SCOPED_TRACE(setup);
+    admin->Exec("DELETE FROM `" + database + "`.t");
+    auto writer = Session();
+    writer->Transact.TransactSafe = true;
+    writer->Transact.SessionSetup = setup;
+    auto reader = Session();
+    ASSERT_TRUE(writer->Open() && reader->Open());
+    auto visible = [&] { return reader->Value("SELECT COUNT(*) FROM t"); };
 
-  writer->Exec("INSERT INTO t VALUES (1)");
-  EXPECT_EQ(visible(), "0");
-  writer->Transact.Commit();
-  EXPECT_EQ(writer->Transact.Status, dirOk);
-  EXPECT_EQ(visible(), "1");
+    writer->Exec("INSERT INTO t VALUES (1)");
+    EXPECT_EQ(visible(), "0");
+    writer->Transact.Commit();
+    EXPECT_EQ(writer->Transact.Status, dirOk);
+    EXPECT_EQ(visible(), "1");
 
-  writer->Exec("INSERT INTO t VALUES (2)");
-  writer->Transact.RollbackAndRestart();
-  EXPECT_EQ(writer->Transact.Status, dirOk);
-  EXPECT_EQ(writer->Value("SELECT COUNT(*) FROM t"), "1");
+    writer->Exec("INSERT INTO t VALUES (2)");
+    writer->Transact.RollbackAndRestart();
+    EXPECT_EQ(writer->Transact.Status, dirOk);
+    EXPECT_EQ(writer->Value("SELECT COUNT(*) FROM t"), "1");
 
-  writer->Exec("INSERT INTO t VALUES (3)");  // still inside a transaction after the rollback
-  writer->Transact.Disconnect();
-  EXPECT_FALSE(writer->Transact.Active);
-  EXPECT_EQ(visible(), "1");
+    writer->Exec("INSERT INTO t VALUES (3)");  // still inside a transaction after the rollback
+    writer->Transact.Disconnect();
+    EXPECT_FALSE(writer->Transact.Active);
+    EXPECT_EQ(visible(), "1");
+  }
+}
+
+// The session set-up that the server refuses fails the connect with the server's reason.
+TEST_F(DriverServer, ARefusedSessionSetupFailsTheConnect) {
+  auto session = Session();
+  session->Transact.TransactSafe = true;
+  session->Transact.SessionSetup = "SET SESSION no_such_setting = 1";
+  EXPECT_FALSE(session->Open());
+  EXPECT_NE(session->Transact.Status, dirOk);
+  EXPECT_TRUE(Contains(session->Transact.GetErrorText(), "Unknown system variable 'no_such_setting'"))
+      << session->Transact.GetErrorText();
 }
 
 TEST_F(DriverServer, WithoutTransactSafeTheServerCommitsEachStatement) {
@@ -394,19 +412,21 @@ TEST_F(DriverServer, MonitorsHearEveryStatementAndItsOutcome) {
   GlobalMonitorList().AddMonitor(&monitor);
   auto session = Session();
   session->Transact.TransactSafe = true;
+  session->Transact.SessionSetup = "SET SESSION sql_select_limit = 5";
   session->Open();
   session->Exec("SELECT 1;");
   session->Exec("SELEC 1");
   session->Transact.Disconnect();
   GlobalMonitorList().RemoveMonitor(&monitor);
   GlobalMonitorList().RemoveMonitor(&failing);
-  ASSERT_EQ(heard.size(), 6u);
+  ASSERT_EQ(heard.size(), 7u);
   EXPECT_EQ(heard[0], "CONNECT " + database + " -> OK.");
-  EXPECT_EQ(heard[1], "BEGIN -> OK.");
-  EXPECT_EQ(heard[2], "SELECT 1 -> OK.");
-  EXPECT_EQ(heard[3].rfind("SELEC 1 -> You have an error", 0), 0u) << heard[3];
-  EXPECT_EQ(heard[4], "ROLLBACK -> OK.");
-  EXPECT_EQ(heard[5], "DISCONNECT " + database + " -> OK.");
+  EXPECT_EQ(heard[1], "SET SESSION sql_select_limit = 5 -> OK.");
+  EXPECT_EQ(heard[2], "START TRANSACTION -> OK.");
+  EXPECT_EQ(heard[3], "SELECT 1 -> OK.");
+  EXPECT_EQ(heard[4].rfind("SELEC 1 -> You have an error", 0), 0u) << heard[4];
+  EXPECT_EQ(heard[5], "ROLLBACK -> OK.");
+  EXPECT_EQ(heard[6], "DISCONNECT " + database + " -> OK.");
 }
 
 // The session's literals read back as the bytes that were quoted, in each sql_mode that changes how

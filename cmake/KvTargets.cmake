@@ -23,7 +23,9 @@ function(kv_test name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KV_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Timeouts only end a test that hangs: a loaded machine (three times its cores busy) runs a test of
+  # a minute unloaded in several.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 PROPERTIES TIMEOUT 1200)
 endfunction()
 
 # kv_fuzzer(<name> SOURCE <file> DEPS <targets>...)

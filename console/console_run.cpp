@@ -156,10 +156,7 @@ std::unique_ptr<TFileStream> OpenFileSQLLog(TkvImportFile& file, std::set<std::s
   if (file.SQLLogFileName.empty()) file.SQLLogFileName = file.DefaultSQLLogName();
   if (file.SQLLogFileName.find('/') == std::string::npos) RequireDataDirectory();
   std::unique_ptr<TFileStream> stream = OpenSQLLog(DataFilePath(file.SQLLogFileName), usedPaths);
-  TkvImportDatabase* database = file.GetDatabase();
-  stream->Write(Format("-- %s\n", SQLLogTime(file).c_str()));
-  stream->Write(Format("-- Import data from %s to %s/%s\n\n", file.Importer().FileName().c_str(),
-                       database ? database->Name.c_str() : "", file.TableName.c_str()));
+  stream->Write(SQLLogHeader(file));
   return stream;
 }
 

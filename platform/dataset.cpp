@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/finally.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -372,19 +373,15 @@ int TDataSet::CompareBookmarks(std::optional<TBookmark> a, std::optional<TBookma
 
 bool TDataSet::FilterRecordByEvent(TRecordBuffer& record) {
   if (!filtered_ || !OnFilterRecord) return true;
-  TDataSetState savedState = state_;
+  const TDataSetState savedState = state_;
   std::swap(active_, record);
   state_ = dsFilter;
-  bool accept = true;
-  try {
-    OnFilterRecord(this, accept);
-  } catch (...) {
+  const TFinally restore([&] {
     state_ = savedState;
     std::swap(active_, record);
-    throw;
-  }
-  state_ = savedState;
-  std::swap(active_, record);
+  });
+  bool accept = true;
+  OnFilterRecord(this, accept);
   return accept;
 }
 

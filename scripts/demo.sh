@@ -7,18 +7,19 @@
 # With the argument "wizard" it opens kelvado on the same template instead (an X display is needed),
 # ready for Next and Import; the server is stopped when the wizard closes.
 #   scripts/demo.sh [wizard]
-#   env: BUILD_DIR (default build), KV_DEMO_PORT (default 3309)
+#   env: BUILD_DIR (default build), KV_DEMO_PORT (default 3309), JOBS (default: all cores)
 set -euo pipefail
 mode=${1:-console}
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${BUILD_DIR:-build}
 port=${KV_DEMO_PORT:-3309}
+jobs=${JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" --target kelvadoc
-[ "$mode" = wizard ] && cmake --build "$build" --target kelvado
+cmake --build "$build" -j "$jobs" --target kelvadoc
+[ "$mode" = wizard ] && cmake --build "$build" -j "$jobs" --target kelvado
 
 demo=$root/$build/demo
 server_dir=$demo/server

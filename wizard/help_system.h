@@ -22,7 +22,8 @@ std::string SupportPageAddress();
 void InstallHelpViewer(TSimpleHelpViewer* viewer);
 TSimpleHelpViewer* InstalledHelpViewer();
 
-// The help page of a keyword and any address, through the installed viewer; failures are shown.
+// The help page of a keyword and any address, through the installed viewer; failures are shown, and
+// so is a page that no browser could show (none found, or xdg-open found no method), with its path.
 void ShowHelpKeyword(const std::string& keyword);
 void OpenURL(const std::string& url);
 

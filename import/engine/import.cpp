@@ -7,6 +7,7 @@
 #include "import/engine/value_store.h"
 #include "platform/date_time_text.h"
 #include "platform/errors.h"
+#include "platform/finally.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 
@@ -56,6 +57,7 @@ bool TQImport::Execute() {
 
 void TQImport::ExecuteToStream(TStream* stream, char delimiter, char quote) {
   streamMode_ = true;
+  const TFinally leaveStreamMode([this] { streamMode_ = false; });
   std::exception_ptr failure;
   try {
     ValidateSettings();
@@ -74,13 +76,7 @@ void TQImport::ExecuteToStream(TStream* stream, char delimiter, char quote) {
     }
   }
   writer_.reset();
-  try {
-    Finish(failure);
-  } catch (...) {
-    streamMode_ = false;
-    throw;
-  }
-  streamMode_ = false;
+  Finish(failure);
 }
 
 // OnAfterImport, then CompleteImport whatever that did; the first failure reaches the caller.

@@ -7,6 +7,7 @@
 //
 // A source class supplies the row steps (OpenSource .. CloseSource); its ProcessRow, when it needs
 // skip tests of its own, is built from CancelRequested, ApplyRow and CountRow.
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -32,6 +33,9 @@
 #include "platform/string_list.h"
 
 enum TQImportMode { qimInsertAll, qimInsertNew, qimUpdate, qimUpdateOrInsert, qimDelete, qimDeleteOrInsert };
+// The modes' names, by mode, as the run options show them.
+inline constexpr std::array<const char*, 6> QImportModeNames = {"Insert All", "Insert New", "Update",
+                                                                "Update or Insert", "Delete", "Delete or Insert"};
 enum TQImportAddType { qatAppend, qatInsert };
 enum TQImportDestination { qidDataSet, qidDBGrid, qidListView, qidStringGrid };
 enum TRowAction { raNone, raInsert, raUpdate, raDelete };

@@ -3,12 +3,11 @@
 #include "platform/string_utils.h"
 
 std::string BulkModeWarning(const TkvImportFile& file) {
-  static const char* const modeNames[] = {"insert all", "insert new", "update", "update or insert", "delete",
-                                          "delete or insert"};
   const TQImportMode mode = file.Importer().ImportMode;
   if (mode == qimInsertAll) return "";
   return Format("ImportMode %d (%s) does not apply to a bulk load: its rows are inserted with %s",
-                static_cast<int>(mode), modeNames[mode], file.DuplicateSolution == dsReplace ? "REPLACE" : "IGNORE");
+                static_cast<int>(mode), AnsiLowerCase(QImportModeNames[mode]).c_str(),
+                file.DuplicateSolution == dsReplace ? "REPLACE" : "IGNORE");
 }
 
 std::string LoadCounts(const TBulkLoadReport& report) {

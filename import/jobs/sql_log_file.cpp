@@ -15,7 +15,12 @@ std::unique_ptr<TFileStream> OpenSQLLog(const std::string& path, std::set<std::s
   return stream;
 }
 
-std::string SQLLogTime(const TkvImportFile& file) {
+std::string SQLLogHeader(const TkvImportFile& file, std::optional<std::string_view> host) {
   const TQImportFormats& formats = file.Importer().Formats();
-  return FormatDateTime(formats.ShortDateFormat + " " + formats.ShortTimeFormat, Now());
+  std::string header = "-- " + FormatDateTime(formats.ShortDateFormat + " " + formats.ShortTimeFormat, Now()) + "\n";
+  const TkvImportDatabase* database = file.GetDatabase();
+  const std::string destination = (database ? database->Name : "") + "/" + file.TableName;
+  const std::string& source = file.Importer().FileName();
+  if (!host) return header + "-- Import data from " + source + " to " + destination + "\n\n";
+  return header + "-- From " + source + "\n-- To   /" + std::string(*host) + "/" + destination + "\n\n";
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The SQL log of a file, as both programs open it and stamp it.
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "import/jobs/import_file.h"
 #include "platform/streams.h"
@@ -13,5 +15,8 @@
 // names that differ in case are different files.
 std::unique_ptr<TFileStream> OpenSQLLog(const std::string& path, std::set<std::string>& usedPaths);
 
-// Now, in the file's own short date and time formats: the time line of its SQL log.
-std::string SQLLogTime(const TkvImportFile& file);
+// The header lines of a file's SQL log: now, in the file's own short date and time formats, then
+// where its rows come from and go. The console writes the source and destination on one line
+// ("-- Import data from /data/a.csv to shop/items"); the wizard, which passes the connection's host,
+// on two ("-- From /data/a.csv", "-- To   /db.example/shop/items"). An empty line ends the header.
+std::string SQLLogHeader(const TkvImportFile& file, std::optional<std::string_view> host = std::nullopt);

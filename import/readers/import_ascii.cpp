@@ -6,6 +6,7 @@
 #include "import/engine/import_consts.h"
 #include "import/engine/ini_checked.h"
 #include "import/readers/import_common.h"
+#include "import/readers/quoted_row.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
 #include "platform/text_encoding.h"
@@ -74,7 +75,7 @@ inline void TQImportASCII::ReadRow() {
   failedRowCount_ = 1;
   reader_->ReadLineView(rowText_, line_);
   rowStartLine_ = reader_->LineNumber();
-  if (!reader_->LineValid()) CheckLineEncoding();  // a valid line, as most are, needs no call
+  if (!reader_->LineValid()) SetEncodingFailure(rowStartLine_);  // a valid line, as most are, needs no call
   if (Delimiter == '\0' || !SplitCSVFields(rowText_, Quote, Delimiter, fields_, unquoted_)) [[likely]]
     return;
   ReadQuotedRowOn();
@@ -82,27 +83,15 @@ inline void TQImportASCII::ReadRow() {
 
 void TQImportASCII::ReadQuotedRowOn() {
   if (rowText_.data() != line_.data()) line_.assign(rowText_);  // before the reader moves on
-  TCSVQuoteState quotes;
-  quotes.InQuotes = true;
-  quotes.FieldStart = false;
-  int64_t openedAt = rowStartLine_;
-  for (;;) {
-    std::string_view lineEnd = reader_->LineEnd();
-    if (lineEnd.empty() || reader_->Eof()) {
-      // Every line from the row's first on went into the value: none of them is imported.
-      const int64_t swallowed = reader_->LineNumber() - rowStartLine_ + 1;
-      failedRowCount_ = static_cast<int>(std::min<int64_t>(swallowed, INT_MAX));
-      rowFailure_ = Format("The quoted value opened in line %lld is not closed: %lld lines not imported",
-                           static_cast<long long>(openedAt), static_cast<long long>(swallowed));
-      quoteNeverCloses_ = true;
-      break;
-    }
-    line_ += lineEnd;
-    size_t from = line_.size();
-    reader_->AppendLine(line_);
-    CheckLineEncoding();
-    if (!ScanCSVQuotes(std::string_view(line_).substr(from), Quote, Delimiter, quotes)) break;
-    if (quotes.OpenedHere) openedAt = reader_->LineNumber();
+  const TQuotedRowEnd end = ::ReadQuotedRowOn(*reader_, line_, Quote, Delimiter, rowStartLine_);
+  if (end.FirstInvalidLine > 0) SetEncodingFailure(end.FirstInvalidLine);
+  if (!end.Closed) {
+    // Every line from the row's first on went into the value: none of them is imported.
+    const int64_t swallowed = reader_->LineNumber() - rowStartLine_ + 1;
+    failedRowCount_ = static_cast<int>(std::min<int64_t>(swallowed, INT_MAX));
+    rowFailure_ = Format("The quoted value opened in line %lld is not closed: %lld lines not imported",
+                         static_cast<long long>(end.OpenedAt), static_cast<long long>(swallowed));
+    quoteNeverCloses_ = true;
   }
   rowText_ = line_;
   SplitCSVFields(rowText_, Quote, Delimiter, fields_, unquoted_);
@@ -119,10 +108,9 @@ bool TQImportASCII::SkipCurrentRow() {
   return rowFailure_.empty() && Trim(rowText_).empty();
 }
 
-void TQImportASCII::CheckLineEncoding() {
-  if (reader_->LineValid() || !rowFailure_.empty()) return;
-  rowFailure_ = Format("Line %lld is not valid %s text", static_cast<long long>(reader_->LineNumber()),
-                       TextEncodingName(reader_->Encoding()));
+void TQImportASCII::SetEncodingFailure(int64_t line) {
+  if (!rowFailure_.empty()) return;  // the row's first failure is the one it reports
+  rowFailure_ = Format("Line %lld is not valid %s text", static_cast<long long>(line), TextEncodingName(reader_->Encoding()));
 }
 
 void TQImportASCII::ReadSourceRow() {

@@ -45,7 +45,7 @@ class TQImportASCII : public TQImport {
   bool ParseMapEntry(const std::string& entry, TMapEntry& result) const;
   void ReadRow();
   void ReadQuotedRowOn();  // the lines after the first of a row whose quoted value holds line ends
-  void CheckLineEncoding();
+  void SetEncodingFailure(int64_t line);  // the line is not valid in the file's encoding
 
   std::unique_ptr<TTextFileReader> reader_;
   // The row's text: one line, more when a quoted value holds line ends. It views the reader's block

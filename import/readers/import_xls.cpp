@@ -6,6 +6,7 @@
 #include "import/engine/ini_checked.h"
 #include "import/engine/value_conversion.h"
 #include "import/readers/xls_read.h"
+#include "platform/finally.h"
 
 namespace {
 
@@ -30,13 +31,10 @@ TCellTextKind CellTextKindOf(std::optional<TColumnKind> column) {
 void TQImportXLS::PrepareImport() {
   Formats().SaveProcessFormats();
   Formats().ApplyProcessFormats();
-  try {
+  {
+    const TFinally restore([this] { Formats().RestoreProcessFormats(); });
     LoadCells();
-  } catch (...) {
-    Formats().RestoreProcessFormats();
-    throw;
   }
-  Formats().RestoreProcessFormats();
   TQImport::PrepareImport();
 }
 
@@ -52,13 +50,13 @@ void TQImportXLS::LoadCells() {
   reader.SetCellSink(&cells_);
   reader.ReadSheet();
   cells_.EndOfSheet();
-  // The rows that EndOfSheet keeps; the smallest set counts its cells past the data too, of which
-  // only those within the rows kept make rows.
+  // Each set's cells in the rows that EndOfSheet keeps, those past the data included: the smallest
+  // set is the smallest by the cells its text names, not by the cells the sheet holds.
   maxCount_ = minCount_ = 0;
-  for (int i = 0; i < Map().Count(); ++i) maxCount_ = std::max(maxCount_, static_cast<int>(cells_.Count(i)));
   for (int i = 0; i < Map().Count(); ++i) {
-    const int listed = static_cast<int>(std::min<size_t>(cells_.Listed(i), static_cast<size_t>(maxCount_)));
-    minCount_ = i == 0 ? listed : std::min(minCount_, listed);
+    const int count = static_cast<int>(cells_.Count(i));
+    maxCount_ = std::max(maxCount_, count);
+    minCount_ = i == 0 ? count : std::min(minCount_, count);
   }
 }
 

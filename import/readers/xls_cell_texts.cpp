@@ -101,7 +101,6 @@ void TXLSCellTexts::EndOfSheet() {
   droppedRows_ = first;
   for (TLine& line : lines_) {
     const size_t count = line.Refs.size();
-    line.Listed = count > first ? count - first : 0;
     line.Refs.resize(std::min(count, end));
     line.Refs.erase(line.Refs.begin(), line.Refs.begin() + static_cast<std::ptrdiff_t>(std::min(first, line.Refs.size())));
     line.ItemHint = line.ItemStart = 0;

@@ -34,9 +34,6 @@ class TXLSCellTexts : public TXLSCellSink {
 
   // The cells of a map line's set that are kept, from the first row kept on.
   size_t Count(int line) const { return lines_[static_cast<size_t>(line)].Refs.size(); }
-  // The cells that the line's text names from the first row kept on, the dropped ones past the
-  // data included: what the smallest set counts.
-  size_t Listed(int line) const { return lines_[static_cast<size_t>(line)].Listed; }
   // The text of the index-th cell of a line's set (by place in its range text); empty for a cell
   // that the sheet does not hold.
   std::string_view Text(int line, size_t index) const {
@@ -96,7 +93,6 @@ class TXLSCellTexts : public TXLSCellSink {
     std::vector<TRun> Runs;  // in the set's order
     size_t Hint = 0;         // the run that held the last cell met: cells come in sheet order
     std::vector<TRef> Refs;  // by the cell's place in the range text (from the first row kept)
-    size_t Listed = 0;
     TCellTextKind Kind = TCellTextKind::Text;
   };
   struct TBadDate {

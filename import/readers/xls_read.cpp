@@ -4,6 +4,7 @@
 
 #include "import/readers/biff_values.h"
 #include "platform/errors.h"
+#include "platform/finally.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -60,14 +61,9 @@ void TXLSRead::CloseFile() { file_.Close(); }
 
 void TXLSRead::ReadSheet() {
   OpenFile();
-  try {
-    ReadRecords();
-    if (file_.Changed()) throw Exception("Cannot read file " + fileName_ + ": " + FileChangedWhileRead);
-  } catch (...) {
-    CloseFile();
-    throw;
-  }
-  CloseFile();
+  const TFinally close([this] { CloseFile(); });
+  ReadRecords();
+  if (file_.Changed()) throw Exception("Cannot read file " + fileName_ + ": " + FileChangedWhileRead);
 }
 
 void TXLSRead::ReadRecords() {

@@ -4,6 +4,7 @@
 
 #include "mysql/driver/column_types.h"
 #include "mysql/sql/sql_literals.h"
+#include "mysql/sql/sql_numbers.h"
 #include "mysql/sql/sql_text.h"
 #include "mysql/sql/tokenizer.h"
 #include "platform/string_utils.h"
@@ -29,27 +30,6 @@ int FractionDigits(const std::string& lower) {
 }
 
 bool IsTextType(TFieldType type) { return type == ftString || type == ftMemo; }
-
-// "5", "-1.5", "1e3": a number as the catalogue shows a numeric default.
-bool IsNumberLiteral(const std::string& text) {
-  size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  bool digits = false, point = false, exponent = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits = true;
-    } else if (c == '.' && !point && !exponent) {
-      point = true;
-    } else if ((c == 'e' || c == 'E') && digits && !exponent) {
-      exponent = true;
-      digits = false;
-      if (i + 1 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+')) ++i;
-    } else {
-      return false;
-    }
-  }
-  return digits;
-}
 
 }  // namespace
 
@@ -94,7 +74,7 @@ std::string ColumnDefaultText(const std::string& shown, bool isNull, TFieldType 
 
 std::string CatalogueDefaultText(const std::string& shown, bool isNull) {
   if (isNull || shown == "NULL") return "";  // a nullable column's default NULL shows as the bare word
-  if (IsNumberLiteral(shown)) return "'" + shown + "'";
+  if (IsSqlNumberText(shown)) return "'" + shown + "'";  // "5", "-1.5", "1e3": a numeric default
   return shown;
 }
 

@@ -54,26 +54,6 @@ bool TZPgSqlScanner::IsStatementEnd(const std::string& statement, const std::str
   return false;
 }
 
-std::string TZPgSqlScanner::QuoteLiteral(const std::string& text) const {
-  std::string result = "'";
-  for (char c : text) {
-    switch (c) {
-      case '\0': result += "\\0"; break;
-      case '\n': result += "\\n"; break;
-      case '\r': result += "\\r"; break;
-      case '\t': result += "\\t"; break;
-      case '"':
-      case '\'':
-      case '\\':
-        result += '\\';
-        result += c;
-        break;
-      default: result += c;
-    }
-  }
-  return result + "'";
-}
-
 std::string TZPgSqlScanner::UnquoteLiteral(const std::string& literal) const {
   return UnquoteBackslashLiteral(literal, 't', '\t');
 }

@@ -14,7 +14,6 @@ class TZPgSqlScanner : public TZSqlScanner {
   // A $tag$ ... $tag$ block is one string token when this is on.
   bool DollarQuoting = false;
 
-  std::string QuoteLiteral(const std::string& text) const override;
   std::string UnquoteLiteral(const std::string& literal) const override;
 
  protected:

@@ -1,6 +1,5 @@
 #include "mysql/sql/mysql_scanner.h"
 
-#include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_text.h"
 
 TScanTokenKind TZMySqlScanner::ReadComment(std::string& token) {
@@ -40,10 +39,6 @@ bool TZMySqlScanner::IsStatementEnd(const std::string&, const std::string& token
     previousToken_ = token;
   }
   return end;
-}
-
-std::string TZMySqlScanner::QuoteLiteral(const std::string& text) const {
-  return QuotedLiteral(text, TLiteralEscaping::Backslash);
 }
 
 std::string TZMySqlScanner::UnquoteLiteral(const std::string& literal) const {

@@ -10,7 +10,6 @@ class TZMySqlScanner : public TZSqlScanner {
  public:
   TZMySqlScanner() : TZSqlScanner(sdMySql) {}
 
-  std::string QuoteLiteral(const std::string& text) const override;
   std::string UnquoteLiteral(const std::string& literal) const override;
 
  protected:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "mysql/sql/sql_literals.h"
 #include "platform/string_utils.h"
 
 namespace {
@@ -182,10 +181,6 @@ void TZSqlScanner::ReadNextStatement(int& start, int& length, std::string& state
   // An empty statement (";;") is passed over rather than taken for the end of the script.
   while (ReadStatement(start, length, statement, line) && statement.empty()) {
   }
-}
-
-std::string TZSqlScanner::QuoteLiteral(const std::string& text) const {
-  return QuotedLiteral(text, TLiteralEscaping::QuotesDoubled);
 }
 
 std::string TZSqlScanner::UnquoteLiteral(const std::string& literal) const {

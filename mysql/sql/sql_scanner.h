@@ -48,7 +48,8 @@ class TZScanner {
   // them; strings lose their quotes unless KeepQuotes.
   TScanTokenKind NextToken(int& position, int& line, std::string& token);
 
-  virtual std::string QuoteLiteral(const std::string& text) const = 0;
+  // The value of a string token with its quotes (statements quote their literals through
+  // sql_literals.h, which knows the session's escaping).
   virtual std::string UnquoteLiteral(const std::string& literal) const = 0;
 
  protected:
@@ -82,7 +83,6 @@ class TZSqlScanner : public TZScanner {
   // the script has no further statement.
   void ReadNextStatement(int& start, int& length, std::string& statement, int& line);
 
-  std::string QuoteLiteral(const std::string& text) const override;
   std::string UnquoteLiteral(const std::string& literal) const override;
 
  protected:

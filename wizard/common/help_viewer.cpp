@@ -28,10 +28,10 @@ int Spawn(const std::string& program, const std::string& url, pid_t& pid) {
 // The spawn failed before a program could be looked for: no process could be made.
 bool ProcessNotCreated(int error) { return error == EAGAIN || error == ENOMEM; }
 
-pid_t WaitFor(pid_t pid, int options) {
+pid_t WaitFor(pid_t pid, int options, int* status = nullptr) {
   pid_t result;
   do {
-    result = ::waitpid(pid, nullptr, options);
+    result = ::waitpid(pid, status, options);
   } while (result < 0 && errno == EINTR);
   return result;
 }
@@ -40,6 +40,7 @@ pid_t WaitFor(pid_t pid, int options) {
 
 void TSimpleHelpViewer::OpenURL(const std::string& url) {
   KillChild();
+  state_ = TBrowserState::Failed;
   for (const std::string* program : {&Browser, &FallbackBrowser}) {
     pid_t pid = 0;
     const int error = Spawn(*program, url, pid);
@@ -51,10 +52,21 @@ void TSimpleHelpViewer::OpenURL(const std::string& url) {
   }
 }
 
+TBrowserState TSimpleHelpViewer::BrowserState() {
+  if (childPid_ <= 0) return state_;
+  int status = 0;
+  const pid_t done = WaitFor(childPid_, WNOHANG, &status);
+  if (done == 0) return TBrowserState::Running;
+  childPid_ = 0;
+  state_ = done == -1 || (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? TBrowserState::Shown : TBrowserState::Failed;
+  return state_;
+}
+
 void TSimpleHelpViewer::KillChild() noexcept {
   if (childPid_ <= 0) return;
   const pid_t pid = childPid_;
   childPid_ = 0;
+  state_ = TBrowserState::Shown;  // ended on purpose, not a failure
   ::kill(pid, SIGINT);
   const auto deadline = std::chrono::steady_clock::now() + InterruptGrace;
   while (std::chrono::steady_clock::now() < deadline) {

@@ -13,6 +13,13 @@ class EHelpSystemError : public Exception {
   using Exception::Exception;
 };
 
+// What became of the browser started last.
+enum class TBrowserState {
+  Running,  // still running (konqueror shows the page)
+  Shown,    // ended well: the launcher handed the address on
+  Failed,   // none could be started, or it ended with a failure (xdg-open without a method)
+};
+
 class TSimpleHelpViewer {
  public:
   // helpPath: the address of the help folder with its trailing "/" ("file:///opt/kelvado/help/").
@@ -34,8 +41,11 @@ class TSimpleHelpViewer {
   void OpenURL(const std::string& url);
   // Interrupts the browser started last (SIGINT), waits about 2 s for it to end, then kills it.
   void KillChild() noexcept;
+  // Asks without waiting; a browser that has ended is collected.
+  TBrowserState BrowserState();
 
  private:
   std::string helpPath_;
   pid_t childPid_ = 0;
+  TBrowserState state_ = TBrowserState::Shown;  // of the last request, once its browser ended
 };

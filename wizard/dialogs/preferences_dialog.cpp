@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "import/engine/import.h"
 #include "import/jobs/data_directory.h"
 #include "wizard/common/kelvado_preferences.h"
 #include "wizard/failure_display.h"
@@ -18,6 +19,13 @@ namespace {
 
 constexpr int DialogWidth = 594;
 constexpr int DialogHeight = 383;
+
+// The modes' names with every word capitalised: "Update Or Insert".
+QStringList DefaultModeCaptions() {
+  QStringList captions;
+  for (const char* name : QImportModeNames) captions << QString(name).replace(" or ", " Or ");
+  return captions;
+}
 
 QGroupBox* Group(const char* name, const char* caption) {
   auto* box = new QGroupBox(caption);
@@ -52,8 +60,7 @@ TfmPreferences::TfmPreferences(TKelvadoPreferences& prefs, QWidget* parent) : QD
   rgDefaultImportKindGroup = NewRadioGroup(rgDefaultImportKind, {"Universal", "Native"});
   rgDefaultImportKind->setMinimumHeight(85);
   rgDefaultImportMode = Group("rgDefaultImportMode", "Default Import Mode");
-  rgDefaultImportModeGroup = NewRadioGroup(
-      rgDefaultImportMode, {"Insert All", "Insert New", "Update", "Update Or Insert", "Delete", "Delete Or Insert"}, 3);
+  rgDefaultImportModeGroup = NewRadioGroup(rgDefaultImportMode, DefaultModeCaptions(), 3);
 
   auto* sqlLog = Group("gbSQLLog", "SQL Log");
   chEnableSQLLog = Box("chEnableSQLLog", "Enable SQL Log");

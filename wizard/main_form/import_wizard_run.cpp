@@ -203,10 +203,7 @@ void TfmImportWizard::OpenRunSQLLog(TkvImportFile& file, std::set<std::string>& 
       throw Exception(Format("SQL Log directory %s does not exist", directory.c_str()));
   }
   sqlLogStream_ = OpenSQLLog(path, usedPaths);
-  sqlLogStream_->Write(Format("-- %s\n", SQLLogTime(file).c_str()));
-  sqlLogStream_->Write(Format("-- From %s\n", file.Importer().FileName().c_str()));
-  sqlLogStream_->Write(Format("-- To   /%s/%s/%s\n\n", prefs_->Host.c_str(), DatabaseName(file).c_str(),
-                              file.TableName.c_str()));
+  sqlLogStream_->Write(SQLLogHeader(file, prefs_->Host));
 }
 
 // Answers whether the user aborted. The rows reported so far are committed whatever the commit

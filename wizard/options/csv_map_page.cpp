@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <exception>
@@ -23,6 +22,7 @@
 #include "wizard/options/field_list_combo.h"
 #include "wizard/options/import_options_frame.h"
 #include "wizard/qt_text.h"
+#include "wizard/scope_guards.h"
 #include "wizard/widgets/combo_texts.h"
 #include "wizard/widgets/string_grid.h"
 
@@ -179,7 +179,7 @@ TQImportASCII* TCsvMapPage::Importer() const {
 void TCsvMapPage::LoadItem(TkvImportFile& item) {
   std::exception_ptr failure;
   {
-    const QScopedValueRollback<bool> loading(loading_, true);
+    const TFlagScope loading(loading_);
     // The old item's fields must not take the resets below.
     columns_.clear();
     current_ = -1;

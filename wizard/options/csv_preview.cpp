@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "import/readers/import_common.h"
+#include "import/readers/quoted_row.h"
 #include "platform/text_file_reader.h"
 
 namespace {
@@ -24,19 +25,10 @@ bool ReadRow(TTextFileReader& reader, char32_t delimiter, char32_t quote, std::v
     fields.assign(1, row);  // no delimiter: the line is one value
     return true;
   }
-  if (!SplitCSVLine(row, quote, delimiter, fields)) return true;
-  TCSVQuoteState quotes;
-  quotes.InQuotes = true;
-  quotes.FieldStart = false;
-  for (int lines = 1; lines < MaxLinesPerRow; ++lines) {
-    const std::string_view lineEnd = reader.LineEnd();
-    if (lineEnd.empty() || reader.Eof()) break;
-    row += lineEnd;
-    const size_t from = row.size();
-    reader.AppendLine(row);
-    if (!ScanCSVQuotes(std::string_view(row).substr(from), quote, delimiter, quotes)) break;
+  if (SplitCSVLine(row, quote, delimiter, fields)) {
+    ReadQuotedRowOn(reader, row, quote, delimiter, reader.LineNumber(), MaxLinesPerRow);
+    SplitCSVLine(row, quote, delimiter, fields);
   }
-  SplitCSVLine(row, quote, delimiter, fields);
   return true;
 }
 

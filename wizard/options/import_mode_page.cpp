@@ -27,6 +27,12 @@ void Place(QWidget* widget, int left, int top, int width = GroupWidth) {
   widget->setGeometry(left, top, width, widget->sizeHint().height());
 }
 
+QStringList ModeCaptions() {
+  QStringList captions;
+  for (const char* name : QImportModeNames) captions << name;
+  return captions;
+}
+
 QGroupBox* NewGroup(QWidget* parent, const char* name, const char* caption, const QStringList& items, int columns,
                     QButtonGroup*& group) {
   auto* box = Named(new QGroupBox(caption, parent), name);
@@ -38,9 +44,7 @@ QGroupBox* NewGroup(QWidget* parent, const char* name, const char* caption, cons
 
 TImportModePage::TImportModePage(TfrImportOptions& frame) : TOptionsPage(frame, "tshImportMode") {
   rbUniversalMode = Named(new QRadioButton("Universal Mode", this), "rbUniversalMode");
-  rgImportMode = NewGroup(this, "rgImportMode", "Import Mode",
-                          {"Insert All", "Insert New", "Update", "Update or Insert", "Delete", "Delete or Insert"}, 3,
-                          rgImportModeGroup);
+  rgImportMode = NewGroup(this, "rgImportMode", "Import Mode", ModeCaptions(), 3, rgImportModeGroup);
   rgImportAddType = NewGroup(this, "rgImportAddType", "Add Type", {"Append", "Insert"}, 2, rgImportAddTypeGroup);
   rbNativeMode = Named(new QRadioButton("Native Mode", this), "rbNativeMode");
   rgDuplicateSolution =

@@ -19,6 +19,7 @@
 
 #include "import/engine/import.h"
 #include "platform/string_list.h"
+#include "wizard/scope_guards.h"
 
 class QStackedWidget;
 class QTabWidget;
@@ -88,16 +89,9 @@ class TfrImportOptions : public QFrame {
   // Set while the host hands over a job item: StoreMap and the field formats' store do nothing, and
   // the host ignores option codes. Cleared when the guard ends, also when loading throws.
   bool Loading() const { return loading_; }
-  class TLoading {
+  class TLoading : public TFlagScope {
    public:
-    explicit TLoading(TfrImportOptions& frame) : frame_(frame), was_(frame.loading_) { frame.loading_ = true; }
-    ~TLoading() { frame_.loading_ = was_; }
-    TLoading(const TLoading&) = delete;
-    TLoading& operator=(const TLoading&) = delete;
-
-   private:
-    TfrImportOptions& frame_;
-    bool was_;
+    explicit TLoading(TfrImportOptions& frame) : TFlagScope(frame.loading_) {}
   };
 
   // The job item being edited (not owned); none before the first.

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <climits>
@@ -17,6 +16,7 @@
 #include "wizard/options/field_list_combo.h"
 #include "wizard/options/import_options_frame.h"
 #include "wizard/qt_text.h"
+#include "wizard/scope_guards.h"
 #include "wizard/widgets/ascii_view.h"
 
 namespace {
@@ -192,7 +192,7 @@ void TTxtMapPage::cmbTxtFieldsChange() {
   const int index = cmbTxtFields->currentIndex();
   bool proposed = false;
   {
-    const QScopedValueRollback<bool> hold(editsHeld_, true);
+    const TFlagScope hold(editsHeld_);
     if (previous >= 0) {
       fields_[previous].Pos = ASCIIView->Position();
       fields_[previous].Size = ASCIIView->Size();
@@ -277,7 +277,7 @@ void TTxtMapPage::ASCIIViewChangeSize() {
 
 // The fields keep their values: the edits show "0" without acting.
 void TTxtMapPage::ASCIIViewClearArrows() {
-  const QScopedValueRollback<bool> hold(editsHeld_, true);
+  const TFlagScope hold(editsHeld_);
   edTxtPos->setText("0");
   edTxtSize->setText("0");
 }

@@ -366,7 +366,7 @@ void TfmImportProgress::FileSummary(bool failed) {
   if (inserted_ > 0) AddLog(Format("%d rows inserted", inserted_), lkPlain, false);
   if (updated_ > 0) AddLog(Format("%d rows updated", updated_), lkPlain, false);
   if (deleted_ > 0) AddLog(Format("%d rows deleted", deleted_), lkPlain, false);
-  if (errors_ > 0) AddLog(Format("%d errors occured", errors_), lkError, false);
+  if (errors_ > 0) AddLog(Format("%d errors occurred", errors_), lkError, false);
   if (aborted_) AddLog("Process aborted by user.", lkError, true);
   else if (failed) AddLog("Import failed.", lkError, true);
   else if (errors_ == 0) AddLog("Import process finished successfully.", lkSuccess, true);

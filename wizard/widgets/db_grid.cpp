@@ -4,6 +4,7 @@
 #include <QHeaderView>
 
 #include "platform/dataset.h"
+#include "platform/finally.h"
 #include "wizard/qt_text.h"
 
 // The texts of the records as the grid read them last, under the columns' titles.
@@ -66,23 +67,19 @@ void TDBGrid::Reload() {
   if (dataSet != nullptr && dataSet->Active()) {
     reloading_ = true;
     dataSet->DisableControls();
-    try {
-      const std::optional<TBookmark> current = dataSet->GetBookmark();
-      for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
-        std::vector<QString>& row = rows.emplace_back();
-        for (int c = 0; c < ColumnCount(); ++c) {
-          const TField* field = ColumnField(c);
-          row.push_back(field != nullptr ? ToQt(field->AsString()) : QString());
-        }
-      }
-      if (current) dataSet->GotoBookmark(*current);
-    } catch (...) {
+    const TFinally enable([&] {
       dataSet->EnableControls();
       reloading_ = false;
-      throw;
+    });
+    const std::optional<TBookmark> current = dataSet->GetBookmark();
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+      std::vector<QString>& row = rows.emplace_back();
+      for (int c = 0; c < ColumnCount(); ++c) {
+        const TField* field = ColumnField(c);
+        row.push_back(field != nullptr ? ToQt(field->AsString()) : QString());
+      }
     }
-    dataSet->EnableControls();
-    reloading_ = false;
+    if (current) dataSet->GotoBookmark(*current);
   }
   ++refreshCount_;
   model_->SetRows(std::move(rows));

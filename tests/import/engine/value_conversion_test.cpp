@@ -517,3 +517,24 @@ TEST(ValueConversion, LogicalLettersFromADbf) {
   for (const Case& c : cases)
     EXPECT_EQ(Convert(Column(c.type), c.text, false, c.logical), c.outcome) << c.type << " " << c.text;
 }
+
+// A DBF logical into a boolean column: its letters give Y or N, and "?" or a blank (not yet set)
+// gives NULL rather than false; another source's "?" or empty value is no true word, so false.
+TEST(ValueConversion, LogicalLettersIntoABooleanColumn) {
+  TMemoryDataSet table;
+  table.FieldDefs.Add("b", ftBoolean);
+  table.Open();
+  const TDestinationColumn column = DescribeField(table.FieldByName("b"));
+  struct Case {
+    const char* text;
+    bool logical;
+    Outcome outcome;
+  };
+  const Case cases[] = {
+      {"T", true, Value("Y")}, {"y", true, Value("Y")}, {"F", true, Value("N")}, {"n", true, Value("N")},
+      {"?", true, Null()},     {"", true, Null()},      {"yes", true, Value("Y")}, {"?", false, Value("N")},
+      {"", false, Value("N")},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Convert(column, c.text, 0, c.logical), c.outcome) << "'" << c.text << "' " << c.logical;
+}

@@ -88,6 +88,8 @@ TEST(ImportXLS, RowsFollowTheCellSets) {
        {"a2|", "a3|", "|", "|", "|", "|", "|", "|5", "|4"}},
       {"the smallest set counts its cells past the data", {"name=A2-A20", "price=C2-C5;E2-E9"}, qirMin, 0, 0, 0,
        {"a2|2", "a3|3", "a4|4", "a5|5", "a6|1234.5", "a7|", "a8|", "a9|", "a10|", "|", "|", "|"}},
+      {"the smallest set by its cells, those past the last column too", {"name=A2-A10", "price=C2-C3;G2-G20"}, qirMin,
+       0, 0, 0, {"a2|2", "a3|3", "a4|", "a5|", "a6|", "a7|", "a8|", "a9|", "a10|"}},
       {"dates, numbers, booleans", {"d=B3-B4", "n=E2", "b=F2"}, qirMax, 0, 0, 0, {"2003-01-01|1234.5|true", "2003-01-01 12:00:00||"}},
   };
   for (const auto& c : cases)

@@ -273,17 +273,24 @@ TEST_F(Components, AStatementAfterAFailedCommitIsRefused) {
         failure = error.what();
       }
     });
+    auto watcher = Session(true);
+    ASSERT_TRUE(watcher->Open());
+    const std::string inProcessList = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id;
     if (killed) {
-      auto watcher = Session(true);
-      ASSERT_TRUE(watcher->Open());
       // Once the COMMIT waits for the block, and not before, the connection is killed.
-      for (int i = 0; i < 2000 && watcher->Value("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id +
-                                                 " AND STATE = 'Waiting for backup lock'") != "1";
-           ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_TRUE(PollUntil([&] { return watcher->Value(inProcessList + " AND STATE = 'Waiting for backup lock'") == "1"; },
+                            std::chrono::milliseconds(5), std::chrono::seconds(60)))
+          << "the COMMIT never waited for the backup lock";
       watcher->Exec("KILL " + id);
     }
     committer.join();
+    // The client sees the lost connection before the server has rolled the killed session back: its
+    // rows are gone once it has left the process list.
+    if (killed) {
+      EXPECT_TRUE(PollUntil([&] { return watcher->Value(inProcessList) == "0"; }, std::chrono::milliseconds(25),
+                            std::chrono::seconds(60)))
+          << "the killed session never ended";
+    }
     // The server takes back what a COMMIT that did not come back well held: a reader of uncommitted
     // rows sees none of it.
     auto dirty = Session(true);

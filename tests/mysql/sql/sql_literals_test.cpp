@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mysql/sql/code_pages.h"
+#include "mysql/sql/mysql_scanner.h"
 #include "mysql/sql/sql_text.h"
 
 namespace {
@@ -94,6 +95,27 @@ TEST(SqlLiterals, EscapedTextNeverEndsItsLiteral) {
     read += next == '0' ? '\0' : next == 'n' ? '\n' : next == 'r' ? '\r' : next == 'Z' ? '\x1a' : next;
   }
   EXPECT_EQ(read, all + "'\\'" + all);
+}
+
+// A literal in either escaping reads back as its text where the session reads it that way: the
+// scanner that splits scripts and finds a LOAD DATA file name reads it as the server does.
+TEST(SqlLiterals, QuotedLiteralsReadBackAsTheirText) {
+  const TZMySqlScanner backslash;
+  const TZSqlScanner quotesDoubled;
+  struct Case {
+    std::string text;
+    TLiteralEscaping escaping;
+    std::string literal;
+  } cases[] = {
+      {"a'\n\0\x1a\\\"b"s, TLiteralEscaping::Backslash, "'a\\'\\n\\0\\Z\\\\\\\"b'"},
+      {"it's \\", TLiteralEscaping::QuotesDoubled, "'it''s \\'"},
+      {"", TLiteralEscaping::Backslash, "''"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(QuotedLiteral(c.text, c.escaping), c.literal) << c.text;
+    const TZSqlScanner& reader = c.escaping == TLiteralEscaping::Backslash ? backslash : quotesDoubled;
+    EXPECT_EQ(reader.UnquoteLiteral(c.literal), c.text) << c.literal;
+  }
 }
 
 TEST(SqlLiterals, ByteLiterals) {

@@ -169,25 +169,23 @@ TEST(SqlScanner, CreateDialectScannerMasksTheType) {
   for (auto& c : cases) EXPECT_EQ(CreateDialectScanner(c.type)->Dialect(), c.dialect) << int(c.type);
 }
 
-TEST(SqlScanner, LiteralQuoting) {
+// Each dialect reads the value of a string token by its own escapes.
+TEST(SqlScanner, LiteralUnquoting) {
   TZMySqlScanner mysql;
   TZPgSqlScanner pg;
   TZSqlScanner plain;
   struct Case {
     const TZScanner& scanner;
-    std::string text, literal;
+    std::string literal, text;
   } cases[] = {
-      {mysql, "a'\n\0\x1a\\\"b"s, "'a\\'\\n\\0\\Z\\\\\\\"b'"},
-      {pg, "a\t\x1a"s, "'a\\t\x1a'"},
-      {plain, "it's", "'it''s'"},
+      {mysql, "'a\\'\\n\\0\\Z\\\\\\\"b'", "a'\n\0\x1a\\\"b"s},
+      {mysql, "'ab\\", "ab"},
+      {mysql, "'a\0b'"s, "a"},
+      {pg, "'a\\t\x1a'", "a\t\x1a"},
+      {plain, "'it''s'", "it's"},
+      {plain, "\"a\"\"b\"", "a\"b"},
   };
-  for (auto& c : cases) {
-    EXPECT_EQ(c.scanner.QuoteLiteral(c.text), c.literal);
-    EXPECT_EQ(c.scanner.UnquoteLiteral(c.literal), c.text) << c.literal;
-  }
-  EXPECT_EQ(mysql.UnquoteLiteral("'ab\\"), "ab");
-  EXPECT_EQ(mysql.UnquoteLiteral("'a\0b'"s), "a");
-  EXPECT_EQ(plain.UnquoteLiteral("\"a\"\"b\""), "a\"b");
+  for (auto& c : cases) EXPECT_EQ(c.scanner.UnquoteLiteral(c.literal), c.text) << c.literal;
 }
 
 TEST(SqlScanner, NextTokenUnquotesWhenAsked) {

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <sstream>
 #include <unistd.h>
 
+#include "tests/support/poll.h"
 #include "tests/wizard/home_dir.h"
 #include "wizard/common/help_viewer.h"
 
@@ -41,15 +40,20 @@ class HelpViewerTest : public ::testing::Test {
   }
   std::string Log() const { return dir_ + "/log.txt"; }
   std::string ReadLog() const { return TFreshHome::Read(Log()); }
-  // Polls the log until it holds `lines` lines (at most 5 s).
+  // Polls the log until it holds `lines` lines: the fake browsers are processes of their own.
   std::string WaitForLines(int lines) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::string text = ReadLog();
-    while (std::count(text.begin(), text.end(), '\n') < lines && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string text;
+    PollUntil([&] {
       text = ReadLog();
-    }
+      return std::count(text.begin(), text.end(), '\n') >= lines;
+    });
     return text;
+  }
+  // Polls until the browser is no longer running.
+  static TBrowserState EndedState(TSimpleHelpViewer& viewer) {
+    TBrowserState state = TBrowserState::Running;
+    PollUntil([&] { return (state = viewer.BrowserState()) != TBrowserState::Running; });
+    return state;
   }
 
   std::string dir_;
@@ -89,10 +93,9 @@ TEST_F(HelpViewerTest, ABrowserIgnoringTheInterruptIsKilled) {
   viewer.ShowHelp("10");
   const pid_t pid = viewer.ChildPid();
   WaitForLines(1);
-  const auto start = std::chrono::steady_clock::now();
-  viewer.KillChild();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  viewer.KillChild();  // after the grace it allows, whatever the browser does
   EXPECT_NE(::kill(pid, 0), 0) << "ended and reaped";
+  EXPECT_EQ(viewer.BrowserState(), TBrowserState::Shown) << "a browser ended on purpose did not fail";
 }
 
 TEST_F(HelpViewerTest, WithoutKonquerorXdgOpenGetsTheAddress) {
@@ -108,6 +111,31 @@ TEST_F(HelpViewerTest, NoBrowserAtAllShowsNothing) {
   TSimpleHelpViewer viewer(HelpPath);
   EXPECT_NO_THROW(viewer.ShowHelp("20"));
   EXPECT_EQ(viewer.ChildPid(), 0);
+  EXPECT_EQ(viewer.BrowserState(), TBrowserState::Failed);
+}
+
+// What became of the browser tells whether the page was shown: a konqueror runs on, a launcher that
+// hands the address on ends well, one that finds no method ends with a failure.
+TEST_F(HelpViewerTest, TheBrowsersEndTellsWhetherThePageWasShown) {
+  struct Case {
+    const char* name;
+    const char* body;
+    TBrowserState state;
+  } cases[] = {
+      {"konqueror", "while :; do /bin/sleep 0.05; done\n", TBrowserState::Running},
+      {"xdg-open", "exit 0\n", TBrowserState::Shown},
+      {"xdg-open", "echo 'xdg-open: no method available' >&2\nexit 3\n", TBrowserState::Failed},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ + "/konqueror");
+    std::filesystem::remove(dir_ + "/xdg-open");
+    Fake(c.name, c.body);
+    TSimpleHelpViewer viewer(HelpPath);
+    viewer.ShowHelp("20");
+    ASSERT_GT(viewer.ChildPid(), 0) << c.body;
+    if (c.state == TBrowserState::Running) EXPECT_EQ(viewer.BrowserState(), TBrowserState::Running);
+    else EXPECT_EQ(EndedState(viewer), c.state) << c.body;
+  }
 }
 
 }  // namespace

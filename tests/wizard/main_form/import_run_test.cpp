@@ -154,7 +154,7 @@ class ImportRunTest : public QObject {
       if (!message || message->icon() != QMessageBox::Critical) return CatchFailure(view, poll, box);
       view.Failure = message->text();
       box->close();
-    }, poll, previous, 6000);
+    }, poll, previous);
   }
   void SetRunOptions(bool viewLog, bool closeProgress, bool continueImport = true) {
     form_->Prefs().ViewLog = viewLog;
@@ -228,7 +228,7 @@ class ImportRunTest : public QObject {
     QVERIFY2(log[3].startsWith("Error - ") && log[3].contains("Duplicate entry '1'"), qPrintable(log[3]));
     QVERIFY(Stamp.match(view.Log[3]).hasMatch());
     QVERIFY2(log[3].contains("line 2"), qPrintable(log[3]));  // the source place
-    QCOMPARE(log.mid(4), QStringList({"3 rows processed", "2 rows inserted", "1 errors occured",
+    QCOMPARE(log.mid(4), QStringList({"3 rows processed", "2 rows inserted", "1 errors occurred",
                                       "Import process finished with errors."}));
     QCOMPARE(view.Errors, QString("1"));
     QCOMPARE(Query("SELECT GROUP_CONCAT(a ORDER BY a) FROM t"), std::string("1,3"));

@@ -189,6 +189,28 @@ class WizardFormTest : public QObject {
     QCOMPARE(NextEnabled(*form), next);
   }
 
+  // The connection step's captions as the user reads them ("Authorization" spelt right).
+  void connectionStepCaptions() {
+    auto form = OnStep1();
+    const std::pair<const char*, const char*> labels[] = {{"laConnectionInfo", "Connection Info"},
+                                                          {"laHost", "Connection Host"},
+                                                          {"laPort", "Connection Port"},
+                                                          {"laLogin", "Login"},
+                                                          {"laPassword", "Password"}};
+    for (const auto& [name, caption] : labels) {
+      auto* label = form->tsStep1->findChild<QLabel*>(name);
+      QVERIFY2(label, name);
+      QCOMPARE(label->text(), QString(caption));
+    }
+    const std::pair<const char*, const char*> groups[] = {{"rgConnectType", "Connection Type"},
+                                                          {"gbAuthorization", "Authorization"}};
+    for (const auto& [name, caption] : groups) {
+      auto* group = form->tsStep1->findChild<QGroupBox*>(name);
+      QVERIFY2(group, name);
+      QCOMPARE(group->title(), QString(caption));
+    }
+  }
+
   void localAndRemoteSwitching() {
     home_->WriteSettings(
         "[HOSTS]\nItem_0=alpha\nItem_1=beta\n\n[PORTS]\nItem_0=3310\n\n[LOCALPORTS]\nItem_0=/run/a.sock\n\n"
@@ -308,6 +330,40 @@ class WizardFormTest : public QObject {
     QCOMPARE(TFreshHome::Read(log), page + page + ProgramHelpPath() + "index80.html\n");
     InstallHelpViewer(nullptr);
     qputenv("PATH", path);
+  }
+
+  // Help that no browser can show says so, naming the page's file: with no browser at all, and with
+  // an xdg-open that finds no method (it ends at once with status 3, as xdg-open does without a desktop).
+  void helpWithoutABrowserSaysSo_data() {
+    QTest::addColumn<QString>("xdgOpen");
+    QTest::newRow("no browser") << QString();
+    QTest::newRow("xdg-open without a method")
+        << QString("#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n");
+  }
+  void helpWithoutABrowserSaysSo() {
+    QFETCH(QString, xdgOpen);
+    const std::string bin = home_->Path + "/bin";
+    std::filesystem::create_directories(bin);
+    if (!xdgOpen.isEmpty()) {
+      std::ofstream(bin + "/xdg-open") << xdgOpen.toStdString();
+      std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin));
+    TSimpleHelpViewer viewer(ProgramHelpPath());
+    InstallHelpViewer(&viewer);
+    auto form = NewForm();
+    QString message;
+    WhenModal([&](QWidget* box) {
+      message = static_cast<QMessageBox*>(box)->text();
+      box->close();
+    });
+    QTest::mouseClick(form->frBottom->btnHelp, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!message.isEmpty(), 20000);
+    InstallHelpViewer(nullptr);
+    qputenv("PATH", path);
+    QVERIFY2(message.contains("\n" + QCoreApplication::applicationDirPath() + "/help/index10.html\n"),
+             qPrintable(message));
   }
 
   // Every step, and on the files step every tab of the options frame, has a help page, and each tab's
@@ -446,6 +502,10 @@ class WizardFormTest : public QObject {
       auto* dialog = static_cast<TfmPreferences*>(modal);
       QCOMPARE(dialog->size(), QSize(594, 383));
       QVERIFY(dialog->chImportToViews->isHidden());
+      QStringList modes;
+      for (QAbstractButton* button : dialog->rgDefaultImportModeGroup->buttons()) modes << button->text();
+      QCOMPARE(modes, QStringList({"Insert All", "Insert New", "Update", "Update Or Insert", "Delete",
+                                   "Delete Or Insert"}));
       dialog->rgDefaultImportTypeGroup->button(1)->click();
       dialog->rgDefaultImportModeGroup->button(3)->click();
       dialog->chSkipScriptStep->click();

@@ -4,12 +4,15 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QStackedWidget>
 #include <QtTest>
 #include <fstream>
 #include <vector>
 
 #include "import/readers/import_ascii.h"
+#include "platform/string_utils.h"
+#include "tests/support/memory_dataset.h"
 #include "tests/wizard/options/frame_page_fixture.h"
 #include "tests/wizard/wizard_test_main.h"
 #include "wizard/options/csv_map_page.h"
@@ -128,6 +131,40 @@ class CsvMapPageTest : public QObject, TFramePageFixture {
     const TCsvPreview unclosed = ReadCsvPreview(KV_FIXTURES "/text/unclosed_quote.csv", ',', '"');
     QCOMPARE(unclosed.Rows.size(), size_t(3));
     QCOMPARE(Row(unclosed, 2), QStringList({"2", "never closed\n3,lost"}));
+  }
+
+  // The preview shows the rows that the import reads: a quoted value keeps its line ends (LF, CR LF,
+  // and in a value opened on a later line of its row), a doubled quote is one quote, and the lines
+  // that such a value holds make no rows of their own.
+  void previewShowsTheRowsTheImportReads() {
+    QTemporaryDir dir;
+    const std::string later = dir.filePath("later.csv").toStdString();
+    std::ofstream(later) << "1,a,\"b\nc\"\n2,\"x\ny\",\"z\r\n\"\"w\"\"\"\n3,,\"\"\n";
+    for (const std::string& path :
+         {std::string(KV_FIXTURES "/text/quoted_line_ends.csv"), std::string(KV_FIXTURES "/text/quoted_crlf_file.csv"), later}) {
+      const TCsvPreview preview = ReadCsvPreview(path, ',', '"');
+      QStringList shown;
+      for (const std::vector<std::string>& row : preview.Rows) {
+        std::string text;
+        for (size_t j = 0; j < 3; ++j) text += (j > 0 ? "|" : "") + (j < row.size() ? std::string(Trim(row[j])) : "");
+        shown << QString::fromStdString(text);
+      }
+      TMemoryDataSet table;
+      for (const char* name : {"a", "b", "c"}) table.FieldDefs.Add(name, ftMemo);
+      table.Open();
+      TQImportASCII import;
+      import.SetFileName(path);
+      import.SetMap(TStringList{"a=1", "b=2", "c=3"});
+      import.AddType = qatAppend;
+      import.SetDataSet(&table);
+      QStringList failures;
+      import.OnImportError = [&](TQImport* sender) { failures << QString::fromStdString(sender->LastError()); };
+      import.Execute();
+      QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+      QStringList imported;
+      for (int i = 0; i < table.RowCount(); ++i) imported << QString::fromStdString(table.RowText(i));
+      QCOMPARE(shown, imported);
+    }
   }
 
   // Column widths in characters: at least 9, else the longest value ("the seventh" is 11).

@@ -163,7 +163,7 @@ class ImportProgressTest : public QObject {
 
     const QStringList expected = {"Import process is started",
                                   "7 rows processed", "3 rows inserted", "1 rows updated", "1 rows deleted",
-                                  "1 errors occured", "Import process finished with errors.",
+                                  "1 errors occurred", "Import process finished with errors.",
                                   "1 rows processed", "Import process finished successfully.",
                                   "0 rows processed", "Import failed."};
     QCOMPARE(UnstampedLog(form), expected);

@@ -68,11 +68,7 @@ std::string TZDataset::QuoteFieldName(const std::string& name) {
   }
 }
 
-// Without a driver query there is no session to ask: the server's default escaping.
-void TZDataset::AppendQuotedText(std::string& out, std::string_view text) {
-  if (query_) query_->AppendQuotedLiteral(out, text);
-  else AppendQuotedLiteral(out, text, TLiteralEscaping::Backslash);
-}
+void TZDataset::AppendQuotedText(std::string& out, std::string_view text) { query_->AppendQuotedLiteral(out, text); }
 
 std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc) {
   std::string literal;

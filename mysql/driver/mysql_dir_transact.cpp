@@ -222,7 +222,11 @@ void TDirMySqlTransact::InterruptStatement(unsigned long threadId) {
   if (interrupter.Active) interrupter.SendStatement("KILL QUERY " + std::to_string(threadId));
 }
 
-bool TDirMySqlTransact::NoBackslashEscapes() const { return CliNoBackslashEscapes(&handle_); }
+TLiteralEscaping TDirMySqlTransact::LiteralEscaping() const {
+  const std::optional<bool> noBackslashEscapes = Active ? CliNoBackslashEscapes(&handle_) : std::nullopt;
+  if (!noBackslashEscapes) return TLiteralEscaping::UnknownMode;
+  return *noBackslashEscapes ? TLiteralEscaping::QuotesDoubled : TLiteralEscaping::Backslash;
+}
 
 void TDirMySqlTransact::NoteEndedTransaction(bool wasInTransaction) {
   if (!TransactSafe || !wasInTransaction || !TransactionLost.empty()) return;

@@ -32,13 +32,10 @@ class TDirMySqlTransact : public TDirTransact {
   // Sends one statement; a LOAD DATA LOCAL INFILE may send the file it names, and no other. A
   // statement larger than the server's max_allowed_packet is not sent: it fails with both sizes.
   int SendStatement(std::string_view statement);
-  // Whether the session's sql_mode holds NO_BACKSLASH_ESCAPES, as the server's last answer said.
-  bool NoBackslashEscapes() const;
-  // How the session reads string literals: with backslash escapes, or under NO_BACKSLASH_ESCAPES
-  // with only single quotes doubled.
-  TLiteralEscaping LiteralEscaping() const {
-    return NoBackslashEscapes() ? TLiteralEscaping::QuotesDoubled : TLiteralEscaping::Backslash;
-  }
+  // How the session reads string literals, as the server's last answer said: with backslash escapes,
+  // or under NO_BACKSLASH_ESCAPES with only single quotes doubled. An unknown mode while not
+  // connected, and through the tunnel, whose answers do not say.
+  TLiteralEscaping LiteralEscaping() const;
 
   MYSQL* Handle() { return &handle_; }
   // The character set of the open connection ("utf8mb4", or "utf8" on older servers).

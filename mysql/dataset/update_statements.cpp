@@ -81,6 +81,9 @@ std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlFi
     AppendQuotedText(literal, number);
   } else if (desc.FieldType == ftString || desc.FieldType == ftMemo) {
     AppendQuotedText(literal, ToServerEncoding(sqlText));
+  } else if (desc.FieldType == ftBlob) {
+    // Bytes as hex digits: no character set conversion, and the same text in every sql_mode.
+    AppendHexLiteral(literal, sqlText, 0);
   } else {
     AppendQuotedText(literal, sqlText);
   }
@@ -454,6 +457,7 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
   }
   const int64_t rows = transaction_->ExecuteSql(statement);
   statementBuffer_ = std::move(statement);
+  statementSent_ = true;
   if (transaction_->LastWarningCount() > 0) UndoStatementWithWarnings();
   // Rows found, not rows changed (the connection asks for that): none means another client deleted
   // the row or changed its key since it was read.

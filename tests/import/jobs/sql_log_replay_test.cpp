@@ -143,6 +143,10 @@ TEST_F(SqlLogReplay, TextsNumbersAndDatesReplayToTheSameTable) {
     Run(csv("1;new 'name';note;7;;01.01.2000;;\n4;four;;0;0;;;\n"), qimUpdateOrInsert, setMode);
     Run(csv("2\n"), qimDelete, setMode);
     const std::string log = dir.Read("t.sql");
+    // A row that changes nothing writes nothing, though the dataset still holds the last statement.
+    Run(csv("9;nine\n"), qimUpdate, setMode);
+    const std::string added = dir.Read("t.sql").substr(log.size());
+    EXPECT_EQ(added.find(";\n"), std::string::npos) << added;
     for (const char* statement : {"INSERT INTO", "UPDATE", "DELETE FROM"})
       EXPECT_NE(log.find(statement), std::string::npos) << statement << " in " << log;
     EXPECT_EQ(Content(database, {"id"}), "1;3;4");  // HEX of a number is its own hex digits

@@ -174,9 +174,13 @@ bool ImportInBulk(TkvImportFile& file, TKelvadoEvents& events) {
   TBulkLoadHooks hooks;
   hooks.CancelRequested = [] { return StopSignal() != 0; };
   const TBulkLoadReport report = RunBulkLoad(file, hooks);
+  // A record the server skipped fails by itself, as its row would row by row.
+  if (report.RowWarnings)
+    for (const TBulkRowWarning& row : *report.RowWarnings)
+      if (row.Skipped) events.FailRow(RowWarningLine(row));
   events.FailedRows.Finish();
   PrintError(name + ": " + LoadCounts(report));
-  for (const TServerWarning& warning : report.FirstWarnings) PrintError(name + ": " + LoadWarning(warning));
+  for (const std::string& line : LoadWarningLines(report)) PrintError(name + ": " + line);
   return events.ErrorCount == 0 && !report.ValuesChanged();
 }
 
@@ -265,6 +269,13 @@ int RunConsole(int argc, char** argv) {
   TConnectionSettings connection = LoadTemplate(ini, *job);
   if (const std::optional<TOutputClash> clash = FindOutputClash(job->Files, ini.FileName(), DataFilePath))
     throw Exception(TemplateClashMessage(*clash));
+  // A bulk file that cannot be made fails its file before anything reaches the server.
+  if (const std::optional<TBulkFileRefusal> refusal = FindBulkFileRefusal(job->Files)) {
+    Print("Import failed.");
+    Print();
+    PrintError(job->Files.GetItem(refusal->FileIndex).Importer().FileName() + ": " + refusal->Message);
+    return esImportFailed;
+  }
   Print("Connecting to " + connection.Host + "...");
   try {
     ConnectToServer(connection.Host, connection.Port, connection.Login, connection.Password);

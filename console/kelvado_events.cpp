@@ -40,6 +40,11 @@ void TKelvadoEvents::CountError(TQImport* sender) {
   FailedRows.Add(sender->LastError());
 }
 
+void TKelvadoEvents::FailRow(const std::string& placeAndMessage) {
+  ++ErrorCount;
+  FailedRows.Add(placeAndMessage);
+}
+
 // The destination dataset works through the shared transaction. A run that is to stop commits no more.
 void TKelvadoEvents::CommitTransaction(TQImport* sender) {
   if (sender && !StopSignal()) Commit();

@@ -20,6 +20,8 @@ class TKelvadoEvents {
 
   // Sets the counters to 0 for the next source file.
   void StartFile(const std::string& fileName);
+  // Counts and reports a row that failed outside the importer: "line 2: message".
+  void FailRow(const std::string& placeAndMessage);
   int ReportedCount() const { return InsertedCount + UpdatedCount + DeletedCount; }
   // Commits the shared transaction; the reported rows so far are then committed.
   void Commit();

@@ -1,6 +1,7 @@
 #include "platform/date_time_text.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/format_settings.h"
@@ -27,27 +28,100 @@ struct TDecoded {
 // Format letters are ASCII: what the process locale says of other bytes does not matter here.
 char FormatLetterLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
+bool IsFormatLetter(char c) { return FormatLetterLower(c) >= 'a' && FormatLetterLower(c) <= 'z'; }
+
 bool HasTime(const TTimeParts& t) { return t.Hour != 0 || t.Minute != 0 || t.Second != 0 || t.MSec != 0; }
+
+// The pieces of a format text: a run of one character (letters in either case), a quoted literal,
+// or a 12-hour marker.
+enum class TPieceKind { Run, Quoted, Marker };
+struct TPiece {
+  TPieceKind Kind;
+  size_t At, Size;  // where the piece stands in the format; a quoted literal's text without its quotes
+};
+
+// The 12-hour marker at `at`, in either case: "am/pm", "ampm" or "a/p"; 0 when none starts there.
+size_t MarkerSize(std::string_view format, size_t at) {
+  for (std::string_view marker : {"am/pm", "ampm", "a/p"}) {
+    if (format.size() - at < marker.size()) continue;
+    size_t k = 0;
+    while (k < marker.size() && FormatLetterLower(format[at + k]) == marker[k]) ++k;
+    if (k == marker.size()) return k;
+  }
+  return 0;
+}
+
+// Calls piece(TPiece) for every piece of the format, in order.
+template <class TVisit>
+void ForEachPiece(std::string_view format, TVisit piece) {
+  size_t i = 0;
+  while (i < format.size()) {
+    const char c = format[i];
+    if (c == '"' || c == '\'') {
+      size_t end = format.find(c, i + 1);
+      if (end == std::string_view::npos) end = format.size();
+      piece(TPiece{TPieceKind::Quoted, i + 1, end - i - 1});
+      i = end + 1;
+      continue;
+    }
+    if (const size_t marker = FormatLetterLower(c) == 'a' ? MarkerSize(format, i) : 0) {
+      piece(TPiece{TPieceKind::Marker, i, marker});
+      i += marker;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < format.size() && FormatLetterLower(format[i + run]) == FormatLetterLower(c)) ++run;
+    piece(TPiece{TPieceKind::Run, i, run});
+    i += run;
+  }
+}
+
+// A run of "m" or "mm" is the minute right after the hour or right before the seconds, separators
+// (characters that are no letter and no quote) between allowed; every other run of m is the month.
+bool IsMinuteRun(std::string_view format, const TPiece& piece) {
+  if (piece.Size > 2) return false;
+  auto separator = [](char c) { return !IsFormatLetter(c) && c != '"' && c != '\''; };
+  size_t before = piece.At;
+  while (before > 0 && separator(format[before - 1])) --before;
+  if (before > 0 && FormatLetterLower(format[before - 1]) == 'h') return true;
+  size_t after = piece.At + piece.Size;
+  while (after < format.size() && separator(format[after])) ++after;
+  return after < format.size() && FormatLetterLower(format[after]) == 's';
+}
+
+// The letter a run stands for: its lower-case letter, "n" for a run of m that is the minute.
+char RunLetter(std::string_view format, const TPiece& piece) {
+  const char lower = FormatLetterLower(format[piece.At]);
+  return lower == 'm' && IsMinuteRun(format, piece) ? 'n' : lower;
+}
+
+bool HasMarker(std::string_view format) {
+  bool found = false;
+  ForEachPiece(format, [&found](const TPiece& piece) { found = found || piece.Kind == TPieceKind::Marker; });
+  return found;
+}
 
 void AppendFormatted(std::string& out, std::string_view format, TDateTime value, const TDecoded& parts, int depth) {
   if (depth > 2) return;  // "c" and "t" name formats that could name themselves again
   const TFormatSettings& fs = FormatSettings();
   const TDateParts& date = parts.date;
   const TTimeParts& time = parts.time;
-  size_t i = 0;
-  while (i < format.size()) {
-    char c = format[i];
-    char lower = FormatLetterLower(c);
-    if (c == '"' || c == '\'') {
-      size_t end = format.find(c, i + 1);
-      if (end == std::string_view::npos) end = format.size();
-      out.append(format.substr(i + 1, end - i - 1));
-      i = end + 1;
-      continue;
+  const bool twelveHours = HasMarker(format);
+  const bool afternoon = time.Hour >= 12;
+  ForEachPiece(format, [&](const TPiece& piece) {
+    const size_t run = piece.Size;
+    if (piece.Kind == TPieceKind::Quoted) {
+      out.append(format.substr(piece.At, run));
+      return;
     }
-    size_t run = 1;
-    while (i + run < format.size() && FormatLetterLower(format[i + run]) == lower) ++run;
-    switch (lower) {
+    if (piece.Kind == TPieceKind::Marker) {
+      const std::string_view marker = format.substr(piece.At, run);
+      if (run == 4) out += afternoon ? "PM" : "AM";  // ampm
+      else if (run == 5) out.append(marker.substr(afternoon ? 3 : 0, 2));  // am/pm as written
+      else out += marker[afternoon ? 2 : 0];  // a/p as written
+      return;
+    }
+    switch (RunLetter(format, piece)) {
       case 'y':
         AppendPaddedNumber(out, run <= 2 ? date.Year % 100 : date.Year, run <= 2 ? 2 : 4);
         break;
@@ -61,9 +135,11 @@ void AppendFormatted(std::string& out, std::string_view format, TDateTime value,
         else if (run == 4) out += kLongDayNames[DayOfWeek(value) - 1];
         else AppendFormatted(out, run == 5 ? fs.ShortDateFormat : fs.LongDateFormat, value, parts, depth + 1);
         break;
-      case 'h':
-        AppendPaddedNumber(out, time.Hour, run >= 2 ? 2 : 1);
+      case 'h': {
+        const int hour = twelveHours ? (time.Hour % 12 == 0 ? 12 : time.Hour % 12) : time.Hour;
+        AppendPaddedNumber(out, hour, run >= 2 ? 2 : 1);
         break;
+      }
       case 'n':
         AppendPaddedNumber(out, time.Minute, run >= 2 ? 2 : 1);
         break;
@@ -90,10 +166,9 @@ void AppendFormatted(std::string& out, std::string_view format, TDateTime value,
         out.append(run, fs.TimeSeparator);
         break;
       default:
-        out.append(format.substr(i, run));
+        out.append(format.substr(piece.At, run));
     }
-    i += run;
-  }
+  });
 }
 
 // Reads up to `maxDigits` digits at `pos`; false when there is none.
@@ -161,31 +236,34 @@ TDateTime CombineDateAndTime(TDateTime date, TDateTime time) {
 
 }  // namespace
 
+// The first run of each of y, m (the month) and d, in the order in which they appear.
+static std::vector<std::string_view> DateRuns(std::string_view format) {
+  std::vector<std::string_view> runs;
+  std::string order;
+  ForEachPiece(format, [&](const TPiece& piece) {
+    if (piece.Kind != TPieceKind::Run) return;
+    const char letter = RunLetter(format, piece);
+    if ((letter == 'y' || letter == 'm' || letter == 'd') && order.find(letter) == std::string::npos) {
+      order += letter;
+      runs.push_back(format.substr(piece.At, piece.Size));
+    }
+  });
+  return runs;
+}
+
 std::string DateOrderOf(std::string_view format) {
   std::string order;
-  for (char c : format) {
-    char lower = FormatLetterLower(c);
-    if ((lower == 'y' || lower == 'm' || lower == 'd') && order.find(lower) == std::string::npos)
-      order += lower;
-  }
+  for (std::string_view run : DateRuns(format)) order += FormatLetterLower(run[0]);
   return order;
 }
 
 std::string DateReadingForm(std::string_view format, char separator) {
-  std::string order = DateOrderOf(format);
-  const bool complete = order.size() == 3;
+  std::vector<std::string_view> runs = DateRuns(format);
+  if (runs.size() != 3) runs = {"yyyy", "mm", "dd"};
   std::string form;
-  for (char letter : complete ? order : std::string("ymd")) {
+  for (std::string_view run : runs) {
     if (!form.empty()) form += separator;
-    if (!complete) {
-      form.append(letter == 'y' ? 4 : 2, letter);
-      continue;
-    }
-    size_t at = 0;
-    while (FormatLetterLower(format[at]) != letter) ++at;
-    size_t end = at + 1;
-    while (end < format.size() && FormatLetterLower(format[end]) == letter) ++end;
-    form.append(format.substr(at, end - at));
+    form.append(run);
   }
   return form;
 }
@@ -284,4 +362,15 @@ void AppendIsoTime(std::string& out, int hour, int minute, int second) {
   AppendPaddedNumber(out, minute, 2);
   out += ':';
   AppendPaddedNumber(out, second, 2);
+}
+
+void AppendIsoDateTime(std::string& out, TDateTime value) {
+  const TDecoded parts(value);
+  AppendIsoDate(out, parts.date);
+  if (!HasTime(parts.time)) return;
+  out += ' ';
+  AppendIsoTime(out, parts.time.Hour, parts.time.Minute, parts.time.Second);
+  if (parts.time.MSec == 0) return;
+  out += '.';
+  AppendPaddedNumber(out, parts.time.MSec, 3);
 }

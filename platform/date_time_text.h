@@ -1,11 +1,13 @@
 #pragma once
 // Date and time texts by format texts and by the process-wide settings.
 //
-// Format letters (any case): y (yy: two digits, yyy and more: four), m/mm (month), mmm/mmmm (month
-// name), d/dd (day), ddd/dddd (day name), ddddd/dddddd (short/long date format), h/hh, n/nn
-// (minutes), s/ss, z/zzz (milliseconds), c (short date, then the long time when the time is not 0),
-// t/tt (short/long time format); "/" and ":" stand for the date and time separators; text in single
-// or double quotes is copied as it stands; every other character is copied.
+// Format letters (any case): y (yy: two digits, yyy and more: four), m/mm (month; the minute right
+// after h/hh or right before s/ss, separators between allowed), mmm/mmmm (month name), d/dd (day),
+// ddd/dddd (day name), ddddd/dddddd (short/long date format), h/hh, n/nn (minutes), s/ss, z/zzz
+// (milliseconds), c (short date, then the long time when the time is not 0), t/tt (short/long time
+// format); am/pm, a/p (written as they stand, in their case) and ampm (AM, PM) make the hours a
+// 12-hour clock; "/" and ":" stand for the date and time separators; text in single or double quotes
+// is copied as it stands; every other character is copied.
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,9 @@ void AppendDateTimeText(std::string& out, TDateTime value);  // DateTimeToStr's 
 // The server's own forms, appended to out: "yyyy-mm-dd" and "hh:nn:ss".
 void AppendIsoDate(std::string& out, const TDateParts& date);
 void AppendIsoTime(std::string& out, int hour, int minute, int second);
+// A value in the server's form: "yyyy-mm-dd", then " hh:nn:ss" when the time of day is not 0, then
+// ".zzz" when its milliseconds are not.
+void AppendIsoDateTime(std::string& out, TDateTime value);
 
 // Reading: a date is three numbers separated by the date separator, in the order in which y, m and
 // d first appear in the short date format; a year of one or two digits means 2000-2049 for 00-49 and
@@ -26,8 +31,8 @@ void AppendIsoTime(std::string& out, int hour, int minute, int second);
 // separator, milliseconds, separated by the time separator. A date-time is a date, a time, or a date
 // and a time separated by blanks. Blanks around the text are ignored.
 bool TryStrToDate(std::string_view text, TDateTime& value);
-// The letters y, m and d in the order in which they first appear in a date format ("dmy" for
-// "dd.mm.yyyy"); fewer than three when the format lacks one, and dates are then read as year, month,
+// The letters y, m (the month) and d in the order in which they first appear in a date format ("dmy"
+// for "dd.mm.yyyy"); fewer than three when the format lacks one, and dates are then read as year, month,
 // day.
 std::string DateOrderOf(std::string_view format);
 // How dates are read with a short date format and a date separator, for messages: the first run of

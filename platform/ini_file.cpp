@@ -34,6 +34,11 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   if (readResult_ == frrRead) Parse(text);
 }
 
+void TIniFile::SetText(std::string_view text) {
+  sections_.clear();
+  Parse(text);
+}
+
 // The file's bytes are decoded into UTF-8 first (a byte order mark dropped, text that is not UTF-8
 // read as Windows-1252), so the file is written back in UTF-8. Lines end at LF, CR LF or a lone CR.
 // Windows-1252 gives every byte below 128 its ASCII character, so such a file's own bytes split into

@@ -62,6 +62,8 @@ class TIniFile {
 
   // The whole object in the text form above.
   std::string Text() const;
+  // Replaces every section by those of an INI text, read as a file that holds it is.
+  void SetText(std::string_view text);
   // Puts Text() in place of the file, which stays whole when that fails (ReplaceRegularFile); a file
   // that exists but was not read is never written over. EFCreateError or EWriteError on failure.
   void UpdateFile() const;

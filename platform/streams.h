@@ -55,6 +55,8 @@ class TFileStream : public TStream {
  public:
   // A file that fmCreate makes gets `permissions` (less the process umask); one that exists keeps its own.
   TFileStream(const std::string& fileName, TFileMode mode, unsigned permissions = 0666);
+  // Takes over `fd`, a descriptor open on `fileName`, and closes it with itself.
+  TFileStream(const std::string& fileName, int fd) : fileName_(fileName), fd_(fd) {}
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;

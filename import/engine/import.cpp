@@ -236,15 +236,13 @@ void TQImport::CheckKeyColumnsFilled() {
   }
 }
 
-bool TQImport::IsNumberColumn(std::string_view name) const {
-  std::optional<TDestinationColumn> column;
-  if (const TDestinationColumn* described = FindColumn(destinationColumns_, name)) {
-    column = *described;
-  } else if (TDataSet* dataSet = streamMode_ ? nullptr : DestinationDataSet()) {
+std::optional<TColumnKind> TQImport::DestinationKind(std::string_view name) const {
+  if (const TDestinationColumn* described = FindColumn(destinationColumns_, name)) return described->Kind;
+  if (TDataSet* dataSet = streamMode_ ? nullptr : DestinationDataSet()) {
     const int index = DestinationColumnIndex(name);
-    if (index >= 0 && index < dataSet->FieldCount()) column = DescribeField(*dataSet->Fields(index));
+    if (index >= 0 && index < dataSet->FieldCount()) return DescribeField(*dataSet->Fields(index)).Kind;
   }
-  return column && IsNumberKind(column->Kind);
+  return std::nullopt;
 }
 
 void TQImport::RunRowLoop() {
@@ -550,12 +548,18 @@ void TQImport::WriteColumns(TDataSet& dataSet) {
 void TQImport::ApplyFieldFormat(int column) {
   const TColumnPlan& plan = plans_.at(column);
   if (plan.Format == nullptr) return;
-  std::string& value = row_[column].Value;
+  TQImportCol& col = row_[column];
+  std::string& value = col.Value;
   if (plan.Generator != nullptr) {
     value = std::to_string(plan.Generator->Next());
+    col.CellDate = TCellDate::None;
     return;
   }
+  if (col.CellDate == TCellDate::None) return ::ApplyFieldFormat(*plan.Format, value);
+  // A sheet date that the format rewrites is a text, read by the run's formats.
+  const std::string cell = value;
   ::ApplyFieldFormat(*plan.Format, value);
+  if (value != cell) col.CellDate = TCellDate::None;
 }
 
 // ---- events ----

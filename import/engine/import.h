@@ -201,9 +201,10 @@ class TQImport : public TComponent {
     const std::optional<TDestinationColumn>& destination = plans_.at(column).Destination;
     return destination && destination->Kind == TColumnKind::Bytes;
   }
-  // Whether the destination column `name` takes numbers (by the server's description, else by its
-  // dataset field), so that a source may hand it every digit that it holds.
-  bool IsNumberColumn(std::string_view name) const;
+  // The kind of the destination column `name` (by the server's description, else by its dataset
+  // field), so that a source may hand a number column every digit and a date column every date that
+  // it holds; none when the destination has no such column.
+  std::optional<TColumnKind> DestinationKind(std::string_view name) const;
   // The dataset that rows go into: DataSet, or the data-aware grid's; null for the other destinations.
   TDataSet* DestinationDataSet() const;
   // Where the destination keeps the column `name`: a field's index in the destination dataset, or a

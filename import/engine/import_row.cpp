@@ -34,6 +34,7 @@ void TQImportRow::ClearValues() {
   for (auto& col : cols_) {
     col->Value.clear();
     col->Problem.clear();
+    col->CellDate = TCellDate::None;
   }
 }
 

@@ -9,6 +9,10 @@
 
 #include "platform/string_list.h"
 
+// What a worksheet's date cell held, for a value that is that cell's: a date (with its time of day),
+// or a time of day alone (a serial below 1, whose day is the date system's first).
+enum class TCellDate : uint8_t { None, DateTime, TimeOfDay };
+
 struct TQImportCol {
   std::string Value;
   // Why the source could not give the value (a damaged date or memo), naming it; empty when it could.
@@ -19,6 +23,10 @@ struct TQImportCol {
   // The value comes from a DBF logical field: a number or boolean column also takes its letters
   // (T, Y true; F, N false; ? unknown). Set by the source for the run.
   bool LogicalLetters = false;
+  // The value is a worksheet date cell's, in the server's form (yyyy-mm-dd, then hh:nn:ss and
+  // milliseconds when the time of day is not 0): date and time columns take the cell's value whatever
+  // the formats say. Set by the source for every row; a field format that changes the value clears it.
+  TCellDate CellDate = TCellDate::None;
   int DestinationIndex = -1;  // the field's position in the destination; -1 when there is none
 };
 

@@ -305,12 +305,38 @@ bool ReadDateTime(std::string_view text, const TQImportFormats& formats, TDateTi
   return ReadTimeText(rest, separator, decimal, time) && !time.Negative && time.Hours < 24;
 }
 
+// A worksheet date cell's value as the source wrote it: yyyy-mm-dd, then optionally a blank and
+// hh:nn:ss with its fraction.
+bool ReadCellDateTime(std::string_view text, TDateTime& date, TTimeText& time, bool& hasTime) {
+  const char* const p = text.data();
+  if (text.size() < 10 || p[4] != '-' || p[7] != '-' || !TryEncodeDate(FourDigits(p), TwoDigits(p + 5), TwoDigits(p + 8), date))
+    return false;
+  hasTime = text.size() > 10;
+  return !hasTime || (p[10] == ' ' && ReadTimeText(text.substr(11), ':', '.', time));
+}
+
+// A YEAR from a worksheet date cell: its date's year.
+TConversion ConvertCellYear(std::string_view text, std::string& out, std::string_view& result) {
+  TDateTime date;
+  TTimeText time;
+  bool hasTime;
+  if (!ReadCellDateTime(text, date, time, hasTime)) return Fail(out, result, text, " is not a date");
+  const int year = DecodeDate(date).Year;
+  if (year < 1901 || year > 2155) return Fail(out, result, text, " is outside the YEAR range 1901 to 2155");
+  out.clear();
+  AppendPaddedNumber(out, year, 4);
+  result = out;
+  return TConversion::Value;
+}
+
+// A text by the run's formats, or a worksheet date cell's value (`cell`), into a date or time column.
 TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
-                            std::string& out, std::string_view& result) {
+                            TCellDate cell, std::string& out, std::string_view& result) {
   TDateTime date = 0;
   TTimeText time;
-  bool hasDate = false, hasTime = false;
-  const bool read = ReadDateTime(text, formats, date, hasDate, time, hasTime);
+  bool hasDate = cell != TCellDate::None, hasTime = false;
+  const bool read = hasDate ? ReadCellDateTime(text, date, time, hasTime)
+                            : ReadDateTime(text, formats, date, hasDate, time, hasTime);
   // Digits beyond the column's fraction are cut, as the server would with a note.
   if (column.Scale >= 0 && time.Fraction.size() > static_cast<size_t>(column.Scale))
     time.Fraction = time.Fraction.substr(0, column.Scale);
@@ -324,8 +350,11 @@ TConversion ConvertDateTime(const TDestinationColumn& column, std::string_view t
       AppendIsoDate(out, DecodeDate(date));
       break;
     case TColumnKind::Time:
-      // A time of the day 1899-12-30 is a time alone: a sheet's time cell reads so.
-      if (!read || (hasDate && date != 0) || (hasDate && !hasTime))
+      // A sheet's time cell is a time alone, whichever day its date system starts with.
+      if (cell == TCellDate::DateTime)
+        return Fail(out, result, text, " has a date, which the time column does not keep");
+      // A text's time of the day 1899-12-30 is a time alone too.
+      if (!read || (cell == TCellDate::None && hasDate && (date != 0 || !hasTime)))
         return Fail(out, result, text, " is not a time in the form " + TimeForm(formats) + " (TimeSeparator)");
       if (time.Hours > 838)
         return Fail(out, result, text, " is outside the TIME range -838:59:59 to 838:59:59");
@@ -438,8 +467,10 @@ TConversion TValueConverter::ConvertOtherwise(const TDestinationColumn& column, 
     case TColumnKind::Decimal: return ConvertDecimal(column, trimmed, formats_, out, result);
     case TColumnKind::Float: return ConvertFloat(column, trimmed, formats_, out, result);
     case TColumnKind::Bit: return ConvertBit(column, trimmed, out, result);
-    case TColumnKind::Year: return ConvertYear(trimmed, formats_, out, result);
-    default: return ConvertDateTime(column, trimmed, formats_, out, result);
+    case TColumnKind::Year:
+      return col.CellDate != TCellDate::None ? ConvertCellYear(trimmed, out, result)
+                                             : ConvertYear(trimmed, formats_, out, result);
+    default: return ConvertDateTime(column, trimmed, formats_, col.CellDate, out, result);
   }
 }
 

@@ -93,6 +93,11 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
   return statement + ")" + defaults;
 }
 
+bool TBulkLoadReport::ValuesChanged() const {
+  if (!RowWarnings) return Warnings > Skipped;
+  return std::any_of(RowWarnings->begin(), RowWarnings->end(), [](const TBulkRowWarning& row) { return !row.Skipped; });
+}
+
 TBulkLoadReport ParseLoadInfo(const std::string& info) {
   TBulkLoadReport report;
   const std::pair<const char*, int64_t*> counts[] = {
@@ -129,6 +134,13 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   importer.SetColumnCharsets(charsets);
   const std::string statement = LoadDataStatement(path, file.DuplicateSolution, file.TableName, importer.Map(),
                                                   ConnectionCharset(), importer.DestinationColumns());
+  // Each record's place in the source, for the records the server skips or changes.
+  TBulkRecordPlaces places;
+  TFinally restoreRecordEvent([&importer, counted = importer.OnImportRecord] { importer.OnImportRecord = counted; });
+  importer.OnImportRecord = [&places, counted = importer.OnImportRecord](TQImport* sender) {
+    places.Add(sender->ImportedCount(), sender->Row().Place);
+    if (counted) counted(sender);
+  };
 
   // The engine writes the file on this thread while the statement sends it.
   std::optional<std::string> writeFailure;  // why the writing stopped short
@@ -158,10 +170,11 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   // The server waits for the file's next lines no longer than its read timeout, but the writer may
   // rightly pause longer (a large source still opening, a cancel question left open): the load waits
   // as long as the writer lives, and the session's own timeout comes back after it.
-  ExecuteCommand(databaseName, "SET SESSION net_read_timeout = 31536000");
-  TFinally restoreTimeout([&databaseName] {  // after the load's counts are read
+  // Every warning is kept, so that each record the server skips is placed.
+  ExecuteCommand(databaseName, "SET SESSION net_read_timeout = 31536000, max_error_count = 65535");
+  TFinally restoreTimeout([&databaseName] {  // after the load's counts and warnings are read
     try {
-      ExecuteCommand(databaseName, "SET SESSION net_read_timeout = DEFAULT");
+      ExecuteCommand(databaseName, "SET SESSION net_read_timeout = DEFAULT, max_error_count = DEFAULT");
     } catch (const std::exception&) {
       // The load's own failure, already on its way, says more; a lost connection has no session.
     }
@@ -184,11 +197,16 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   }
   TBulkLoadReport report = ParseLoadInfo(ServerTransaction()->LastInfo());
   report.FirstWarnings = ServerTransaction()->LastWarnings();
-  // Every row written is one record of the file: the server must have read them all, and no other.
-  if (report.Records != importer.ImportedCount()) {
+  if (report.Warnings > report.Skipped || report.Records != importer.ImportedCount())
+    report.RowWarnings = PlaceLoadWarnings(*ServerTransaction(), places);
+  // Every row written is one record of the file: the server must have counted them all, or skipped
+  // them with a warning, and no other.
+  const int64_t skipped = report.RowWarnings ? SkippedRecords(*report.RowWarnings) : 0;
+  if (report.Records + skipped != importer.ImportedCount()) {
     const int64_t kept = UndoPartialLoad(file.TableName, rowsBefore);
     throw EBulkLoadAborted(Format("The server read %lld records of the bulk file %s, which holds %d rows",
-                                  static_cast<long long>(report.Records), path.c_str(), importer.ImportedCount()),
+                                  static_cast<long long>(report.Records + skipped), path.c_str(),
+                                  importer.ImportedCount()),
                            kept, false);
   }
   // A load that succeeded is kept: a later switch of database would otherwise roll it back.

@@ -20,3 +20,22 @@ std::string LoadCounts(const TBulkLoadReport& report) {
 std::string LoadWarning(const TServerWarning& warning) {
   return Format("%s %d: %s", warning.Level.c_str(), warning.Code, warning.Message.c_str());
 }
+
+std::string RowWarningLine(const TBulkRowWarning& row) {
+  const std::string place = row.Place.Text();
+  const std::string what =
+      row.Skipped ? row.Message : Format("stored as the server changed it (%d: %s)", row.Code, row.Message.c_str());
+  return place.empty() ? what : place + ": " + what;
+}
+
+std::vector<std::string> LoadWarningLines(const TBulkLoadReport& report) {
+  constexpr size_t Shown = 10;
+  std::vector<std::string> lines;
+  if (!report.RowWarnings) {
+    for (const TServerWarning& warning : report.FirstWarnings) lines.push_back(LoadWarning(warning));
+    return lines;
+  }
+  for (const TBulkRowWarning& row : *report.RowWarnings)
+    if (!row.Skipped && lines.size() < Shown) lines.push_back(RowWarningLine(row));
+  return lines;
+}

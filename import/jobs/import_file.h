@@ -96,6 +96,9 @@ std::string FileSectionName(int index);
 // each, "unknown key K in section S"; and a line for each script section whose database no file
 // names exactly.
 std::vector<std::string> UnknownTemplateKeys(const TIniFile& ini);
+// What the template reader says of the files when a template holds them as they are: the message of
+// the first value it refuses, as kelvadoc shows it; empty when it reads them all.
+std::string TemplateReadRefusal(const TkvImportFiles& files);
 // Why the template must not be written back: read as Windows-1252, it holds a byte above 127 in a
 // FileName, which the rewrite in UTF-8 would change for good. Empty when it may be written back.
 std::string TemplateRewriteRefusal(const TIniFile& ini);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "import/jobs/bulk_file.h"
 #include "import/jobs/data_directory.h"
 #include "import/readers/dbf_read.h"
 #include "platform/file_identity.h"
@@ -14,7 +15,12 @@ struct TRunFile {
   std::string Value;
   std::string Path;
   std::string What;
+  bool Kept = false;  // a bulk file that stays after its load (DeleteTempCSV=0)
 };
+
+std::string BulkFileName(const TkvImportFile& file) {
+  return file.TempCSV.empty() ? file.DefaultTempCSVName() : file.TempCSV;
+}
 
 void AddReadFiles(const TkvImportFile& file, int index, std::vector<TRunFile>& reads) {
   const std::string& source = file.Importer().FileName();
@@ -38,8 +44,8 @@ std::optional<TOutputClash> FindOutputClash(const TkvImportFiles& files, const s
     const std::string& source = file.Importer().FileName();
     AddReadFiles(file, i, reads);
     if (file.ImportKind != ikUniversal) {
-      const std::string name = file.TempCSV.empty() ? file.DefaultTempCSVName() : file.TempCSV;
-      bulkFiles.push_back({i, "TempCSV", name, DataFilePath(name), "the bulk file of " + source});
+      const std::string name = BulkFileName(file);
+      bulkFiles.push_back({i, "TempCSV", name, DataFilePath(name), "the bulk file of " + source, !file.DeleteTempCSV});
     }
     if (file.EnableSQLLog) {
       const std::string name = file.SQLLogFileName.empty() ? file.DefaultSQLLogName() : file.SQLLogFileName;
@@ -56,6 +62,30 @@ std::optional<TOutputClash> FindOutputClash(const TkvImportFiles& files, const s
   for (const TRunFile& log : sqlLogs)
     for (const TRunFile& bulk : bulkFiles)
       if (SameFile(log.Path, bulk.Path)) return clash(log, bulk);
+  // One name serves files one after the other, unless an earlier one keeps its file: a later load
+  // would replace it.
+  for (size_t later = 0; later < bulkFiles.size(); ++later)
+    for (size_t earlier = 0; earlier < later; ++earlier)
+      if (bulkFiles[earlier].Kept && SameFile(bulkFiles[later].Path, bulkFiles[earlier].Path))
+        return TOutputClash{bulkFiles[later].FileIndex, "TempCSV", bulkFiles[later].Value,
+                            bulkFiles[earlier].What + ", which DeleteTempCSV=0 keeps"};
+  return std::nullopt;
+}
+
+std::optional<TBulkFileRefusal> FindBulkFileRefusal(const TkvImportFiles& files) {
+  for (int i = 0; i < files.Count(); ++i) {
+    const TkvImportFile& file = files.GetItem(i);
+    if (file.ImportKind == ikUniversal) continue;
+    const std::string name = BulkFileName(file);
+    try {
+      if (name.find('/') == std::string::npos) RequireDataDirectory();
+    } catch (const Exception& missing) {
+      return TBulkFileRefusal{i, missing.what()};
+    }
+    const std::string path = DataFilePath(name);
+    if (const std::string reason = BulkFileRefusal(path); !reason.empty())
+      return TBulkFileRefusal{i, "Cannot create the bulk file " + path + ": " + reason};
+  }
   return std::nullopt;
 }
 

@@ -99,23 +99,16 @@ void WriteTypeSection(TIniFile& ini, const std::string& base, const TkvImportFil
   }
 }
 
-bool HasLetter(std::string_view format, char lower) {
-  return std::any_of(format.begin(), format.end(), [lower](char c) { return c == lower || c == lower - 32; });
-}
-
-// Formats that no value can be read or written with stop the read, as values out of range do: a date
-// format without its day, month or year reads every date in another order, a time format without
-// hours or minutes writes no time, and equal separators read "1,5" as 15.
+// Formats that no value can be read with stop the read, as values out of range do: a short date
+// format without its day, month or year reads every date in another order, and equal separators read
+// "1,5" as 15. The other formats only write texts (a sheet date into a text column, the logs' stamps),
+// which any format can.
 void CheckFormats(const TIniFile& ini, const std::string& section, const TQImportFormats& formats) {
   auto refuse = [&section](const char* what, const std::string& value, const char* key) {
     throw Exception(BadValueMessage(what, value, section, key));
   };
   if (DateOrderOf(formats.ShortDateFormat).size() != 3)
     refuse("Date format that lacks d, m or y", formats.ShortDateFormat, "ShortDate");
-  if (DateOrderOf(formats.LongDateFormat).size() != 3)
-    refuse("Date format that lacks d, m or y", formats.LongDateFormat, "LongDate");
-  if (!HasLetter(formats.ShortTimeFormat, 'h') || !HasLetter(formats.ShortTimeFormat, 'n'))
-    refuse("Time format that lacks h or n", formats.ShortTimeFormat, "ShortTime");
   if (formats.DecimalSeparator == formats.ThousandSeparator)
     refuse("Decimal separator equal to the thousand separator", CharToText(formats.DecimalSeparator),
            ini.ValueExists(section, "DecimalSeparator") ? "DecimalSeparator" : "ThousandSeparator");
@@ -367,6 +360,22 @@ std::vector<std::string> UnknownTemplateKeys(const TIniFile& ini) {
   }
   AddOrphanScriptSections(ini, lines);
   return lines;
+}
+
+std::string TemplateReadRefusal(const TkvImportFiles& files) {
+  TIniFile written("");
+  files.WriteTemplate(written);
+  TIniFile read("");
+  read.SetText(written.Text());
+  TkvImportDatabases databases;
+  TkvImportFiles readFiles;
+  readFiles.Databases = &databases;
+  try {
+    readFiles.ReadTemplate(read);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "";
 }
 
 std::string TemplateRewriteRefusal(const TIniFile& ini) {

@@ -7,6 +7,24 @@
 #include "import/engine/value_conversion.h"
 #include "import/readers/xls_read.h"
 
+namespace {
+
+TCellTextKind CellTextKindOf(std::optional<TColumnKind> column) {
+  if (!column) return TCellTextKind::Text;
+  if (IsNumberKind(*column)) return TCellTextKind::Number;
+  switch (*column) {
+    case TColumnKind::Date:
+    case TColumnKind::Time:
+    case TColumnKind::DateTime:
+    case TColumnKind::Year:
+      return TCellTextKind::Date;
+    default:
+      return TCellTextKind::Text;
+  }
+}
+
+}  // namespace
+
 // The cell texts are made with the run's separators and date formats, which are in force only
 // while the sheet is read here; the inherited preparation swaps them in again for the rows.
 void TQImportXLS::PrepareImport() {
@@ -27,9 +45,9 @@ void TQImportXLS::LoadCells() {
   std::vector<std::vector<TCellLine>> itemsOfLines;
   for (int i = 0; i < Map().Count(); ++i)
     itemsOfLines.push_back(CellLinesOf(Map().ValueFromIndex(i), SkipFirstRows, SkipFirstCols));
-  std::vector<bool> numberLines;
-  for (int i = 0; i < Map().Count(); ++i) numberLines.push_back(IsNumberColumn(Trim(Map().Names(i))));
-  cells_.Prepare(itemsOfLines, numberLines);
+  std::vector<TCellTextKind> kinds;
+  for (int i = 0; i < Map().Count(); ++i) kinds.push_back(CellTextKindOf(DestinationKind(Trim(Map().Names(i)))));
+  cells_.Prepare(itemsOfLines, kinds);
   TXLSRead reader(FileName());
   reader.SetCellSink(&cells_);
   reader.ReadSheet();
@@ -60,12 +78,14 @@ void TQImportXLS::ReadSourceRow() {
   for (int c = 0; c < row.Count(); ++c) {
     std::string& value = row[c].Value;
     row[c].Problem.clear();
+    row[c].CellDate = TCellDate::None;
     int line = static_cast<size_t>(c) < columnLines_.size() ? columnLines_[static_cast<size_t>(c)] : -1;
     if (line < 0 || index >= cells_.Count(line)) {
       value.clear();
       continue;
     }
     value.assign(cells_.Text(line, index));
+    row[c].CellDate = cells_.CellDate(line, index);
     if (const char* problem = cells_.DateProblem(line, index)) row[c].Problem = QuotedValue(value) + " " + problem;
     if (row.Place.Kind == rpNone) row.Place = TRowPlace{rpRow, cells_.RowOf(line, index)};
   }

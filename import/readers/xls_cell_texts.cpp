@@ -26,7 +26,7 @@ size_t DateSlot(TDateTime value) {
 }  // namespace
 
 void TXLSCellTexts::Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLines,
-                            const std::vector<bool>& shortestNumbers) {
+                            const std::vector<TCellTextKind>& kinds) {
   Clear();
   linesOfColumn_.assign(kMaxColumn + 1, {});
   size_t cells = 0;
@@ -34,7 +34,7 @@ void TXLSCellTexts::Prepare(const std::vector<std::vector<TCellLine>>& itemsOfLi
     const std::vector<TCellLine>& items = itemsOfLines[index];
     TLine& line = lines_.emplace_back();
     line.Items = items;
-    line.ShortestNumbers = index < shortestNumbers.size() && shortestNumbers[index];
+    line.Kind = index < kinds.size() ? kinds[index] : TCellTextKind::Text;
     line.Runs = RunsOf(items);
     size_t count = 0;
     int minCol = kMaxColumn + 1, maxCol = -1;
@@ -191,7 +191,7 @@ int TXLSCellTexts::RowOf(int line, size_t index) const {
 }
 
 std::string_view TXLSCellTexts::TextAt(TRef ref) const {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(texts_.data()) + ref;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(texts_.data()) + (ref & kOffset);
   size_t length = 0;
   for (int shift = 0;; shift += 7) {
     unsigned char byte = *p++;
@@ -241,8 +241,8 @@ void TXLSCellTexts::Store(int col, int row, TMake make) {
     used_.FirstRow = std::min(used_.FirstRow, row);
     used_.LastRow = std::max(used_.LastRow, row);
   }
-  bool made[2] = {};
-  TRef refs[2] = {};
+  bool made[3] = {};
+  TRef refs[3] = {};
   for (int index : linesOfColumn_[static_cast<size_t>(col)]) {
     TLine& line = lines_[static_cast<size_t>(index)];
     const std::vector<TRun>& runs = line.Runs;
@@ -257,9 +257,9 @@ void TXLSCellTexts::Store(int col, int row, TMake make) {
       if (r >= runs.size() || !runs[r].Holds(col, row)) continue;
       line.Hint = r;
     }
-    const int kind = line.ShortestNumbers ? 1 : 0;
+    const size_t kind = static_cast<size_t>(line.Kind);
     if (!made[kind]) {
-      refs[kind] = make(kind != 0);
+      refs[kind] = make(line.Kind);
       made[kind] = true;
     }
     const TRef ref = refs[kind];
@@ -269,21 +269,27 @@ void TXLSCellTexts::Store(int col, int row, TMake make) {
 }
 
 void TXLSCellTexts::NumberCell(int col, int row, double value) {
-  Store(col, row, [&](bool shortest) {
+  Store(col, row, [&](TCellTextKind kind) {
+    const bool shortest = kind == TCellTextKind::Number;
     return Append([value, shortest](std::string& out) { AppendSheetNumber(out, value, shortest); });
   });
 }
 
-void TXLSCellTexts::DateCell(int col, int row, TDateTime value) {
+void TXLSCellTexts::DateCell(int col, int row, TDateTime value, bool timeOfDay) {
   if (!IsDateTimeInRange(value)) return BadDateCell(col, row, value, kOutsideYears);
-  Store(col, row, [&](bool) {
+  Store(col, row, [&](TCellTextKind kind) {
     TRecentDate& recent = recentDates_[DateSlot(value)];
     // Compared by their bits, so that 0.0 and -0.0 keep their own texts.
-    if (recent.Ref == 0 || std::memcmp(&recent.Value, &value, sizeof value) != 0) {
-      recent.Value = value;
-      recent.Ref = Append([value](std::string& out) { AppendDateTimeText(out, value); });
+    if (std::memcmp(&recent.Value, &value, sizeof value) != 0) recent = TRecentDate{value};
+    if (kind != TCellTextKind::Date) {
+      if (recent.Text == 0) recent.Text = Append([value](std::string& out) { AppendDateTimeText(out, value); });
+      return recent.Text;
     }
-    return recent.Ref;
+    if (recent.ServerForm == 0)
+      recent.ServerForm = Append([value](std::string& out) { AppendIsoDateTime(out, value); }) | kDateMark;
+    // A time cell's day is its date system's first (1899-12-30 or 1904-01-01): its mark tells a TIME
+    // column that it is a time alone.
+    return timeOfDay ? recent.ServerForm | kTimeOfDayMark : recent.ServerForm;
   });
 }
 
@@ -292,7 +298,7 @@ void TXLSCellTexts::MissingDateCell(int col, int row, double serial) {
 }
 
 void TXLSCellTexts::BadDateCell(int col, int row, double value, const char* problem) {
-  Store(col, row, [&](bool) {
+  Store(col, row, [&](TCellTextKind) {
     TRef ref = Append([value](std::string& out) { AppendFloatText(out, value); });
     if (ref != 0) badDates_.push_back({ref, problem});
     return ref;
@@ -300,12 +306,12 @@ void TXLSCellTexts::BadDateCell(int col, int row, double value, const char* prob
 }
 
 void TXLSCellTexts::StringCell(int col, int row, const std::string& value) {
-  Store(col, row, [&](bool) { return Append([&value](std::string& out) { out += value; }); });
+  Store(col, row, [&](TCellTextKind) { return Append([&value](std::string& out) { out += value; }); });
 }
 
 void TXLSCellTexts::SharedStringCell(int col, int row, uint32_t index, const std::string& value) {
   if (index >= sharedRefs_.size()) sharedRefs_.resize(static_cast<size_t>(index) + 1, 0);
-  Store(col, row, [&](bool) {
+  Store(col, row, [&](TCellTextKind) {
     TRef& shared = sharedRefs_[index];
     if (shared == 0) shared = Append([&value](std::string& out) { out += value; });
     return shared;
@@ -313,7 +319,7 @@ void TXLSCellTexts::SharedStringCell(int col, int row, uint32_t index, const std
 }
 
 void TXLSCellTexts::BooleanCell(int col, int row, bool value) {
-  Store(col, row, [&](bool) {
+  Store(col, row, [&](TCellTextKind) {
     TRef& made = booleanRefs_[value ? 1 : 0];
     if (made == 0) made = Append([value](std::string& out) { out += value ? "true" : "false"; });
     return made;

@@ -250,7 +250,7 @@ void TXLSRead::NumberCell(int col, int row, int xf, double value) {
       sink_ ? sink_->MissingDateCell(col, row, value) : PlainNumberCell(col, row, value);
       return;
     }
-    sink_ ? sink_->DateCell(col, row, date) : OnDateCell(this, col, row, date);
+    sink_ ? sink_->DateCell(col, row, date, value >= 0 && value < 1) : OnDateCell(this, col, row, date);
     return;
   }
   PlainNumberCell(col, row, value);

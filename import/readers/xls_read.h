@@ -18,7 +18,8 @@ class TXLSCellSink {
  public:
   virtual ~TXLSCellSink() = default;
   virtual void NumberCell(int col, int row, double value) = 0;
-  virtual void DateCell(int col, int row, TDateTime value) = 0;
+  // `timeOfDay`: the serial is below 1, a time without a day (the date system's first day).
+  virtual void DateCell(int col, int row, TDateTime value, bool timeOfDay) = 0;
   // A date cell of a day that the sheet counts but the calendar has not (1900-02-29).
   virtual void MissingDateCell(int col, int row, double serial) = 0;
   virtual void StringCell(int col, int row, const std::string& value) = 0;

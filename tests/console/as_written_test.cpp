@@ -188,3 +188,90 @@ TEST_F(AsWritten, FieldFormatsKeepTheirTexts) {
   EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
   ExpectBothTables("id, v, g", "1|upper|2147483647,2|lower|2147483648,3|b|2147483649,4|Upper B|2147483650");
 }
+
+// Worksheet dates, times (midnight too) and date-times reach DATE, TIME, DATETIME, TIMESTAMP and YEAR
+// columns as the cells hold them, in both date systems and whatever the date and time formats and
+// separators say; those shape only the text that a text column receives. A date-time cell fails a
+// DATE column and a date cell a TIME column, naming the value (tests/fixtures/values/make_sheet_dates.py).
+TEST_F(AsWritten, SheetDatesAsTheCellsHoldThem) {
+  const std::string create =
+      "CREATE TABLE @ (id INT PRIMARY KEY, d DATE, t TIME, dt DATETIME(3), ts TIMESTAMP NULL, y YEAR, txt VARCHAR(40))";
+  const std::string map = "[FILE_00_MAP]\nid=A1-A5\nd=B1-B5\nt=C1-C5\ndt=D1-D5\nts=E1-E5\ny=F1-F5\ntxt=G1-G5\n";
+  const std::string failures =
+      "row 4: Column 'd': '2024-03-15 10:30:00' has a time of day, which the date column does not keep\n"
+      "row 5: Column 't': '2024-03-15' has a date, which the time column does not keep\n";
+  struct System {
+    std::string File;
+    const char* FirstDay;  // of a time cell alone
+  };
+  const System systems[] = {{"dates_1900.xls", "1899-12-30"}, {"dates_1904.xls", "1904-01-01"}};
+  struct Settings {
+    std::string Name, Formats;
+    // The text column's date, time (by its system's first day) and date-time.
+    const char* Date;
+    const char* Time[2];
+    const char* DateTime;
+  };
+  const Settings settings[] = {
+      {"the defaults", "", "1945-06-01", {"1899-12-30 10:30:45", "1904-01-01 10:30:45"}, "2024-03-15 22:05:09"},
+      {"a two-digit year", "ShortDate=M/d/yy\nDateSeparator=/\nLongTime=hh:mm:ss\n", "6/1/45",
+       {"12/30/99 10:30:45", "1/1/04 10:30:45"}, "3/15/24 22:05:09"},
+      {"dots without their separator", "ShortDate=dd.MM.yyyy\nLongTime=h:mm:ss am/pm\n", "01.06.1945",
+       {"30.12.1899 10:30:45 am", "01.01.1904 10:30:45 am"}, "15.03.2024 10:05:09 pm"},
+      {"other separators", "ShortDate=yyyy-MM-dd\nDateSeparator=/\nLongTime=HH:mm\nTimeSeparator=.\n", "1945-06-01",
+       {"1899-12-30 10.30", "1904-01-01 10.30"}, "2024-03-15 22.05"},
+  };
+  for (size_t s = 0; s < 2; ++s) {
+    for (const Settings& setting : settings) {
+      SCOPED_TRACE(systems[s].File + ", " + setting.Name);
+      const TRoadRun runs =
+          BothRoads(create, kFixtures + systems[s].File, 0, map + "[FILE_00_BASE_FORMATS]\n" + setting.Formats);
+      EXPECT_EQ(FailureLines(runs.Rows.Errors, "row"), failures) << runs.Rows.Output << runs.Rows.Errors;
+      EXPECT_EQ(FailureLines(runs.Bulk.Errors, "row"), failures) << runs.Bulk.Output << runs.Bulk.Errors;
+      ExpectBothTables("id, d, t, dt, ts, y, txt",
+                       std::string("1|1945-06-01|10:30:45|2024-03-15 10:30:45.250|2024-03-15 10:30:45|1945|") +
+                           setting.Date + ",2|2050-07-04|00:00:00|1945-06-01 00:00:00.000|2000-01-01 00:00:00|2050|" +
+                           setting.Time[s] + ",3|2024-02-29|23:59:59|" + systems[s].FirstDay +
+                           " 08:30:00.000|2030-01-02 03:04:05|2155|" + setting.DateTime);
+    }
+  }
+}
+
+// The date and time formats that templates store, into every date and time column and a text column
+// of a delimited file on both roads: the short date format gives the order of its numbers, the
+// separators split them, and the formats that only write texts (short and long time, long date) stop
+// no run, whatever letters they hold. A date in another form fails its row naming the form.
+TEST_F(AsWritten, StoredFormatsReadTheirTexts) {
+  const std::string create =
+      "CREATE TABLE @ (id INT PRIMARY KEY, d DATE, dt DATETIME, t TIME, y YEAR, txt VARCHAR(30))";
+  const std::string map = "[FILE_00_CSV]\nCSVDelimiter=;\n[FILE_00_MAP]\nid=1\nd=2\ndt=3\nt=4\ny=5\ntxt=6\n";
+  struct Case {
+    std::string Formats, Source, Stored, Failure;
+  };
+  const Case cases[] = {
+      {"ShortDate=M/d/yy\nDateSeparator=/\nShortTime=h:mm AMPM\nLongTime=h:mm:ss am/pm\n",
+       "1;3/15/24;3/15/24 22:05:09;22:05:09;2024;3/15/24\n2;15.03.2024;;;;\n",
+       "1|2024-03-15|2024-03-15 22:05:09|22:05:09|2024|3/15/24",
+       "line 2: Column 'd': '15.03.2024' is not a date in the form M/d/yy (ShortDate, DateSeparator)\n"},
+      {"ShortDate=dd.MM.yyyy\nDateSeparator=.\nShortTime=hh:mm\nLongTime=hh:mm:ss\n",
+       "1;15.03.2024;15.03.2024 22:05:09;22:05;24;15.03.2024\n2;2024-03-15;;;;\n",
+       "1|2024-03-15|2024-03-15 22:05:09|22:05:00|2024|15.03.2024",
+       "line 2: Column 'd': '2024-03-15' is not a date in the form dd.MM.yyyy (ShortDate, DateSeparator)\n"},
+      {"ShortDate=yyyy-MM-dd\nShortTime=HH:mm\nLongDate=mmmm yyyy\n",
+       "1;2024-03-15;2024-03-15 22:05:09;22:05:09;2024;2024-03-15\n2;;2024/03/15;;;\n",
+       "1|2024-03-15|2024-03-15 22:05:09|22:05:09|2024|2024-03-15",
+       "line 2: Column 'dt': '2024/03/15' is not a date in the form yyyy-MM-dd hh:nn:ss (ShortDate, DateSeparator, "
+       "TimeSeparator)\n"},
+      {"ShortDate=d/M/yyyy\nDateSeparator=/\nTimeSeparator=.\nLongTime=h.mm.ss\n",
+       "1;15/3/2024;15/3/2024 22.05.09;22.05.09;2024;15/3/2024\n2;;;22:05:09;;\n",
+       "1|2024-03-15|2024-03-15 22:05:09|22:05:09|2024|15/3/2024",
+       "line 2: Column 't': '22:05:09' is not a time in the form hh.nn.ss (TimeSeparator)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Formats);
+    const std::string csv = Write("formats.csv", c.Source);
+    const TRoadRun runs = BothRoads(create, csv, 3, map + "[FILE_00_BASE_FORMATS]\n" + c.Formats);
+    for (const TRun* run : {&runs.Rows, &runs.Bulk}) EXPECT_EQ(FailureLines(run->Errors), c.Failure) << run->Output;
+    ExpectBothTables("id, d, dt, t, y, txt", c.Stored);
+  }
+}

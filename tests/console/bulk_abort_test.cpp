@@ -40,3 +40,43 @@ TEST_F(Console, ABulkFileCutShortFailsItsLoad) {
     EXPECT_EQ(run.Errors, errors);
   }
 }
+
+// Records that the server skips with a warning (a CHECK constraint) fail by themselves, each named by
+// its source line, as their rows would row by row; the line the engine failed before the file and
+// the duplicate that IGNORE settles shift nothing. The other rows are stored, as many as the server
+// counted. REPLACE makes the server refuse the whole load instead.
+TEST_F(Console, BulkRecordsTheServerSkips) {
+  const std::string csv = Write("a.csv", "1,5\n2,-3\n3,abc\n4,-1\n1,9\n6,8\n");
+  const std::string table = "`" + database + "`.t";
+  const std::string skip = "CONSTRAINT `t.v` failed for `" + database + "`.`t`";
+  struct Case {
+    const char* Engine;
+    const char* Duplicates;
+    int Status;
+    std::string Errors;  // after the engine's line 3
+    std::string Stored;
+  } cases[] = {
+      {"InnoDB", "0", 5,
+       "kelvadoc: " + csv + ": line 2: " + skip + "\nkelvadoc: " + csv + ": line 4: " + skip + "\nkelvadoc: " + csv +
+           ": records 3, deleted 0, skipped 1, warnings 3\n",
+       "1:5,6:8"},
+      {"MyISAM", "0", 5,
+       "kelvadoc: " + csv + ": line 2: " + skip + "\nkelvadoc: " + csv + ": line 4: " + skip + "\nkelvadoc: " + csv +
+           ": records 3, deleted 0, skipped 1, warnings 3\n",
+       "1:5,6:8"},
+      {"InnoDB", "1", 4, "kelvadoc: " + csv + ": " + skip + "\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Engine) + " " + c.Duplicates);
+    admin->Exec("DROP TABLE IF EXISTS " + table);
+    admin->Exec("CREATE TABLE " + table + " (id INT PRIMARY KEY, v INT CHECK (v > 0)) ENGINE=" + c.Engine);
+    Write("t.itm", CsvTemplate(Connection(server.Password), database, csv, "id=1\nv=2\n",
+                               std::string("ImportKind=1\nDuplicateSolution=") + c.Duplicates + "\n"));
+    const TRun run = Run({"t.itm"});
+    EXPECT_EQ(run.Status, c.Status);
+    const std::string engineLine = "kelvadoc: " + csv + ": line 3: ";
+    ASSERT_EQ(run.Errors.rfind(engineLine, 0), 0u) << run.Errors;
+    EXPECT_EQ(run.Errors.substr(run.Errors.find('\n') + 1), c.Errors);
+    EXPECT_EQ(Rows("SELECT IFNULL(GROUP_CONCAT(id, ':', v ORDER BY id), '') FROM " + table), c.Stored);
+  }
+}

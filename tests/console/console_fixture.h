@@ -27,6 +27,21 @@ struct TRun {
   int Status = -1;
 };
 
+// The failure lines of a run's standard error whose place is a `place` ("line" of a text file, "row"
+// of a worksheet): the text from the place on ("line 4: Column ..."), one a line, in order.
+inline std::string FailureLines(const std::string& errors, const std::string& place = "line") {
+  std::string lines;
+  const std::string marker = ": " + place + " ";
+  for (size_t start = 0; start < errors.size();) {
+    size_t end = errors.find('\n', start);
+    if (end == std::string::npos) end = errors.size();
+    const std::string line = errors.substr(start, end - start);
+    if (const size_t at = line.find(marker); at != std::string::npos) lines += line.substr(at + 2) + "\n";
+    start = end + 1;
+  }
+  return lines;
+}
+
 inline std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -55,17 +55,11 @@ TEST_F(Console, AFailedFileSaysWhich) {
        "kelvadoc: none.csv: File " + dir + "/none.csv does not exist\n"},
       {"missing table", FileSections(database, "nowhere", csv, 3, map),
        "kelvadoc: " + csv + ": Table '" + database + ".nowhere' doesn't exist\n"},
-      {"missing data directory for the bulk file",
-       FileSections(database, "t", csv, 3, map + "[FILE_00_IMPORT_OPTIONS]\nImportKind=1\nTempCSV=bulk.csv\n"),
-       "kelvadoc: " + csv + ": The data directory " + home + "/.zarn/.kelvado/ does not exist; create it with: mkdir -p " +
-           home + "/.zarn/.kelvado/\n"},
       {"a reader's message", FileSections(database, "t", broken, 1, "[FILE_00_MAP]\nid=ID\n"),
        "kelvadoc: " + broken + ": .+\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::filesystem::remove_all(home + "/.zarn");
-    if (c.Name.find("data directory") == std::string::npos) std::filesystem::create_directories(home + "/.zarn/.kelvado");
     std::string source = c.Sections.substr(c.Sections.find("FileName=") + 9);
     source = source.substr(0, source.find('\n'));
     std::string table = c.Sections.find("Table=nowhere") != std::string::npos ? "nowhere" : "t";

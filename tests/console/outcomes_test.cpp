@@ -10,7 +10,8 @@
 // option file in its home) an invalid UUID would be stored as NULL with a warning, in a new row and
 // over a stored one. Each road reports and stores under it exactly what it does under the server's
 // default mode: row by row the two bad rows fail and are not in the table, and the stored UUID is
-// untouched; in bulk the server leaves the bad row out with a warning, which the run reports.
+// untouched; in bulk the server stores the new bad row's UUID as NULL with a warning, which the run
+// reports with the row's line, and IGNORE leaves the other out as a duplicate key.
 TEST_F(Console, AnInvalidValueUnderALenientSqlMode) {
   const std::string csv = Write("a.csv", "1,zzz\n2,yyy\n3,00000000-0000-0000-0000-000000000003\n");
   struct Road {
@@ -22,8 +23,9 @@ TEST_F(Console, AnInvalidValueUnderALenientSqlMode) {
       {0, "Inserted rows - 1\nError count - 2\nImport finished with errors.\n\n",
        "2:00000000-0000-0000-0000-000000000002;3:00000000-0000-0000-0000-000000000003",
        {": line 1: Incorrect uuid value: 'zzz'", ": line 2: Incorrect uuid value: 'yyy'"}},
-      {1, "", "2:00000000-0000-0000-0000-000000000002;3:00000000-0000-0000-0000-000000000003",
-       {"records 3, deleted 0, skipped 1, warnings 3", "Warning 1292: Incorrect uuid value: 'zzz'"}},
+      {1, "", "1:-;2:00000000-0000-0000-0000-000000000002;3:00000000-0000-0000-0000-000000000003",
+       {"records 3, deleted 0, skipped 1, warnings 3", "line 1: stored as the server changed it (1292: Incorrect uuid "
+        "value: 'zzz'"}},
   };
   for (const Road& road : roads) {
     TRun reference;  // under the server's default mode
@@ -41,7 +43,10 @@ TEST_F(Console, AnInvalidValueUnderALenientSqlMode) {
       EXPECT_EQ(run.Output, Connected() + "Importing file " + csv + " to " + database + ".t...\n" + road.Output);
       EXPECT_EQ(run.Status, 5);
       for (const std::string& said : road.Said) EXPECT_TRUE(Contains(run.Errors, said)) << said << "\n" << run.Errors;
-      EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(id, ':', IFNULL(u, '-')) ORDER BY id SEPARATOR ';') FROM `" + database +
+      EXPECT_FALSE(Contains(run.Errors, "line 2: stored")) << run.Errors;  // the duplicate stored nothing
+      // As text first: IFNULL of a UUID column would take '-' as a UUID, and hide the row.
+      EXPECT_EQ(Rows("SELECT GROUP_CONCAT(CONCAT(id, ':', IFNULL(CAST(u AS CHAR), '-')) ORDER BY id SEPARATOR ';') FROM `" +
+                     database +
                      "`.t"),
                 road.Stored);
       if (!lenient) reference = run;

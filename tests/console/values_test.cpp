@@ -178,8 +178,8 @@ TEST_F(Console, EveryMistakeFailsItsRowOnBothRoads) {
 }
 
 // What the server changed on its way in is reported: a bulk load whose values the server adjusted
-// (here a text that is no INET6 address, which only the server checks and stores as NULL) says so
-// and gives exit status 5; a load whose only warnings are skipped duplicates does not.
+// (here a text that is no INET6 address, which only the server checks and stores as NULL) names the
+// line and gives exit status 5; a load whose only warnings are skipped duplicates does not.
 TEST_F(Console, TheServersWarningsAfterABulkLoad) {
   const std::string db = "`" + database + "`.";
   admin->Exec("CREATE TABLE " + db + "t (id INT PRIMARY KEY, tag INET6)");
@@ -192,9 +192,9 @@ TEST_F(Console, TheServersWarningsAfterABulkLoad) {
   const Case cases[] = {
       {"a duplicate skipped", "1,::1\n2,::2\n",
        "records 2, deleted 0, skipped 1, warnings 1\n@: Warning 1062: Duplicate entry '1' for key 'PRIMARY'\n", 0},
-      {"a value the server changed", "3,bad\n",
-       "records 1, deleted 0, skipped 0, warnings 1\n@: Warning 1292: Incorrect inet6 value: 'bad' for column `" +
-           database + "`.`t`.`tag` at row 1\n",
+      {"a value the server changed", "3,::3\n4,bad\n",
+       "records 2, deleted 0, skipped 0, warnings 1\n@: line 2: stored as the server changed it (1292: Incorrect inet6 "
+       "value: 'bad' for column `" + database + "`.`t`.`tag` at row 2)\n",
        5},
   };
   for (const Case& c : cases) {
@@ -238,18 +238,6 @@ struct TRoads {
   std::string RowByRow, Bulk;
   int RowStatus = -1, BulkStatus = -1;
 };
-
-std::string FailureLines(const std::string& errors) {
-  std::string lines;
-  for (size_t start = 0; start < errors.size();) {
-    size_t end = errors.find('\n', start);
-    if (end == std::string::npos) end = errors.size();
-    const std::string line = errors.substr(start, end - start);
-    if (const size_t at = line.find(": line "); at != std::string::npos) lines += line.substr(at + 2) + "\n";
-    start = end + 1;
-  }
-  return lines;
-}
 
 }  // namespace
 

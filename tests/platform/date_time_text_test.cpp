@@ -35,6 +35,45 @@ TEST(DateTimeText, FormatsByFormatText) {
   for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.format, value), c.text) << c.format;
 }
 
+// The formats templates store, as they write a morning, an evening, midnight and noon: m after the
+// hour or before the seconds is the minute, elsewhere the month; a 12-hour marker makes the hours
+// run from 12 to 11 and is written in its own case.
+TEST(DateTimeText, StoredFormatsAsTemplatesWriteThem) {
+  SettingsScope scope;
+  FormatSettings().DateSeparator = '/';
+  FormatSettings().TimeSeparator = ':';
+  const TDateTime day = EncodeDate(2024, 3, 15);
+  const TDateTime times[] = {EncodeTime(10, 30, 45, 0), EncodeTime(22, 5, 9, 0), 0, EncodeTime(12, 0, 0, 0)};
+  struct Case {
+    const char* format;
+    const char* texts[4];  // the four times of the day
+  };
+  const Case cases[] = {
+      {"hh:mm", {"10:30", "22:05", "00:00", "12:00"}},
+      {"h:mm", {"10:30", "22:05", "0:00", "12:00"}},
+      {"HH:mm", {"10:30", "22:05", "00:00", "12:00"}},
+      {"h:mm AMPM", {"10:30 AM", "10:05 PM", "12:00 AM", "12:00 PM"}},
+      {"hh:mm:ss", {"10:30:45", "22:05:09", "00:00:00", "12:00:00"}},
+      {"h:mm:ss am/pm", {"10:30:45 am", "10:05:09 pm", "12:00:00 am", "12:00:00 pm"}},
+      {"hh:mm A/P", {"10:30 A", "10:05 P", "12:00 A", "12:00 P"}},
+      {"h.mm", {"10.30", "22.05", "0.00", "12.00"}},
+      {"h mm", {"10 30", "22 05", "0 00", "12 00"}},
+      {"mm:ss", {"30:45", "05:09", "00:00", "00:00"}},
+      {"hh:nn", {"10:30", "22:05", "00:00", "12:00"}},
+      {"M/d/yy", {"3/15/24", "3/15/24", "3/15/24", "3/15/24"}},
+      {"dd.MM.yyyy", {"15.03.2024", "15.03.2024", "15.03.2024", "15.03.2024"}},
+      {"yyyy-MM-dd", {"2024-03-15", "2024-03-15", "2024-03-15", "2024-03-15"}},
+      {"d/M/yyyy", {"15/3/2024", "15/3/2024", "15/3/2024", "15/3/2024"}},
+      {"dd.mm.yyyy hh:mm", {"15.03.2024 10:30", "15.03.2024 22:05", "15.03.2024 00:00", "15.03.2024 12:00"}},
+      {"m/d/yyyy h:m", {"3/15/2024 10:30", "3/15/2024 22:5", "3/15/2024 0:0", "3/15/2024 12:0"}},
+      {"mm'/'dd", {"03/15", "03/15", "03/15", "03/15"}},
+      {"'hh' mm", {"hh 03", "hh 03", "hh 03", "hh 03"}},  // quoted text is no hour
+      {"'Team' dd", {"Team 15", "Team 15", "Team 15", "Team 15"}},
+  };
+  for (const Case& c : cases)
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(FormatDateTime(c.format, day + times[k]), c.texts[k]) << c.format << " " << k;
+}
+
 TEST(DateTimeText, DateTimeToStrLeavesOutMidnight) {
   SettingsScope scope;
   EXPECT_EQ(DateTimeToStr(EncodeDate(2002, 12, 31)), "2002-12-31");
@@ -61,6 +100,11 @@ TEST(DateTimeText, ReadsByShortDateFormatAndSeparators) {
       {"mm/dd/yyyy", '/', "03/05/2024", true, d},
       {"dd.mm.yy", '.', "05.03.24", true, d},
       {"dd.mm.yy", '.', "05.03.99", true, EncodeDate(1999, 3, 5)},
+      {"M/d/yy", '/', "3/5/24", true, d},  // the formats templates store
+      {"dd.MM.yyyy", '.', "05.03.2024", true, d},
+      {"yyyy-MM-dd", '-', "2024-03-05", true, d},
+      {"d/M/yyyy", '/', "5/3/2024", true, d},
+      {"hh:mm dd.yy.mm", '.', "05.24.03", true, d},  // the first mm is the minutes
       {"yyyy-mm-dd", '-', "2024-03-05 14:30", true, d + t},
       {"yyyy-mm-dd", '-', "2024-03-05   14:30:00.5", true, d + t + EncodeTime(0, 0, 0, 500)},
       {"yyyy-mm-dd", '-', "14:30", true, t},
@@ -86,7 +130,8 @@ TEST(DateTimeText, ReadsByShortDateFormatAndSeparators) {
 }
 
 // The form a message shows is the one dates are read in: the format's order and widths, the
-// separator in use; a format without all three letters reads year, month, day.
+// separator in use; a format without all three letters (m as the minutes is none) reads year,
+// month, day.
 TEST(DateTimeText, TheFormDatesAreReadIn) {
   struct Case {
     const char* format;
@@ -101,6 +146,9 @@ TEST(DateTimeText, TheFormDatesAreReadIn) {
       {"d. m. yyyy", '.', "dmy", "d.m.yyyy"},
       {"TT.MM.JJJJ", '.', "m", "yyyy.mm.dd"},
       {"", '-', "", "yyyy-mm-dd"},
+      {"hh:mm", '-', "", "yyyy-mm-dd"},
+      {"h:mm am/pm", '-', "", "yyyy-mm-dd"},
+      {"hh:mm dd.MM.yy", '/', "dmy", "dd/MM/yy"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DateOrderOf(c.format), c.order) << c.format;

@@ -297,6 +297,7 @@ class TfmImportWizard : public QWidget {
   bool ImportFiles();  // answers whether the user aborted
   // Raises, naming the option and the file, when a bulk file or SQL log of the job is another file of
   // the run.
+  void RefuseWhatTemplatesRefuse() const;
   void RefuseSharedOutputs();
   // Where the run writes an SQL log of that name: a name without "/" goes into the SQL log directory.
   std::string RunSQLLogPath(const std::string& name) const;

@@ -60,6 +60,7 @@ void TfmImportWizard::BindRunHandlers(TkvImportFile& file) {
 
 void TfmImportWizard::RunImport() {
   if (progressForm_) return;  // one run at a time
+  RefuseWhatTemplatesRefuse();
   RefuseSharedOutputs();
   progressForm_ = std::make_unique<TfmImportProgress>();
   TFinally endRun([this] {
@@ -166,16 +167,25 @@ bool TfmImportWizard::ImportFiles() {
   return false;
 }
 
+// The job runs as kelvadoc would run its template, or not at all: a value that kelvadoc refuses (a
+// short date format without its day, month or year, equal separators) stops the wizard with the same
+// message, before it saves or runs the job.
+void TfmImportWizard::RefuseWhatTemplatesRefuse() const {
+  if (const std::string refusal = TemplateReadRefusal(Files()); !refusal.empty()) throw Exception(refusal);
+}
+
 // A bulk file or SQL log that is a source file (or a memo file, or the other kind of output) would
-// empty, overwrite or delete it: the run does not begin.
+// empty, overwrite or delete it, and a bulk file that cannot be made would fail its file after the
+// scripts ran: the run does not begin.
 void TfmImportWizard::RefuseSharedOutputs() {
-  const std::optional<TOutputClash> clash =
-      FindOutputClash(Files(), "", [this](const std::string& name) { return RunSQLLogPath(name); });
-  if (!clash) return;
-  const std::string& source = Files().GetItem(clash->FileIndex).Importer().FileName();
-  throw Exception(Format("The %s %s of %s is %s: it must be a file of its own",
-                         clash->Key == "TempCSV" ? "temporary CSV file" : "SQL log file", clash->Value.c_str(),
-                         source.c_str(), clash->Other.c_str()));
+  if (const std::optional<TOutputClash> clash =
+          FindOutputClash(Files(), "", [this](const std::string& name) { return RunSQLLogPath(name); })) {
+    const std::string& source = Files().GetItem(clash->FileIndex).Importer().FileName();
+    throw Exception(Format("The %s %s of %s is %s: it must be a file of its own",
+                           clash->Key == "TempCSV" ? "temporary CSV file" : "SQL log file", clash->Value.c_str(),
+                           source.c_str(), clash->Other.c_str()));
+  }
+  if (const std::optional<TBulkFileRefusal> refusal = FindBulkFileRefusal(Files())) throw Exception(refusal->Message);
 }
 
 std::string TfmImportWizard::RunSQLLogPath(const std::string& name) const {
@@ -231,7 +241,13 @@ bool TfmImportWizard::ImportInBulk(TkvImportFile& file) {
     return true;
   }
   progress.AddLog(LoadCounts(report), lkPlain, false);
-  for (const TServerWarning& warning : report.FirstWarnings) progress.AddLog(LoadWarning(warning), lkError, false);
+  if (report.RowWarnings)
+    for (const TBulkRowWarning& row : *report.RowWarnings)
+      if (row.Skipped) {
+        progress.DoProgress(ipRowError, 1);
+        progress.AddLog("Error - " + RowWarningLine(row), lkError, true);
+      }
+  for (const std::string& line : LoadWarningLines(report)) progress.AddLog(line, lkError, false);
   return false;
 }
 

@@ -52,6 +52,7 @@ void TfmImportWizard::BuildTemplateDialogs() {
 
 void TfmImportWizard::SaveTemplateFile(const std::string& fileName) {
   if (Trim(fileName).empty()) return;
+  RefuseWhatTemplatesRefuse();
   TIniFile ini(fileName);
   EraseAllSections(ini);
   ini.WriteString(ConnectionSection, "Host", prefs_->Remote ? prefs_->Host : "localhost");
@@ -70,6 +71,14 @@ void TfmImportWizard::LoadTemplateFile(const std::string& fileName) {
   if (Trim(fileName).empty() || !FileExists(fileName)) return;
   TIniFile ini(fileName);
   if (!ini.Loaded()) throw EFOpenError(Format("Cannot open file %s: %s", fileName.c_str(), ini.LoadError().c_str()));
+  {
+    // Read whole once before the job changes: a template that fails to read leaves the job, the
+    // connection and the steps as they were, and its message says why.
+    TkvImportDatabases databases;
+    TkvImportFiles files;
+    files.Databases = &databases;
+    files.ReadTemplate(ini);
+  }
   // The template alone makes the job: no file, database entry or script of the last job stays.
   ClearJob();
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 #include "import/jobs/bulk_load.h"
+#include "import/jobs/bulk_load_rows.h"
 #include "import/jobs/server_operations.h"
 #include "tests/import/jobs/temp_dir.h"
 #include "tests/mysql/driver/server_fixture.h"
@@ -111,4 +113,18 @@ TEST_F(BulkLoad, AWriterPausingLongerThanTheServersReadTimeoutStillLoadsEveryRow
   };
   EXPECT_EQ(RunBulkLoad(file, hooks).Records, kRows);
   EXPECT_EQ(Count(), std::to_string(kRows));
+}
+
+// A record's place in the source: records follow lines one by one, until a row the engine failed, a
+// row over several lines or another kind of place shifts them.
+TEST(BulkRecordPlaces, EachRecordFindsItsPlace) {
+  TBulkRecordPlaces places;
+  const TRowPlace added[] = {{rpLine, 2}, {rpLine, 3}, {rpLine, 5}, {rpLine, 6}, {rpLine, 9}, {rpRecord, 10}};
+  for (size_t i = 0; i < std::size(added); ++i) places.Add(static_cast<int64_t>(i) + 1, added[i]);
+  for (size_t i = 0; i < std::size(added); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(places.Of(static_cast<int64_t>(i) + 1).Text(), added[i].Text());
+  }
+  EXPECT_EQ(places.Of(0).Text(), "");
+  EXPECT_EQ(TBulkRecordPlaces().Of(1).Text(), "");
 }

@@ -1,6 +1,6 @@
 // Template load and save and the scripts page against the test server: the saved file line by line
 // and its mode, a hand-written template loaded from the welcome page, the recent list, a failing
-// load, reopen, the command-line template, the job's database entries replaced by a load or a new
+// load that leaves the job as it was, reopen, the command-line template, the job's database entries replaced by a load or a new
 // files step, saving right after a load, and the scripts of each database with their files.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,18 +172,47 @@ class TemplatesTest : public TFilesStepTest {
     QCOMPARE(form.Files().Count(), 2);
   }
 
-  void unknownImportTypeEndsTheLoad() {
-    const std::string file = case_.Home->Path + "/bad.itm";
-    Write(file, "[FILE_00]\nDatabase=kv_files_a\nTable=items\nFileName=/x.csv\nImportType=3\n\n"
-                "[FILE_01]\nDatabase=kv_files_a\nTable=items\nFileName=/y.csv\nImportType=7\n");
+  // A template that fails to read, after a file whose mode and key columns it read, leaves the job as it
+  // was before the load (files, databases, import mode, key columns, connection); the message says
+  // why, and the name does not enter the recent list.
+  void failingLoadLeavesTheJobAsItWas() {
+    const std::string good = HandWritten("good.itm");
     TfmImportWizard form;
     form.show();
-    QString failure;
-    LoadThroughDialog(form, file, &failure);
-    QVERIFY2(failure.contains("Unknown import type"), qPrintable(failure));
-    QVERIFY(!form.TemplateLoaded);
-    QCOMPARE(form.Prefs().Templates.Count(), 0);
-    QCOMPARE(form.Files().Count(), 1);  // what was read before stays
+    LoadThroughDialog(form, good);
+    TQImport& first = form.Files().GetItem(0).Importer();
+    first.ImportMode = qimUpdate;
+    first.SetKeyColumns({"id"});
+    const QStringList files = JobFiles(form), databases = JobDatabases(form);
+    const QString host = form.edHost->currentText(), login = form.edLogin->text();
+    struct Case {
+      std::string Second;  // the second file's sections
+      QString Message;
+    };
+    const Case cases[] = {
+        {"[FILE_01]\nDatabase=kv_files_a\nTable=items\nFileName=/y.csv\nImportType=7\n",
+         "Unknown import type \"7\" in section FILE_01, key ImportType"},
+        {"[FILE_01]\nDatabase=kv_files_a\nTable=items\nFileName=/y.csv\nImportType=3\n"
+         "[FILE_01_BASE_FORMATS]\nShortDate=TT.MM.JJJJ\n",
+         "Date format that lacks d, m or y \"TT.MM.JJJJ\" in section FILE_01_BASE_FORMATS, key ShortDate"},
+    };
+    for (const Case& c : cases) {
+      const std::string file = case_.Home->Path + "/bad.itm";
+      Write(file, "[CONNECTION]\nHost=elsewhere\nLogin=other\n[FILE_00]\nDatabase=kv_files_b\nTable=t\n"
+                  "FileName=/x.csv\nImportType=3\n[FILE_00_IMPORT_OPTIONS]\nImportMode=2\n"
+                  "[FILE_00_KEY_COLUMNS]\nItem_0=a\n" + c.Second);
+      QString failure;
+      LoadThroughDialog(form, file, &failure);
+      QCOMPARE(failure, c.Message);
+      QCOMPARE(JobFiles(form), files);
+      QCOMPARE(JobDatabases(form), databases);
+      QCOMPARE(&form.Files().GetItem(0).Importer(), &first);
+      QCOMPARE(first.ImportMode, qimUpdate);
+      QCOMPARE(first.KeyColumns(), TStringList{"id"});
+      QCOMPARE(form.edHost->currentText(), host);
+      QCOMPARE(form.edLogin->text(), login);
+      QCOMPARE(form.Prefs().Templates.Lines(), TStringList{good});
+    }
   }
 
   // A Windows-1252 template that names a file by its Latin-1 bytes is loaded with those bytes and not

@@ -1,6 +1,7 @@
 // A job built in the wizard, saved as a template and run by the built kelvadoc: a file of each type,
 // an update-or-insert mode with a key column, a field format, a bulk load, skipped lines and scripts
-// of two databases give the expected table contents.
+// of two databases give the expected table contents; what kelvadoc refuses the wizard neither saves
+// nor runs, with kelvadoc's message.
 #include <QProcess>
 #include <QTreeWidget>
 
@@ -8,6 +9,8 @@
 #include "platform/field.h"
 #include "tests/wizard/main_form/files_step_test_base.h"
 #include "tests/wizard/wizard_test_main.h"
+#include "platform/ini_file.h"
+#include "wizard/options/base_formats_page.h"
 #include "wizard/options/csv_map_page.h"
 #include "wizard/options/data_formats_page.h"
 #include "wizard/options/import_mode_page.h"
@@ -98,6 +101,59 @@ class WizardToConsoleTest : public TFilesStepTest {
              QStringList({"1|Müller|ZÜRICH", "2|Øre|ΑΘΉΝΑ", "3|Jöns|TŌKYŌ"}));
     // Auto fill gives the fields the sheet's columns from A on; the sheet uses B2 to D6.
     QCOMPARE(Rows(DatabaseB, "SELECT a, b, c FROM cells"), QStringList({"|B2|C2", "|B3|C3", "|B4|C4", "|B5|C5", "|B6|C6"}));
+  }
+
+  // A format that kelvadoc refuses stops the wizard's save and run with kelvadoc's own message: no
+  // template is written, no script runs. The formats that only write texts pass in both.
+  void whatKelvadocRefusesIsNeitherSavedNorRun() {
+    auto form = WizardOnStep2();
+    form->Prefs().RemindToDefineKeys = false;
+    Answer({ChooseFiles(case_.Sources->Folder, {"second.csv"}), ChooseTable(DatabaseA, "items")});
+    form->actAddFile->trigger();
+    form->lstFiles->setCurrentRow(0);
+    auto* formats = static_cast<TBaseFormatsPage*>(form->frImportOptions->tshBaseFormats);
+    formats->edtShortTimeFormat->setText("hh:mm");
+    formats->edtLongTimeFormat->setText("h:mm:ss am/pm");
+    formats->edtLongDateFormat->setText("mmmm yyyy");
+    formats->edtShortDateFormat->setText("TT.MM.JJJJ");
+    QCOMPARE(form->Files().GetItem(0).Importer().Formats().ShortDateFormat, std::string("TT.MM.JJJJ"));
+    form->Databases().GetItem(0).SetBeforeScript({"CREATE TABLE refused_ran (i INT)"});
+
+    // What kelvadoc says of the job as a template holds it.
+    const std::string unchecked = case_.Home->Path + "/unchecked.itm";
+    {
+      TIniFile ini(unchecked);
+      form->Files().WriteTemplate(ini);
+      ini.UpdateFile();
+    }
+    QProcess console;
+    console.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    console.start(KV_KELVADOC, {QString::fromStdString(unchecked)});
+    QVERIFY(console.waitForFinished(60000));
+    QCOMPARE(console.exitCode(), 1);
+    const QString said = console.readAllStandardError();
+    const QString expected =
+        "Date format that lacks d, m or y \"TT.MM.JJJJ\" in section FILE_00_BASE_FORMATS, key ShortDate";
+    QVERIFY2(said.contains(expected), qPrintable(said));
+
+    QString message;
+    Answer({ChooseFiles(case_.Home->Path, {"refused.itm"}), ReadMessage(message)});
+    form->actSaveTemplate->trigger();
+    QTRY_VERIFY(!message.isEmpty());
+    QCOMPARE(message, expected);
+    QVERIFY(!std::filesystem::exists(case_.Home->Path + "/refused.itm"));
+
+    message.clear();
+    Answer({ReadMessage(message)});
+    form->SetStep(4);
+    form->frBottom->btnNext->click();
+    QTRY_VERIFY(!message.isEmpty());
+    QCOMPARE(message, expected);
+    QVERIFY(Rows(DatabaseA, "SHOW TABLES LIKE 'refused_ran'").isEmpty());
+
+    formats->edtShortDateFormat->setText("dd.mm.yyyy");
+    form->SaveTemplateFile(case_.Home->Path + "/accepted.itm");
+    QVERIFY(std::filesystem::exists(case_.Home->Path + "/accepted.itm"));
   }
 };
 

@@ -7,7 +7,7 @@
 #include "platform/string_utils.h"
 #include "platform/text_encoding.h"
 
-bool ParseIniInteger(std::string_view text, int& result) {
+bool ParseIniInteger(std::string_view text, int64_t& result) {
   bool negative = false;
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
     negative = text[0] == '-';
@@ -19,11 +19,18 @@ bool ParseIniInteger(std::string_view text, int& result) {
     text.remove_prefix(2);
   }
   if (text.empty()) return false;
-  long long value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  uint64_t magnitude = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
   if (error != std::errc() || end != text.data() + text.size()) return false;
-  if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) return false;
+  const uint64_t limit = negative ? uint64_t{1} << 63 : INT64_MAX;
+  if (magnitude > limit) return false;
+  result = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
+bool ParseIniInteger(std::string_view text, int& result) {
+  int64_t value = 0;
+  if (!ParseIniInteger(text, value) || value < INT32_MIN || value > INT32_MAX) return false;
   result = static_cast<int>(value);
   return true;
 }

@@ -9,6 +9,7 @@
 // empty lines and lines starting with ";" are dropped and the blanks around the first "=" go.
 // Section and key names are compared with regard to case. Booleans are written "1" and "0" and read
 // as integers; integers are read as decimal or "0x" hexadecimal.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,8 @@
 #include "platform/string_list.h"
 
 // An integer in the INI text form: decimal, or hexadecimal after "0x"/"0X", with an optional sign;
-// false when the text is not one whole number that fits an int.
+// false when the text is not one whole number that fits the result.
+bool ParseIniInteger(std::string_view text, int64_t& result);
 bool ParseIniInteger(std::string_view text, int& result);
 
 class TIniFile {

@@ -33,11 +33,9 @@ bool TextToCodePoint(std::string_view text, char32_t fallback, char32_t& c) {
 
 std::string CharToText(char c) { return CodePointToText(static_cast<unsigned char>(c)); }
 
-char TextToChar(std::string_view text, char fallback) {
-  if (text.empty()) return fallback;
-  if (text.size() == 1) return text[0];
-  if (text[0] != '#') return fallback;
-  int64_t code;
-  if (!TryStrToInt64(text.substr(1), code)) return '\0';
-  return static_cast<char>(static_cast<unsigned char>(code & 0xFF));
+bool TextToChar(std::string_view text, char fallback, char& c) {
+  char32_t code;
+  if (!TextToCodePoint(text, static_cast<unsigned char>(fallback), code) || code > 127) return false;
+  c = static_cast<char>(code);
+  return true;
 }

@@ -13,6 +13,6 @@ std::string CodePointToText(char32_t c);
 bool TextToCodePoint(std::string_view text, char32_t fallback, char32_t& c);
 // The text form of an 8-bit character (the separators of numbers and dates): CodePointToText.
 std::string CharToText(char c);
-// The reverse for an 8-bit character: "" gives `fallback`, one byte itself, "#" and a number the
-// character of the number's low eight bits ("#" and no number: #0), any other text `fallback`.
-char TextToChar(std::string_view text, char fallback);
+// The reverse for a separator, which is an ASCII character: TextToCodePoint, and false also for a
+// character beyond ASCII (which `c` could not stand for in a UTF-8 text).
+bool TextToChar(std::string_view text, char fallback, char& c);

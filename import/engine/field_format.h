@@ -1,6 +1,7 @@
 #pragma once
 // Per-field formats of an import: generated numbers, null, default and constant values,
 // replacements, quotation and character case of one destination field's values.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <deque>
@@ -13,8 +14,8 @@ enum TQImportCharSet { icsNone, icsAnsi, icsOem };
 
 struct TQImportFieldFormat {
   std::string FieldName;    // matched without regard to case
-  int GeneratorValue = 0;   // start of the generated sequence
-  int GeneratorStep = 0;    // 0: no generator
+  int64_t GeneratorValue = 0;  // start of the generated sequence
+  int64_t GeneratorStep = 0;   // 0: no generator
   std::string ConstantValue;  // replaces every value; "''" stands for the empty text
   std::string NullValue;      // the value that counts as null; "''" stands for the empty text
   std::string DefaultValue;   // replaces a null value

@@ -1,15 +1,11 @@
 #include "import/engine/field_format_ini.h"
 
-#include <climits>
-
 #include "import/engine/ini_checked.h"
 
 void ReadFieldFormat(const TIniFile& ini, const std::string& section, const TQuotationKeys& keys,
                      TQImportFieldFormat& format) {
-  format.GeneratorValue = ReadIntegerInRange(ini, section, "GeneratorValue", format.GeneratorValue, INT_MIN,
-                                             INT_MAX, "Bad generator value");
-  format.GeneratorStep = ReadIntegerInRange(ini, section, "GeneratorStep", format.GeneratorStep, INT_MIN, INT_MAX,
-                                            "Bad generator step");
+  format.GeneratorValue = ReadInt64(ini, section, "GeneratorValue", format.GeneratorValue, "Bad generator value");
+  format.GeneratorStep = ReadInt64(ini, section, "GeneratorStep", format.GeneratorStep, "Bad generator step");
   format.ConstantValue = ini.ReadString(section, "ConstantValue", format.ConstantValue);
   format.NullValue = ini.ReadString(section, "NullValue", format.NullValue);
   format.DefaultValue = ini.ReadString(section, "DefaultValue", format.DefaultValue);
@@ -29,8 +25,8 @@ TQuotationAction ReadQuotationAction(const TIniFile& ini, const std::string& sec
 
 void WriteFieldFormat(TIniFile& ini, const std::string& section, const TQuotationKeys& keys,
                       const TQImportFieldFormat& format) {
-  ini.WriteInteger(section, "GeneratorValue", format.GeneratorValue);
-  ini.WriteInteger(section, "GeneratorStep", format.GeneratorStep);
+  ini.WriteString(section, "GeneratorValue", std::to_string(format.GeneratorValue));
+  ini.WriteString(section, "GeneratorStep", std::to_string(format.GeneratorStep));
   ini.WriteString(section, "ConstantValue", format.ConstantValue);
   ini.WriteString(section, "NullValue", format.NullValue);
   ini.WriteString(section, "DefaultValue", format.DefaultValue);

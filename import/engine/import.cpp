@@ -144,6 +144,18 @@ void TQImport::PrepareImport() {
   if (ErrorLog && !ErrorLogFileName.empty()) OpenErrorLog();
 }
 
+std::vector<std::string> TQImport::StreamColumnNames() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < map_.Count(); ++i) names.emplace_back(Trim(map_.Names(i)));
+  for (int i = 0; i < fieldFormats_.Count(); ++i) {
+    const TDestinationColumn* column = FindColumn(destinationColumns_, Trim(fieldFormats_[i].FieldName));
+    if (column != nullptr &&
+        std::none_of(names.begin(), names.end(), [column](const std::string& name) { return SameText(name, column->Name); }))
+      names.push_back(column->Name);
+  }
+  return names;
+}
+
 // One column per map line (when the destination has its field; in stream mode always), then one
 // per field format whose field has none yet and is in the destination; then the generators. Every
 // per-column lookup of the run is resolved here once.
@@ -153,25 +165,25 @@ void TQImport::BuildRowBuffer() {
   plans_.clear();
   formattedColumns_.clear();
   rowCharsets_.clear();
-  for (int i = 0; i < map_.Count(); ++i) {
-    std::string name(Trim(map_.Names(i)));
-    if (streamMode_) {
+  if (streamMode_) {
+    for (const std::string& name : StreamColumnNames()) {
       row_.Add(name, -1);
       const int line = columnCharsets_.IndexOfName(name);
       rowCharsets_.push_back(line < 0 ? nullptr : std::make_unique<TColumnCharset>(columnCharsets_.ValueFromIndex(line)));
-    } else if (int index = DestinationColumnIndex(name); index >= 0) {
-      row_.Add(name, index);
     }
-  }
-  if (std::none_of(rowCharsets_.begin(), rowCharsets_.end(), [](const auto& charset) { return charset != nullptr; }))
-    rowCharsets_.clear();  // no column's character set to check
-  if (!streamMode_) {
+  } else {
+    for (int i = 0; i < map_.Count(); ++i) {
+      std::string name(Trim(map_.Names(i)));
+      if (int index = DestinationColumnIndex(name); index >= 0) row_.Add(name, index);
+    }
     for (int i = 0; i < fieldFormats_.Count(); ++i) {
       const std::string& name = fieldFormats_[i].FieldName;
       const int index = DestinationColumnIndex(Trim(name));
       if (row_.ColByName(Trim(name)) == nullptr && index >= 0) row_.Add(name, index);
     }
   }
+  if (std::none_of(rowCharsets_.begin(), rowCharsets_.end(), [](const auto& charset) { return charset != nullptr; }))
+    rowCharsets_.clear();  // no column's character set to check
   for (int i = 0; i < fieldFormats_.Count(); ++i) {
     const TQImportFieldFormat& format = fieldFormats_[i];
     if (format.GeneratorStep != 0 && row_.ColByName(Trim(format.FieldName)) != nullptr)

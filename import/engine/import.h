@@ -117,9 +117,13 @@ class TQImport : public TComponent {
   // fails is reported (OnImportError) and the run goes on, unless its failure ended the destination's
   // transaction (ETransactionEnded): that one ends the run after the row is reported.
   bool Execute();
-  // A run that writes every row as one line of delimited text into `stream` (borrowed). A failed
-  // write ends the run with its exception.
+  // A run that writes every row as one line of delimited text into `stream` (borrowed), its values
+  // in the order of StreamColumnNames. A failed write ends the run with its exception.
   void ExecuteToStream(TStream* stream, char delimiter, char quote);
+  // The columns of every line that ExecuteToStream writes: the map's destination fields in map order,
+  // then each described destination column that only a field format fills (a constant, a counter),
+  // named as the server describes it.
+  std::vector<std::string> StreamColumnNames() const;
   // The component's own settings file; each source class adds a section.
   virtual void LoadSettings(TIniFile& ini);
   virtual void SaveSettings(TIniFile& ini) const;

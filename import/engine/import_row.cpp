@@ -65,7 +65,7 @@ void TQImportRow::SetValue(std::string_view name, std::string_view value, bool a
 }
 
 int64_t TQImportGenerator::Next() {
-  // Counts in 64 bits: a 32-bit start and step pass the 32-bit range long before this one ends.
+  // Counts in 64 bits; a counter that would pass their range fails rather than wraps.
   int64_t next;
   if (__builtin_add_overflow(Value, Step, &next))
     throw EQImportError("The counter of column " + Name + " passes the range of 64-bit integers");
@@ -73,7 +73,7 @@ int64_t TQImportGenerator::Next() {
   return Value;
 }
 
-TQImportGenerator& TQImportGenerators::Add(std::string_view name, int start, int step) {
+TQImportGenerator& TQImportGenerators::Add(std::string_view name, int64_t start, int64_t step) {
   auto generator = std::make_unique<TQImportGenerator>();
   generator->Name = std::string(Trim(name));
   generator->Value = start;

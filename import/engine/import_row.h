@@ -84,7 +84,7 @@ class TQImportGenerators {
  public:
   int Count() const { return static_cast<int>(generators_.size()); }
   TQImportGenerator& operator[](int index) { return *generators_.at(index); }
-  TQImportGenerator& Add(std::string_view name, int start, int step);
+  TQImportGenerator& Add(std::string_view name, int64_t start, int64_t step);
   TQImportGenerator* Find(std::string_view name);  // trimmed, case-insensitive, first match
   void Delete(int index);
   void Clear() { generators_.clear(); }

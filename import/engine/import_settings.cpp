@@ -1,4 +1,5 @@
 // The import component's own settings file.
+#include "import/engine/char_text.h"
 #include "import/engine/field_format_ini.h"
 #include "import/engine/import.h"
 #include "import/engine/ini_checked.h"
@@ -17,11 +18,6 @@ void ReadWords(const TIniFile& ini, const char* section, TStringList& words) {
   ini.ReadSection(section, words);
 }
 
-char ReadSeparator(const TIniFile& ini, const char* key, char current) {
-  std::string text = ini.ReadString("BASE_FORMATS", key, std::string(1, current));
-  return text.empty() ? current : text[0];
-}
-
 constexpr TQuotationKeys QuotationKeys = {"LeftQuotation", "RightQuotation"};
 
 }  // namespace
@@ -30,8 +26,8 @@ void TQImport::SaveSettings(TIniFile& ini) const {
   ini.WriteString("BASE", "FileName", fileName_);
   ini.EraseSection("MAP");
   for (int i = 0; i < map_.Count(); ++i) ini.WriteString("MAP", map_.Names(i), map_.ValueFromIndex(i));
-  ini.WriteString("BASE_FORMATS", "DecimalSeparator", std::string(1, formats_.DecimalSeparator));
-  ini.WriteString("BASE_FORMATS", "ThousandSeparator", std::string(1, formats_.ThousandSeparator));
+  ini.WriteString("BASE_FORMATS", "DecimalSeparator", CharToText(formats_.DecimalSeparator));
+  ini.WriteString("BASE_FORMATS", "ThousandSeparator", CharToText(formats_.ThousandSeparator));
   ini.WriteString("BASE_FORMATS", "ShortDateFormat", formats_.ShortDateFormat);
   ini.WriteString("BASE_FORMATS", "LongDateFormat", formats_.LongDateFormat);
   ini.WriteString("BASE_FORMATS", "ShortTimeFormat", formats_.ShortTimeFormat);
@@ -64,8 +60,10 @@ void TQImport::LoadSettings(TIniFile& ini) {
   TStringList mapLines;
   ini.ReadSectionValues("MAP", mapLines);
   map_ = mapLines;
-  formats_.DecimalSeparator = ReadSeparator(ini, "DecimalSeparator", formats_.DecimalSeparator);
-  formats_.ThousandSeparator = ReadSeparator(ini, "ThousandSeparator", formats_.ThousandSeparator);
+  formats_.DecimalSeparator =
+      ReadSeparator(ini, "BASE_FORMATS", "DecimalSeparator", formats_.DecimalSeparator, formats_.DecimalSeparator);
+  formats_.ThousandSeparator =
+      ReadSeparator(ini, "BASE_FORMATS", "ThousandSeparator", formats_.ThousandSeparator, formats_.ThousandSeparator);
   formats_.ShortDateFormat = ini.ReadString("BASE_FORMATS", "ShortDateFormat", formats_.ShortDateFormat);
   formats_.LongDateFormat = ini.ReadString("BASE_FORMATS", "LongDateFormat", formats_.LongDateFormat);
   formats_.ShortTimeFormat = ini.ReadString("BASE_FORMATS", "ShortTimeFormat", formats_.ShortTimeFormat);

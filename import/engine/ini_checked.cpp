@@ -14,11 +14,26 @@ int ReadIntegerInRange(const TIniFile& ini, const std::string& section, const ch
   return value;
 }
 
+int64_t ReadInt64(const TIniFile& ini, const std::string& section, const char* key, int64_t def, const char* what) {
+  if (!ini.ValueExists(section, key)) return def;
+  std::string text = ini.ReadString(section, key, "");
+  int64_t value = 0;
+  if (!ParseIniInteger(text, value)) throw Exception(BadValueMessage(what, text, section, key));
+  return value;
+}
+
 char32_t ReadCodePoint(const TIniFile& ini, const std::string& section, const char* key, const char* def,
                        char32_t fallback, const char* what) {
   const std::string text = ini.ReadString(section, key, def);
   char32_t c;
   if (!TextToCodePoint(text, fallback, c)) throw Exception(BadValueMessage(what, text, section, key));
+  return c;
+}
+
+char ReadSeparator(const TIniFile& ini, const std::string& section, const char* key, char current, char fallback) {
+  const std::string text = ini.ReadString(section, key, CharToText(current));
+  char c;
+  if (!TextToChar(text, fallback, c)) throw Exception(BadValueMessage("Bad separator", text, section, key));
   return c;
 }
 

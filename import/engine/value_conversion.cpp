@@ -127,16 +127,18 @@ TConversion ConvertBit(const TDestinationColumn& column, std::string_view text, 
   return TConversion::Value;
 }
 
-// The number text as the run writes numbers. Where the text holds no decimal separator, its first
-// "." is the decimal point when `pointDecimals` (a number written with "." in a file of ","
-// decimals) or when "." is no thousand separator; then the thousand separators, each between
-// groups of three digits, are taken out.
-bool ReadNumber(std::string_view text, const TQImportFormats& formats, bool pointDecimals, TDecimalNumber& number) {
+// The number text as the run writes numbers: one text is one number in every column. A text
+// without the decimal separator has its "." read as thousand separators where "." is the thousand
+// separator and they stand between groups of three digits ("1.500", "12.000.000"); otherwise its
+// first "." is the decimal point ("1.5", "1.50", and any "." under another thousand separator). Then
+// the thousand separators, each between groups of three digits, are taken out.
+bool ReadNumber(std::string_view text, const TQImportFormats& formats, TDecimalNumber& number) {
   const char decimal = formats.DecimalSeparator, thousand = formats.ThousandSeparator;
   std::string prepared(text);
-  if (decimal != '.' && prepared.find(decimal) == std::string::npos && (pointDecimals || thousand != '.')) {
+  if (decimal != '.' && prepared.find(decimal) == std::string::npos) {
     const size_t point = prepared.find('.');
-    if (point != std::string::npos) prepared[point] = decimal;
+    if (point != std::string::npos && !(thousand == '.' && RemoveThousandSeparators(prepared, thousand, decimal)))
+      prepared[point] = decimal;
   }
   return RemoveThousandSeparators(prepared, thousand, decimal) && TryParseDecimal(prepared, decimal, number);
 }
@@ -154,7 +156,7 @@ TLogical LogicalOf(std::string_view text) {
 }
 
 TConversion ConvertInteger(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
-                           bool logicalLetters, std::string& out, std::string_view& result) {
+                           std::string& out, std::string_view& result) {
   int64_t value;
   if (IsPlainInteger(text, value)) {
     if (!InRange(column, value)) return Fail(out, result, text, " is out of the column's range");
@@ -163,12 +165,9 @@ TConversion ConvertInteger(const TDestinationColumn& column, std::string_view te
   }
   TDecimalNumber number;
   uint64_t unsignedValue;
-  if (!ReadNumber(text, formats, false, number)) {
-    const TLogical logical = logicalLetters ? LogicalOf(text) : TLogical::None;
+  if (!ReadNumber(text, formats, number)) {
     if (formats.BooleanTrue.IndexOf(text) >= 0) value = 1;
     else if (formats.BooleanFalse.IndexOf(text) >= 0) value = 0;
-    else if (logical == TLogical::Unknown) return TConversion::Null;
-    else if (logical != TLogical::None) value = logical == TLogical::True;
     else return Fail(out, result, text, " is not a number");
     if (!InRange(column, value)) return Fail(out, result, text, " is out of the column's range");
     out = std::to_string(value);
@@ -220,7 +219,7 @@ TConversion ConvertYear(std::string_view text, const TQImportFormats& formats, s
                         std::string_view& result) {
   TDecimalNumber number;
   int64_t year;
-  if (!ReadNumber(text, formats, false, number)) return Fail(out, result, text, " is not a number");
+  if (!ReadNumber(text, formats, number)) return Fail(out, result, text, " is not a number");
   if (!TruncateToInt64(number, year) || year < 0 || (year > 99 && year < 1901) || year > 2155)
     return Fail(out, result, text, " is outside the YEAR range 1901 to 2155");
   if (year > 0 && year < 70) year += 2000;
@@ -234,7 +233,7 @@ TConversion ConvertYear(std::string_view text, const TQImportFormats& formats, s
 TConversion ConvertDecimal(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
                            std::string& out, std::string_view& result) {
   TDecimalNumber number;
-  if (!ReadNumber(text, formats, true, number)) return Fail(out, result, text, " is not a number");
+  if (!ReadNumber(text, formats, number)) return Fail(out, result, text, " is not a number");
   if (number.Negative && column.Minimum == 0) return Fail(out, result, text, " is out of the column's range");
   if (column.Scale < 0) {
     out = DecimalToPlainText(number);
@@ -251,7 +250,7 @@ TConversion ConvertDecimal(const TDestinationColumn& column, std::string_view te
 TConversion ConvertFloat(const TDestinationColumn& column, std::string_view text, const TQImportFormats& formats,
                          std::string& out, std::string_view& result) {
   TDecimalNumber number;
-  if (!ReadNumber(text, formats, true, number)) return Fail(out, result, text, " is not a number");
+  if (!ReadNumber(text, formats, number)) return Fail(out, result, text, " is not a number");
   double value;
   bool fits = TryDecimalToDouble(number, value) && !(number.Negative && column.Minimum == 0 && value != 0) &&
               !(column.SinglePrecision && std::fabs(value) > FLT_MAX);
@@ -462,8 +461,17 @@ TConversion TValueConverter::ConvertOtherwise(const TDestinationColumn& column, 
       break;
   }
   if (trimmed.empty()) return TConversion::Null;
+  if (col.LogicalLetters && (IsNumberKind(column.Kind) || column.Kind == TColumnKind::Bit)) {
+    // A DBF logical is a number: 1 or 0, and NULL for "?".
+    switch (LogicalOf(trimmed)) {
+      case TLogical::True: trimmed = "1"; break;
+      case TLogical::False: trimmed = "0"; break;
+      case TLogical::Unknown: return TConversion::Null;
+      case TLogical::None: break;
+    }
+  }
   switch (column.Kind) {
-    case TColumnKind::Integer: return ConvertInteger(column, trimmed, formats_, col.LogicalLetters, out, result);
+    case TColumnKind::Integer: return ConvertInteger(column, trimmed, formats_, out, result);
     case TColumnKind::Decimal: return ConvertDecimal(column, trimmed, formats_, out, result);
     case TColumnKind::Float: return ConvertFloat(column, trimmed, formats_, out, result);
     case TColumnKind::Bit: return ConvertBit(column, trimmed, out, result);

@@ -5,11 +5,14 @@
 // that says why. Nothing is cut or clamped: a value that does not fit its column fails.
 //
 // Numbers: a thousand separator stands only between groups of three digits of the integer part;
-// where the text holds no decimal separator, a "." is the decimal point in a float or DECIMAL column
-// and wherever "." is no thousand separator. Integers are cut toward zero, DECIMAL values rounded to
-// the column's decimals. An integer column also takes the run's true and false words (1 and 0).
+// where the text holds no decimal separator, its first "." is the decimal point unless "." is the
+// thousand separator and stands between such groups ("1.500" is 1500 and "1.5" is 1.5 under "."
+// thousands), alike in every number column. Integers are cut toward zero, DECIMAL values rounded to
+// the column's decimals. An integer column also takes the run's true and false words (1 and 0); every
+// number, BIT and boolean column a DBF logical's letters (1, 0, NULL for "?").
 // Dates are read by the run's short date format, date and time separators, a worksheet's date cell
-// by its value (TQImportCol::CellDate); fractions of a second go to the server as written. Each column type's own limits are checked: lengths (TEXT in bytes),
+// by its value (TQImportCol::CellDate); fractions of a second go to the server as written. Each
+// column type's own limits are checked: lengths (TEXT in bytes),
 // ranges (YEAR, TIMESTAMP, TIME, BIT's width), ENUM and SET members, JSON. An empty value, and a null
 // word, of a number, date or time column is NULL; a text column takes an empty value as it stands
 // and a null word as NULL.

@@ -63,7 +63,8 @@ int64_t UndoPartialLoad(const std::string& table, const std::optional<int64_t>& 
 }  // namespace
 
 std::string LoadDataStatement(const std::string& path, unsigned char duplicateSolution, const std::string& table,
-                              const TStringList& map, const std::string& charset, const TDestinationColumns& columns) {
+                              const std::vector<std::string>& columnNames, const std::string& charset,
+                              const TDestinationColumns& columns) {
   std::string statement = "LOAD DATA LOCAL INFILE " + QuoteLiteral(path) + " " +
                           (duplicateSolution == dsReplace ? "REPLACE" : "IGNORE") + " INTO TABLE " +
                           QuoteName(table);
@@ -73,9 +74,9 @@ std::string LoadDataStatement(const std::string& path, unsigned char duplicateSo
   statement += " FIELDS TERMINATED BY " + QuoteLiteral("|") + " OPTIONALLY ENCLOSED BY " + QuoteLiteral("\"") +
                " ESCAPED BY " + QuoteLiteral("\\") + " LINES TERMINATED BY " + QuoteLiteral("\n") + "\n (\n";
   std::string defaults;
-  for (int i = 0; i < map.Count(); ++i) {
+  for (size_t i = 0; i < columnNames.size(); ++i) {
     if (i > 0) statement += ", \n";
-    const std::string name(Trim(map.Names(i)));
+    const std::string& name = columnNames[i];
     const TDestinationColumn* column = FindColumn(columns, name);
     const bool bits = column != nullptr && column->Kind == TColumnKind::Bit;
     const bool defaulted = column != nullptr && column->NotNull && column->ExpressionDefault;
@@ -132,8 +133,9 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   TStringList charsets;
   GetColumnCharsets(databaseName, file.TableName, charsets);
   importer.SetColumnCharsets(charsets);
-  const std::string statement = LoadDataStatement(path, file.DuplicateSolution, file.TableName, importer.Map(),
-                                                  ConnectionCharset(), importer.DestinationColumns());
+  const std::string statement = LoadDataStatement(path, file.DuplicateSolution, file.TableName,
+                                                  importer.StreamColumnNames(), ConnectionCharset(),
+                                                  importer.DestinationColumns());
   // Each record's place in the source, for the records the server skips or changes.
   TBulkRecordPlaces places;
   TFinally restoreRecordEvent([&importer, counted = importer.OnImportRecord] { importer.OnImportRecord = counted; });

@@ -12,16 +12,15 @@
 #include "import/jobs/import_file.h"
 #include "mysql/components/transact.h"
 #include "platform/errors.h"
-#include "platform/string_list.h"
 
-// The LOAD DATA statement for `path` into `table`, with the map's destination fields as column list;
-// names go through QuoteName, the path and the file format's clauses (the engine's bulk writer's:
+// The LOAD DATA statement for `path` into `table`, with `columnNames` (the importer's
+// StreamColumnNames) as column list; names go through QuoteName, the path and the file format's clauses (the engine's bulk writer's:
 // "|", '"', backslash escapes, LF) through QuoteLiteral. A
 // NOT NULL column of `columns` whose default is an expression is read into a variable and SET to
 // its default where the file holds NULL, as an INSERT that leaves it out would have it; a BIT
 // column's decimal digits are read into a variable and SET as the number they write.
 std::string LoadDataStatement(const std::string& path, unsigned char duplicateSolution, const std::string& table,
-                              const TStringList& map, const std::string& charset,
+                              const std::vector<std::string>& columnNames, const std::string& charset,
                               const TDestinationColumns& columns = {});
 
 // What the server said of a load: its counts, its first ten warnings and, where it gave any, the

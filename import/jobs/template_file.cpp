@@ -37,10 +37,6 @@ TStringList SectionValues(const TIniFile& ini, const std::string& section) {
   return values;
 }
 
-char ReadChar(const TIniFile& ini, const std::string& section, const char* key, char current, char fallback) {
-  return TextToChar(ini.ReadString(section, key, CharToText(current)), fallback);
-}
-
 int ReadCount(const TIniFile& ini, const std::string& section, const char* key, int def, const char* what) {
   return ReadIntegerInRange(ini, section, key, def, 0, INT_MAX, what);
 }
@@ -68,6 +64,10 @@ void ReadTypeSection(const TIniFile& ini, const std::string& base, TkvImportFile
       std::string section = base + "_CSV";
       csv.SkipFirstRows = ReadCount(ini, section, "SkipRows", csv.SkipFirstRows, "Bad number of lines to skip");
       csv.Delimiter = ReadCodePoint(ini, section, "CSVDelimiter", ",", csv.Delimiter, "Bad delimiter");
+      // #0 is the delimiter of fixed-width text, which its map would be read as.
+      if (csv.Delimiter == U'\0')
+        throw Exception(BadValueMessage("Delimited text without a delimiter", ini.ReadString(section, "CSVDelimiter", ""),
+                                        section, "CSVDelimiter"));
       csv.Quote = ReadCodePoint(ini, section, "CSVQuote", "\"", csv.Quote, "Bad quote character");
       break;
     }
@@ -109,23 +109,32 @@ void CheckFormats(const TIniFile& ini, const std::string& section, const TQImpor
   };
   if (DateOrderOf(formats.ShortDateFormat).size() != 3)
     refuse("Date format that lacks d, m or y", formats.ShortDateFormat, "ShortDate");
-  if (formats.DecimalSeparator == formats.ThousandSeparator)
+  if (formats.DecimalSeparator == formats.ThousandSeparator) {
+    // A blank that the line's trimming took away leaves a key empty, which keeps its default: that
+    // key is the one to mend.
+    auto leftEmpty = [&ini, &section](const char* key) {
+      return ini.ValueExists(section, key) && ini.ReadString(section, key, "").empty();
+    };
+    if (leftEmpty("ThousandSeparator") || leftEmpty("DecimalSeparator"))
+      refuse("Separator left empty (a blank is written #32) keeps its default, equal to the other separator:",
+             CharToText(formats.DecimalSeparator), leftEmpty("ThousandSeparator") ? "ThousandSeparator" : "DecimalSeparator");
     refuse("Decimal separator equal to the thousand separator", CharToText(formats.DecimalSeparator),
            ini.ValueExists(section, "DecimalSeparator") ? "DecimalSeparator" : "ThousandSeparator");
+  }
 }
 
 void ReadFormats(const TIniFile& ini, const std::string& section, TQImportFormats& formats) {
   const TFormatSettings& process = FormatSettings();
   formats.DecimalSeparator =
-      ReadChar(ini, section, "DecimalSeparator", formats.DecimalSeparator, process.DecimalSeparator);
+      ReadSeparator(ini, section, "DecimalSeparator", formats.DecimalSeparator, process.DecimalSeparator);
   formats.ThousandSeparator =
-      ReadChar(ini, section, "ThousandSeparator", formats.ThousandSeparator, process.ThousandSeparator);
+      ReadSeparator(ini, section, "ThousandSeparator", formats.ThousandSeparator, process.ThousandSeparator);
   formats.ShortDateFormat = ini.ReadString(section, "ShortDate", formats.ShortDateFormat);
   formats.LongDateFormat = ini.ReadString(section, "LongDate", formats.LongDateFormat);
-  formats.DateSeparator = ReadChar(ini, section, "DateSeparator", formats.DateSeparator, process.DateSeparator);
+  formats.DateSeparator = ReadSeparator(ini, section, "DateSeparator", formats.DateSeparator, process.DateSeparator);
   formats.ShortTimeFormat = ini.ReadString(section, "ShortTime", formats.ShortTimeFormat);
   formats.LongTimeFormat = ini.ReadString(section, "LongTime", formats.LongTimeFormat);
-  formats.TimeSeparator = ReadChar(ini, section, "TimeSeparator", formats.TimeSeparator, process.TimeSeparator);
+  formats.TimeSeparator = ReadSeparator(ini, section, "TimeSeparator", formats.TimeSeparator, process.TimeSeparator);
   formats.LeftQuotation = ini.ReadString(section, "LeftQuotation", formats.LeftQuotation);
   formats.RightQuotation = ini.ReadString(section, "RightQuotation", formats.RightQuotation);
   formats.QuotationAction = ReadQuotationAction(ini, section, formats.QuotationAction);

@@ -1,7 +1,8 @@
 // Every cell, character and field format arrives as written, row by row and in bulk alike: the
 // cells of a sheet's lists keep their rows, delimiters and quotes beyond ASCII split where they
-// stand, a DBF logical field fills number columns, 1899-12-30 is a date, replacement lines keep
-// their own new texts and a counter goes past the 32-bit range.
+// stand, a text is one number in every number column, a DBF's numbers and logicals fill number
+// columns, 1899-12-30 is a date, replacement lines keep their own new texts, a counter goes past the
+// 32-bit range and field formats fill the columns no map line names.
 #include "tests/console/console_fixture.h"
 
 namespace {
@@ -273,5 +274,89 @@ TEST_F(AsWritten, StoredFormatsReadTheirTexts) {
     const TRoadRun runs = BothRoads(create, csv, 3, map + "[FILE_00_BASE_FORMATS]\n" + c.Formats);
     for (const TRun* run : {&runs.Rows, &runs.Bulk}) EXPECT_EQ(FailureLines(run->Errors), c.Failure) << run->Output;
     ExpectBothTables("id, d, dt, t, y, txt", c.Stored);
+  }
+}
+
+// Under European separators a text's "." is a thousand separator where it stands between groups of
+// three digits and the decimal point where it cannot: the same number in INT, DECIMAL and DOUBLE.
+TEST_F(AsWritten, SeparatorsDecideATextsNumber) {
+  const std::string csv = Write("german.csv",
+                                "1;1.500;1.500;1.500\n2;1.5;1.5;1.5\n3;1.50;1.50;1.50\n4;12.000;12.000;12.000\n"
+                                "5;1.234;1.234;1.234\n6;1.234,5;1.234,5;1.234,5\n7;-1.234.567;-1.234.567;-1.234.567\n");
+  const TRoadRun runs =
+      BothRoads("CREATE TABLE @ (id INT PRIMARY KEY, i INT, d DECIMAL(12,2), f DOUBLE)", csv, 3,
+                "[FILE_00_CSV]\nCSVDelimiter=;\n[FILE_00_MAP]\nid=1\ni=2\nd=3\nf=4\n"
+                "[FILE_00_BASE_FORMATS]\nDecimalSeparator=,\nThousandSeparator=.\n");
+  EXPECT_EQ(runs.Rows.Status, 0) << runs.Rows.Output << runs.Rows.Errors;
+  EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
+  ExpectBothTables("id, i, d, f",
+                   "1|1500|1500.00|1500,2|1|1.50|1.5,3|1|1.50|1.5,4|12000|12000.00|12000,5|1234|1234.00|1234,"
+                   "6|1234|1234.50|1234.5,7|-1234567|-1234567.00|-1234567");
+}
+
+// A DBF table holds its numbers with "." as the decimal point, whatever the separators: its N(10,3)
+// "1.500" is 1.5. Its logicals fill BIT(1), TINYINT(1), INT, DECIMAL, FLOAT and DOUBLE with 1, 0 and
+// NULL for "?".
+TEST_F(AsWritten, DbfNumbersAndLogicalsFillEveryNumberColumn) {
+  const std::string create =
+      "CREATE TABLE @ (id INT PRIMARY KEY, qi INT, qd DECIMAL(12,3), qf FLOAT, qb DOUBLE, lb BIT(1), lt TINYINT(1), "
+      "li INT, ld DECIMAL(5,2), lf FLOAT, lo DOUBLE)";
+  const std::string map =
+      "[FILE_00_MAP]\nid=ID\nqi=QTY\nqd=QTY\nqf=QTY\nqb=QTY\nlb=FLAG\nlt=FLAG\nli=FLAG\nld=FLAG\nlf=FLAG\nlo=FLAG\n";
+  for (const std::string& formats :
+       {std::string(), std::string("[FILE_00_BASE_FORMATS]\nDecimalSeparator=,\nThousandSeparator=.\n")}) {
+    SCOPED_TRACE(formats.empty() ? "the default separators" : "European separators");
+    const TRoadRun runs = BothRoads(create, kFixtures + "held.dbf", 1, map + formats);
+    EXPECT_EQ(runs.Rows.Status, 0) << runs.Rows.Output << runs.Rows.Errors;
+    EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
+    ExpectBothTables("id, qi, qd, qf, qb, lb + 0, lt, li, ld, lf, lo",
+                     "1|1|1.500|1.5|1.5|1|1|1|1.00|1|1,2|1500|1500.000|1500|1500|0|0|0|0.00|0|0,"
+                     "3|12|12.000|12|12|N|N|N|N|N|N,4|1|1.234|1.234|1.234|1|1|1|1.00|1|1,"
+                     "5|0|-0.500|-0.5|-0.5|0|0|0|0.00|0|0");
+  }
+}
+
+// A worksheet's number cells are the numbers they hold under European separators too.
+TEST_F(AsWritten, SheetNumbersKeepTheirValue) {
+  const TRoadRun runs =
+      BothRoads("CREATE TABLE @ (id INT PRIMARY KEY, i INT, d DECIMAL(19,4), f DOUBLE)", kFixtures + "roads.xls", 0,
+                "[FILE_00_MAP]\nid=A1-A5\ni=D1-D5\nd=D1-D5\nf=D1-D5\n"
+                "[FILE_00_BASE_FORMATS]\nDecimalSeparator=,\nThousandSeparator=.\n");
+  EXPECT_EQ(runs.Rows.Status, 0) << runs.Rows.Output << runs.Rows.Errors;
+  EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
+  ExpectBothTables("id, i, d, f", "1|1234|1234.5678|1234.5678,2|N|N|N,3|N|N|N,4|N|N|N,5|0|-0.0001|-0.0001");
+}
+
+// A constant and a counter on columns that no map line names fill them on both roads alike, from
+// every kind of source; a NOT NULL column that only a constant fills takes it in bulk too, and a
+// field format of a column the table lacks changes nothing.
+TEST_F(AsWritten, FieldFormatsFillUnmappedColumnsOnBothRoads) {
+  const std::string csv = Write("ids.csv", "1\n2\n3\n");
+  const std::string formats =
+      "[FILE_00_DATA_FORMATS_MONTH]\nConstantValue=march\n"
+      "[FILE_00_DATA_FORMATS_N]\nGeneratorValue=3000000000\nGeneratorStep=1000\n"
+      "[FILE_00_DATA_FORMATS_GONE]\nConstantValue=x\n";
+  struct Source {
+    std::string Name, Path;
+    int Type;
+    std::string Map;
+    int Rows;
+  };
+  const Source sources[] = {
+      {"delimited", csv, 3, "id=1\n", 3},
+      {"sheet", kFixtures + "cells.xls", 0, "id=A1-A3\n", 3},
+      {"DBF", kFixtures + "held.dbf", 1, "id=ID\n", 5},
+  };
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.Name);
+    const TRoadRun runs =
+        BothRoads("CREATE TABLE @ (id INT PRIMARY KEY, month VARCHAR(10) NOT NULL, n BIGINT, note VARCHAR(5))",
+                  source.Path, source.Type, "[FILE_00_MAP]\n" + source.Map + formats);
+    EXPECT_EQ(runs.Rows.Status, 0) << runs.Rows.Output << runs.Rows.Errors;
+    EXPECT_EQ(runs.Bulk.Status, 0) << runs.Bulk.Output << runs.Bulk.Errors;
+    std::string stored;
+    for (int id = 1; id <= source.Rows; ++id)
+      stored += (id > 1 ? "," : "") + std::to_string(id) + "|march|" + std::to_string(3000000000 + 1000 * id) + "|N";
+    ExpectBothTables("id, month, n, note", stored);
   }
 }

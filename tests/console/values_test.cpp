@@ -284,9 +284,10 @@ class ConsoleRoads : public Console {
   }
 };
 
-// A thousand separator only between groups of three digits of the integer part; a float or DECIMAL
-// text without the decimal separator takes its "." as the point. Under the defaults European
-// amounts fail their rows instead of arriving changed; under European separators they arrive.
+// A thousand separator only between groups of three digits of the integer part; a text without the
+// decimal separator takes a "." that cannot stand between such groups as the point, in every column
+// alike. Under the defaults European amounts fail their rows instead of arriving changed; under
+// European separators they arrive.
 TEST_F(ConsoleRoads, NumbersArriveAsWrittenOrTheRowFails) {
   const std::string create = "CREATE TABLE @ (id INT PRIMARY KEY, amount DECIMAL(12,2), ratio DOUBLE, qty INT)";
   const std::string map = "[FILE_00_CSV]\nCSVDelimiter=;\n[FILE_00_MAP]\nid=1\namount=2\nratio=3\nqty=4\n";
@@ -306,9 +307,8 @@ TEST_F(ConsoleRoads, NumbersArriveAsWrittenOrTheRowFails) {
       {"European separators", map + kEuropean,
        "1;1.234,56;1.5;1.234\n2;-0,50;1.234;7\n3;0,07;1.234,5;1.234,5\n4;1,234.5;;\n5;;1.2.3;\n6;;;1.5\n",
        "line 4: Column 'amount': '1,234.5' is not a number\n"
-       "line 5: Column 'ratio': '1.2.3' is not a number\n"
-       "line 6: Column 'qty': '1.5' is not a number\n",
-       "1|1234.56|1.5|1234,2|-0.50|1.234|7,3|0.07|1234.5|1234"},
+       "line 5: Column 'ratio': '1.2.3' is not a number\n",
+       "1|1234.56|1.5|1234,2|-0.50|1234|7,3|0.07|1234.5|1234,6|1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

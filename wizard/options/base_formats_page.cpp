@@ -27,6 +27,14 @@ void ShowText(QLineEdit* edit, const std::string& text) {
   edit->setText(shown);
 }
 
+// The separator typed in an edit, as a template reads it; `current` for a text that is no ASCII
+// character, which the edit then shows again.
+char TypedSeparator(const QLineEdit* edit, char current) {
+  char c = current;
+  TextToChar(FromQt(edit->text()), current, c);
+  return c;
+}
+
 // Label and control in the next row of a group's grid.
 template <class Control>
 Control* AddRow(QGroupBox* group, QLabel*& label, const char* labelName, const char* caption, Control* control,
@@ -182,22 +190,22 @@ void TBaseFormatsPage::edtLeftQuotationChange() { Frame().SetLeftQuotation(FromQ
 void TBaseFormatsPage::edtRightQuotationChange() { Frame().SetRightQuotation(FromQt(edtRightQuotation->text())); }
 
 void TBaseFormatsPage::edtDecimalSeparatorExit() {
-  Frame().SetDecimalSeparator(TextToChar(FromQt(edtDecimalSeparator->text()), Frame().DecimalSeparator()));
+  Frame().SetDecimalSeparator(TypedSeparator(edtDecimalSeparator, Frame().DecimalSeparator()));
   ShowText(edtDecimalSeparator, CharToText(Frame().DecimalSeparator()));
 }
 
 void TBaseFormatsPage::edtThousandSeparatorExit() {
-  Frame().SetThousandSeparator(TextToChar(FromQt(edtThousandSeparator->text()), Frame().ThousandSeparator()));
+  Frame().SetThousandSeparator(TypedSeparator(edtThousandSeparator, Frame().ThousandSeparator()));
   ShowText(edtThousandSeparator, CharToText(Frame().ThousandSeparator()));
 }
 
 void TBaseFormatsPage::edtDateSeparatorExit() {
-  Frame().SetDateSeparator(TextToChar(FromQt(edtDateSeparator->text()), Frame().DateSeparator()));
+  Frame().SetDateSeparator(TypedSeparator(edtDateSeparator, Frame().DateSeparator()));
   ShowText(edtDateSeparator, CharToText(Frame().DateSeparator()));
 }
 
 void TBaseFormatsPage::edtTimeSeparatorExit() {
-  Frame().SetTimeSeparator(TextToChar(FromQt(edtTimeSeparator->text()), Frame().TimeSeparator()));
+  Frame().SetTimeSeparator(TypedSeparator(edtTimeSeparator, Frame().TimeSeparator()));
   ShowText(edtTimeSeparator, CharToText(Frame().TimeSeparator()));
 }
 

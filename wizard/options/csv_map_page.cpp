@@ -324,14 +324,14 @@ void TCsvMapPage::SetSkipLines(int value) {
 
 void TCsvMapPage::cmbDelimiterEntered() {
   const std::string text = FromQt(cmbDelimiter->currentText());
-  // A text that is no character keeps the delimiter.
+  // A text that is no character keeps the delimiter, and so does #0: delimited text needs one.
   char32_t value = delimiter_;
   if (SameText(text, "TAB")) {
     value = '\t';
   } else if (SameText(text, "SPACE")) {
     value = ' ';
-  } else {
-    TextToCodePoint(text, delimiter_, value);
+  } else if (char32_t typed; TextToCodePoint(text, delimiter_, typed) && typed != U'\0') {
+    value = typed;
   }
   SetDelimiter(value);
   SetComboText(cmbDelimiter, DelimiterText(delimiter_));

@@ -174,10 +174,14 @@ void TDataFormatsPage::EditFormat(Edit edit) {
 }
 
 void TDataFormatsPage::edtGeneratorValueChange() {
-  EditFormat([this](TQImportFieldFormat& f) { f.GeneratorValue = EditNumber(edtGeneratorValue->text()).value_or(0); });
+  EditFormat([this](TQImportFieldFormat& f) {
+    f.GeneratorValue = EditNumber<int64_t>(edtGeneratorValue->text()).value_or(0);
+  });
 }
 void TDataFormatsPage::edtGeneratorStepChange() {
-  EditFormat([this](TQImportFieldFormat& f) { f.GeneratorStep = EditNumber(edtGeneratorStep->text()).value_or(0); });
+  EditFormat([this](TQImportFieldFormat& f) {
+    f.GeneratorStep = EditNumber<int64_t>(edtGeneratorStep->text()).value_or(0);
+  });
 }
 void TDataFormatsPage::edtConstantValueChange() {
   EditFormat([this](TQImportFieldFormat& f) { f.ConstantValue = FromQt(edtConstantValue->text()); });
@@ -230,7 +234,7 @@ void TDataFormatsPage::EnableControls() {
                          cmbCharSet->currentIndex() == 0;
   EnableWithLabel(edtGeneratorValue, laGeneratorValue, generator);
   EnableWithLabel(edtGeneratorStep, laGeneratorStep, generator);
-  const bool noStep = EditNumber(edtGeneratorStep->text()).value_or(0) == 0;
+  const bool noStep = EditNumber<int64_t>(edtGeneratorStep->text()).value_or(0) == 0;
   EnableWithLabel(edtConstantValue, laConstantValue, noStep && empty(edtNullValue) && empty(edtDefaultValue));
   EnableWithLabel(edtNullValue, laNullValue, noStep && empty(edtConstantValue));
   EnableWithLabel(edtDefaultValue, laDefaultValue, noStep && empty(edtConstantValue));

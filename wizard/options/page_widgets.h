@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "platform/number_text.h"
@@ -32,9 +33,12 @@ inline void ShowMemoLines(QPlainTextEdit* memo, const TStringList& lines) {
   memo->setPlainText(ToQt(text));
 }
 
-// An integer edit's number; none when the text is not a number that fits.
-inline std::optional<int> EditNumber(const QString& text) {
+// An integer edit's number; none when the text is not a number that fits a `T`.
+template <class T = int>
+std::optional<T> EditNumber(const QString& text) {
   int64_t value = 0;
-  if (!TryStrToInt64(FromQt(text), value) || value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-  return static_cast<int>(value);
+  if (!TryStrToInt64(FromQt(text), value) || value < std::numeric_limits<T>::min() ||
+      value > std::numeric_limits<T>::max())
+    return std::nullopt;
+  return static_cast<T>(value);
 }

@@ -208,17 +208,23 @@ TEST(ValueConversion, NumbersAsWritten) {
       {"int(11)", "1,23,456", false, Failed("'1,23,456' is not a number")},
       {"int(11)", "-12,345", false, Value("-12345")},
       {"double", "1,234.5,6", false, Failed("'1,234.5,6' is not a number")},
-      // European separators: the same rule; a "." alone in a float or DECIMAL text is the point.
+      // European separators: the same rule. A text without "," has its "." between groups of three
+      // digits as thousand separators, and otherwise its "." as the point: one number in every column.
       {"decimal(12,2)", "1.234,56", true, Value("1234.56")},
       {"decimal(12,2)", "-0,50", true, Value("-0.50")},
       {"decimal(12,2)", "0,07", true, Value("0.07")},
-      {"double", "1.234", true, Value("1.234")},
+      {"int(11)", "1.500", true, Value("1500")},
+      {"decimal(12,2)", "1.500", true, Value("1500.00")},
+      {"double", "1.500", true, Value("1500")},
+      {"double", "12.000", true, Value("12000")},
+      {"double", "-1.234.567", true, Value("-1234567")},
       {"double", "1.234,5", true, Value("1234.5")},
       {"double", "1.2.3", true, Failed("'1.2.3' is not a number")},
       {"decimal(12,4)", "1.5", true, Value("1.5000")},
-      {"int(11)", "1.234", true, Value("1234")},
-      {"int(11)", "1.234,5", true, Value("1234")},  // cut toward zero
-      {"int(11)", "1.5", true, Failed("'1.5' is not a number")},
+      {"decimal(12,2)", "1.50", true, Value("1.50")},
+      {"double", "1.5e3", true, Value("1500")},
+      {"int(11)", "1.5", true, Value("1")},  // cut toward zero
+      {"int(11)", "1.234,5", true, Value("1234")},
       {"int(11)", "12.34.567", true, Failed("'12.34.567' is not a number")},
   };
   for (const Case& c : cases)
@@ -484,8 +490,8 @@ TEST(ValueStore, EachKindReachesItsField) {
   }
 }
 
-// A DBF logical field's letters in number columns, besides the run's words; other sources' letters
-// are no numbers, and a text column keeps the letter.
+// A DBF logical field's letters in every number and BIT column, besides the run's words; other
+// sources' letters are no numbers, and a text column keeps the letter.
 TEST(ValueConversion, LogicalLettersFromADbf) {
   struct Case {
     const char* type;
@@ -501,6 +507,11 @@ TEST(ValueConversion, LogicalLettersFromADbf) {
       {"int(11)", "?", true, Null()},         {"int(11)", "", true, Null()},
       {"int(11)", "yes", true, Value("1")},   {"int(11)", "X", true, Failed("'X' is not a number")},
       {"int(11)", "T", false, Failed("'T' is not a number")},
+      {"bit(1)", "T", true, Value("1")},      {"bit(1)", "n", true, Value("0")},
+      {"bit(1)", "?", true, Null()},          {"bit(1)", "T", false, Failed("'T' is not a number")},
+      {"decimal(5,2)", "y", true, Value("1.00")}, {"decimal(5,2)", "F", true, Value("0.00")},
+      {"float", "t", true, Value("1")},       {"double", "N", true, Value("0")},
+      {"double", "?", true, Null()},          {"double", "T", false, Failed("'T' is not a number")},
       {"varchar(5)", "T", true, Value("T")}, {"varchar(5)", "?", true, Value("?")},
   };
   for (const Case& c : cases)

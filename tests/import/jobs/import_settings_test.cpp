@@ -12,6 +12,7 @@ void Fill(TQImportASCII& source) {
   source.SkipFirstRows = 3;
   source.SetMap({"id=1", "name=2"});
   source.Formats().DecimalSeparator = ',';
+  source.Formats().ThousandSeparator = ' ';  // a blank, which a line's trimming would lose
   source.Formats().ShortDateFormat = "dd.mm.yyyy";
   source.Formats().QuotationAction = qaRemove;
   source.Formats().BooleanTrue = {"ja", "yes"};
@@ -25,6 +26,7 @@ void Fill(TQImportASCII& source) {
   name.DefaultValue = "none";
   name.CharCase = iccUpper;
   name.GeneratorStep = 2;
+  name.GeneratorValue = 3000000000;  // counters count in 64 bits
   source.FieldFormats().Add().FieldName = "gone";  // no such column in the destination
 }
 
@@ -53,6 +55,7 @@ TEST(ImportSettings, SavedSettingsLoadBackForTheSameDestination) {
     EXPECT_EQ(loaded.SkipFirstRows, 3);
     EXPECT_EQ(loaded.Map(), saved.Map());
     EXPECT_EQ(loaded.Formats().DecimalSeparator, ',');
+    EXPECT_EQ(loaded.Formats().ThousandSeparator, ' ');
     EXPECT_EQ(loaded.Formats().ShortDateFormat, "dd.mm.yyyy");
     EXPECT_EQ(loaded.Formats().QuotationAction, qaRemove);
     EXPECT_EQ(loaded.Formats().BooleanTrue, saved.Formats().BooleanTrue);
@@ -67,6 +70,7 @@ TEST(ImportSettings, SavedSettingsLoadBackForTheSameDestination) {
       EXPECT_EQ(loaded.FieldFormats()[0].DefaultValue, "none");
       EXPECT_EQ(loaded.FieldFormats()[0].CharCase, iccUpper);
       EXPECT_EQ(loaded.FieldFormats()[0].GeneratorStep, 2);
+      EXPECT_EQ(loaded.FieldFormats()[0].GeneratorValue, 3000000000);
     } else {
       EXPECT_EQ(loaded.FieldFormats().Count(), 0);
     }
@@ -127,6 +131,11 @@ TEST(ImportSettings, EnumeratedAndNumericKeysAreReadStrictly) {
       {"BASE", "CommitRecCount", "-1", "Bad commit count"},
       {"BASE", "ImportRecCount", "1.5", "Bad record count"},
       {"BASE_FORMATS", "QuotationAction", "3", "Unknown quotation action"},
+      {"BASE_FORMATS", "DecimalSeparator", "#44", nullptr},
+      {"BASE_FORMATS", "DecimalSeparator", "#abc", "Bad separator"},
+      {"BASE_FORMATS", "ThousandSeparator", ".,", "Bad separator"},
+      {"DATA_FORMATS_id", "GeneratorValue", "-9223372036854775808", nullptr},
+      {"DATA_FORMATS_id", "GeneratorValue", "9223372036854775808", "Bad generator value"},
       {"DATA_FORMATS_id", "CharCase", "-1", "Unknown char case"},
       {"DATA_FORMATS_id", "QuotationAction", "1", nullptr},
       {"ASCII_OPTIONS", "SkipLines", "-3", "Bad number of lines to skip"},

@@ -124,7 +124,7 @@ TEST_F(ServerOperations, BulkLoadsKeepEveryValue) {
     source.ExecuteToStream(&stream, '|', '"');
   }
   Connect();
-  ExecuteCommand(database, LoadDataStatement(path, dsIgnore, "odd`table", source.Map(), ConnectionCharset()));
+  ExecuteCommand(database, LoadDataStatement(path, dsIgnore, "odd`table", source.StreamColumnNames(), ConnectionCharset()));
   ServerTransaction()->Commit();
   for (size_t i = 0; i < values.size(); ++i)
     EXPECT_EQ(admin->Value("SELECT HEX(`my value`) FROM `" + database + "`.`odd``table` WHERE id = " + std::to_string(i)),
@@ -135,14 +135,14 @@ TEST_F(ServerOperations, BulkLoadsKeepEveryValue) {
 // Not connected, its literals are those of an unknown sql_mode.
 TEST(LoadDataStatement, NamesTheFileTheDuplicateRuleAndTheCharacterSet) {
   CreateConnection();
-  EXPECT_EQ(LoadDataStatement("/d/a'b.csv", dsReplace, "t", {"a=1", " b =2"}, "latin1"),
+  EXPECT_EQ(LoadDataStatement("/d/a'b.csv", dsReplace, "t", {"a", "b"}, "latin1"),
             "LOAD DATA LOCAL INFILE '/d/a''b.csv' REPLACE INTO TABLE t CHARACTER SET latin1 FIELDS TERMINATED BY '|' "
             "OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '\\\\' LINES TERMINATED BY '\n'\n (\na\n, \nb\n)");
-  EXPECT_THROW(LoadDataStatement("/d/a.csv", dsIgnore, "t", {"a=1"}, "latin1; drop"), Exception);
+  EXPECT_THROW(LoadDataStatement("/d/a.csv", dsIgnore, "t", {"a"}, "latin1; drop"), Exception);
   // A NOT NULL column with a default expression takes it where the file holds NULL.
   const TDestinationColumns columns = {DescribeColumn("a", "int(11)", false, "", false),
                                        DescribeColumn("b", "datetime", false, "current_timestamp()", false)};
-  EXPECT_EQ(LoadDataStatement("/d/a.csv", dsIgnore, "t", {"a=1", "b=2"}, "", columns),
+  EXPECT_EQ(LoadDataStatement("/d/a.csv", dsIgnore, "t", {"a", "b"}, "", columns),
             "LOAD DATA LOCAL INFILE '/d/a.csv' IGNORE INTO TABLE t FIELDS TERMINATED BY '|' OPTIONALLY ENCLOSED BY '\"' "
             "ESCAPED BY '\\\\' LINES TERMINATED BY '\n'\n (\na\n, \n@kv2\n) SET b = IFNULL(@kv2, DEFAULT(b))");
   FreeConnection();

@@ -71,7 +71,16 @@ TEST(Template, ValueFormsAndTheirDefaults) {
   };
   const Case cases[] = {
       {"[FILE_00_BASE_FORMATS]\nDateSeparator=#32\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Formats().DateSeparator, ' '); }},
-      {"[FILE_00_BASE_FORMATS]\nDateSeparator=ab\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Formats().DateSeparator, '/'); }},
+      {"[FILE_00_BASE_FORMATS]\nDateSeparator=\nTimeSeparator=#\n", [](TJob& j) {
+         EXPECT_EQ(j.Text(0).Formats().DateSeparator, '/');
+         EXPECT_EQ(j.Text(0).Formats().TimeSeparator, '#');
+       }},
+      {"[FILE_00_BASE_FORMATS]\nDecimalSeparator=,\nThousandSeparator=#32\n",
+       [](TJob& j) { EXPECT_EQ(j.Text(0).Formats().ThousandSeparator, ' '); }},
+      {"[FILE_00_DATA_FORMATS_ID]\nGeneratorValue=3000000000\nGeneratorStep=-0x7fffffffffffffff\n", [](TJob& j) {
+         EXPECT_EQ(j.Text(0).FieldFormats()[0].GeneratorValue, 3000000000);
+         EXPECT_EQ(j.Text(0).FieldFormats()[0].GeneratorStep, -0x7fffffffffffffff);
+       }},
       {"[FILE_00_CSV]\nCSVDelimiter=#9\n", [](TJob& j) { EXPECT_EQ(j.Text(0).Delimiter, '\t'); }},
       {"[FILE_00_CSV]\nCSVDelimiter=\u00a7\nCSVQuote=#171\n", [](TJob& j) {
          EXPECT_EQ(j.Text(0).Delimiter, U'\u00a7');
@@ -198,17 +207,26 @@ TEST(Template, EnumeratedAndNumericKeysAreReadStrictly) {
       {3, "BASE_FORMATS", "LongTime", "h:mm:ss am/pm", nullptr},
       {3, "BASE_FORMATS", "DecimalSeparator", ",", "Decimal separator equal to the thousand separator"},
       {3, "BASE_FORMATS", "ThousandSeparator", ".", "Decimal separator equal to the thousand separator"},
+      {3, "BASE_FORMATS", "DecimalSeparator", "#abc", "Bad separator"},
+      {3, "BASE_FORMATS", "ThousandSeparator", "#", nullptr},
+      {3, "BASE_FORMATS", "ThousandSeparator", "#300", "Bad separator"},
+      {3, "BASE_FORMATS", "DateSeparator", "ab", "Bad separator"},
+      {3, "BASE_FORMATS", "TimeSeparator", "\u00b7", "Bad separator"},
       {3, "DATA_FORMATS_ID", "QuotationAction", "9", "Unknown quotation action"},
       {3, "DATA_FORMATS_ID", "CharCase", "4", nullptr},
       {3, "DATA_FORMATS_ID", "CharCase", "5", "Unknown char case"},
       {3, "DATA_FORMATS_ID", "CharSet", "3", "Unknown char set"},
       {3, "DATA_FORMATS_ID", "GeneratorStep", "1x", "Bad generator step"},
+      {3, "DATA_FORMATS_ID", "GeneratorValue", "9223372036854775807", nullptr},
+      {3, "DATA_FORMATS_ID", "GeneratorValue", "9223372036854775808", "Bad generator value"},
       {3, "CSV", "SkipRows", "-1", "Bad number of lines to skip"},
       {3, "CSV", "CSVDelimiter", "\u00a7", nullptr},
       {3, "CSV", "CSVDelimiter", "#8364", nullptr},
       {3, "CSV", "CSVDelimiter", "\u00a7\u00a7", "Bad delimiter"},
       {3, "CSV", "CSVDelimiter", "#x", "Bad delimiter"},
       {3, "CSV", "CSVQuote", "''", "Bad quote character"},
+      {3, "CSV", "CSVDelimiter", "#0", "Delimited text without a delimiter"},
+      {3, "CSV", "CSVQuote", "#0", nullptr},
       {0, "XLS", "SkipCols", "-2", "Bad number of columns to skip"},
       {3, "MAP", "id", "1", nullptr},
       {3, "MAP", "id", "0", "Bad map value"},
@@ -233,6 +251,32 @@ TEST(Template, EnumeratedAndNumericKeysAreReadStrictly) {
       ADD_FAILURE() << "read";
     } catch (const Exception& error) {
       EXPECT_EQ(error.Message(), std::string(c.What) + " \"" + c.Value + "\" in section " + section + ", key " + c.Key);
+    }
+  }
+}
+
+// A blank that the line's trimming takes away leaves its separator key empty, which keeps its
+// default: where that default meets the other separator, the message names the empty key.
+TEST(Template, AnEmptySeparatorKeyIsNamedWhenItMeetsTheOther) {
+  const std::string empty = "Separator left empty (a blank is written #32) keeps its default, equal to the other separator: ";
+  struct Case {
+    std::string Lines, Message;
+  };
+  const Case cases[] = {
+      {"DecimalSeparator=,\nThousandSeparator= \n", empty + "\",\" in section FILE_00_BASE_FORMATS, key ThousandSeparator"},
+      {"DecimalSeparator=\nThousandSeparator=.\n", empty + "\".\" in section FILE_00_BASE_FORMATS, key DecimalSeparator"},
+      {"DecimalSeparator=,\n",
+       "Decimal separator equal to the thousand separator \",\" in section FILE_00_BASE_FORMATS, key DecimalSeparator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Lines);
+    TTempDir dir;
+    TJob job;
+    try {
+      job.Read(IniOf(dir, FileSection(0, "db", 3) + "[FILE_00_BASE_FORMATS]\n" + c.Lines));
+      ADD_FAILURE() << "read";
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), c.Message);
     }
   }
 }

@@ -143,15 +143,23 @@ TEST(CharText, RoundTripsThroughTheTextForm) {
     char c;
     const char* text;
   };
-  const Case cases[] = {{',', ","}, {'!', "!"}, {'\x7f', "\x7f"}, {'\t', "#9"}, {' ', "#32"}, {'\0', "#0"}, {'\xE9', "#233"}};
+  const Case cases[] = {{',', ","}, {'!', "!"}, {'#', "#"}, {'\x7f', "\x7f"}, {'\t', "#9"}, {' ', "#32"}, {'\0', "#0"}};
   for (const auto& c : cases) {
     EXPECT_EQ(CharToText(c.c), c.text);
-    EXPECT_EQ(TextToChar(c.text, '?'), c.c) << c.text;
+    char read = '?';
+    EXPECT_TRUE(TextToChar(c.text, '?', read)) << c.text;
+    EXPECT_EQ(read, c.c) << c.text;
   }
-  EXPECT_EQ(TextToChar("", ';'), ';');
-  EXPECT_EQ(TextToChar("ab", ';'), ';');
-  EXPECT_EQ(TextToChar("#x", ';'), '\0');
-  EXPECT_EQ(TextToChar("#300", ';'), static_cast<char>(300 & 0xFF));
+  char read = '?';
+  EXPECT_TRUE(TextToChar("", ';', read));
+  EXPECT_EQ(read, ';');
+  // A separator is an ASCII character: any other text leaves it as it was.
+  for (const char* bad : {"ab", "#x", "#abc", "##", "#300", "#233", "\u00a7", "#-1", "# 9"}) {
+    read = '?';
+    EXPECT_FALSE(TextToChar(bad, ';', read)) << bad;
+    EXPECT_EQ(read, '?') << bad;
+  }
+  EXPECT_EQ(CharToText('\xE9'), "#233");
   EXPECT_EQ(DefaultCSVDelimiter(), ',');
 }
 

@@ -159,6 +159,7 @@ class CsvMapPageTest : public QObject, TFramePageFixture {
     QTest::newRow("#8364") << "#8364" << U'\u20ac' << "#8364" << 1;
     QTest::newRow("no character") << "xy" << U',' << "," << 1;
     QTest::newRow("no code of a character") << "#1114112" << U',' << "," << 1;
+    QTest::newRow("none") << "#0" << U',' << "," << 1;
   }
   void delimiterEntered() {
     QFETCH(QString, typed);

@@ -191,6 +191,8 @@ class FormatPagesTest : public QObject, TFramePageFixture {
     QTest::newRow("empty") << "" << false << '.' << "." << false;
     QTest::newRow("empty, Return") << "" << true << '.' << "." << false;
     QTest::newRow("two characters") << "ab" << false << '.' << "." << false;
+    QTest::newRow("no code after #") << "#abc" << false << '.' << "." << false;
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("\u00a7") << false << '.' << "." << false;
   }
   void separatorExit() {
     QFETCH(QString, text);

@@ -1,6 +1,8 @@
 #pragma once
 // What the kelvadoc benchmarks share: the test server's settings, timed shell commands, the bench
 // database and a template that imports a delimited file into one of its tables.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,12 +95,12 @@ inline void CheckRowCounts(long rows) {
   }
 }
 
-// A template importing the delimited `source` into bench_kelvadoc with `map` and `options` lines.
+// A template importing the delimited `source` into `table` of kv_bench with `map` and `options` lines.
 inline void WriteTemplate(const std::string& path, const std::string& source, const std::string& map,
-                          const std::string& options) {
+                          const std::string& options, const std::string& table = "bench_kelvadoc") {
   std::ofstream(path) << "[CONNECTION]\nHost=" << Env("KV_TEST_HOST") << "\nPort=" << Env("KV_TEST_PORT")
                       << "\nLogin=" << Env("KV_TEST_USER") << "\nPassword=" << Env("KV_TEST_PASSWORD")
-                      << "\n[FILE_00]\nDatabase=kv_bench\nTable=bench_kelvadoc\nFileName=" << source
+                      << "\n[FILE_00]\nDatabase=kv_bench\nTable=" << table << "\nFileName=" << source
                       << "\nImportType=3\n[FILE_00_MAP]\n" << map << "[FILE_00_IMPORT_OPTIONS]\n" << options;
 }
 
@@ -121,8 +123,47 @@ void RunInTurn(int pair, A a, B b) {
   }
 }
 
+// The kelvadoc that runs: KV_BENCH_KELVADOC, when set (an older build, for figures from before a
+// change), else the one built beside the bench.
+inline std::string Kelvadoc() {
+  const char* other = std::getenv("KV_BENCH_KELVADOC");
+  return other ? other : KV_KELVADOC;
+}
+
 inline void RunKelvadoc(const std::string& home, const std::string& templatePath) {
-  Shell("HOME=" + home + " " + Wrapped(std::string(KV_KELVADOC) + " " + templatePath) + " > /dev/null 2>&1");
+  Shell("HOME=" + home + " " + Wrapped(Kelvadoc() + " " + templatePath) + " > /dev/null 2>&1");
+}
+
+// One kelvadoc run as a child of its own, its output thrown away: its wall seconds and its own peak
+// resident memory, which no other program that the bench starts adds to.
+struct KelvadocRun {
+  double Seconds = 0;
+  long PeakKiB = 0;
+};
+
+inline KelvadocRun RunKelvadocMeasured(const std::string& home, const std::string& templatePath) {
+  const std::string program = Kelvadoc(), homeVariable = "HOME=" + home;
+  KelvadocRun run;
+  int status = 0;
+  rusage usage{};
+  run.Seconds = Timed([&] {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      putenv(const_cast<char*>(homeVariable.c_str()));
+      execl(program.c_str(), program.c_str(), templatePath.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    wait4(pid, &status, 0, &usage);
+  });
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "failed (%d): %s %s\n", status, program.c_str(), templatePath.c_str());
+    std::exit(1);
+  }
+  run.PeakKiB = usage.ru_maxrss;
+  return run;
 }
 
 // An empty working folder in the temporary folder, named `name` and the server's port (benches against

@@ -17,6 +17,12 @@
 //     rows; medians per size and the growth from 10,000 to 100,000 rows (linear: 10) of both, the
 //     loop's growth being the server's own. The two updated tables must end equal, every row updated.
 //
+//   kelvadoc_rows_bench table-size [rounds]   (default 5 rounds)
+//     An update by the key of 600 rows, spread over the table, into a table of 2,000 rows beside the
+//     same into one of 2,000,000 (both in every round, in turn first): medians of kelvadoc's time and
+//     of its own peak memory per table, and their growth from the small table to the large one, which
+//     a keyed import whose cost follows its file keeps near 1. Every row must be updated.
+//
 // The server comes from the KV_TEST_* variables, as scripts/test-server.sh env prints them.
 #include <sys/resource.h>
 
@@ -259,6 +265,64 @@ int Keyed(int rounds) {
   return 0;
 }
 
+int TableSize(int rounds) {
+  const long sizes[] = {2000, 2000000};
+  const char* const tables[] = {"bench_kelvadoc", "bench_peer"};
+  constexpr long FileRows = 600;
+  auto dir = FreshBenchDir("kv_kelvadoc_rows_bench");
+  CreateBenchTables(Columns);
+  for (int t = 0; t < 2; ++t)
+    Sql(std::string("INSERT INTO kv_bench.") + tables[t] + " SELECT seq, CONCAT('old ', seq), 0 FROM kv_bench.seq_0_to_" +
+        std::to_string(sizes[t] - 1));
+  // Two files with other names for the same keys, one a round, so that every run changes its rows.
+  std::vector<std::string> templates[2];
+  for (int variant = 0; variant < 2; ++variant) {
+    for (int t = 0; t < 2; ++t) {
+      const std::string name = "size" + std::to_string(sizes[t]) + "_" + std::to_string(variant);
+      const std::string source = (dir / (name + ".csv")).string();
+      std::ofstream csv(source, std::ios::binary);
+      for (long i = 0; i < FileRows; ++i)
+        csv << i * (sizes[t] / FileRows) << ",round " << variant << ' ' << i << ',' << i << ".5\n";
+      templates[variant].push_back((dir / (name + ".itm")).string());
+      WriteTemplate(templates[variant].back(), source, "id=1\nname=2\namount=3\n",
+                    "ImportKind=0\nImportMode=2\nCommitRecCount=100\n[FILE_00_KEY_COLUMNS]\nItem_0=id\n", tables[t]);
+    }
+  }
+  std::vector<double> seconds[2], peaks[2], timeGrowths, memoryGrowths;
+  for (int round = 0; round < rounds; ++round) {
+    KelvadocRun runs[2];
+    for (int step = 0; step < 2; ++step) {
+      const int t = (round + step) % 2;
+      Sql("SET GLOBAL innodb_max_purge_lag_wait = 0");  // the earlier writes' purge, as in the keyed bench
+      runs[t] = RunKelvadocMeasured((dir / "home").string(), templates[round % 2][t]);
+      const std::string updated = QueryValue(std::string("SELECT COUNT(*) FROM kv_bench.") + tables[t] +
+                                             " WHERE name LIKE 'round " + std::to_string(round % 2) + " %'");
+      if (updated != std::to_string(FileRows)) {
+        std::fprintf(stderr, "kelvadoc updated %s rows of %ld in the table of %ld\n", updated.c_str(), FileRows,
+                     sizes[t]);
+        std::exit(1);
+      }
+    }
+    for (int t = 0; t < 2; ++t) {
+      seconds[t].push_back(runs[t].Seconds);
+      peaks[t].push_back(static_cast<double>(runs[t].PeakKiB));
+    }
+    timeGrowths.push_back(runs[1].Seconds / runs[0].Seconds);
+    memoryGrowths.push_back(static_cast<double>(runs[1].PeakKiB) / static_cast<double>(runs[0].PeakKiB));
+  }
+  std::printf("rounds               %d (both tables every round, medians below)\n", rounds);
+  for (int t = 0; t < 2; ++t)
+    std::printf("600 rows into %-7ld kelvadoc %.3f s, peak RSS %.0f KiB\n", sizes[t], Median(seconds[t]),
+                Median(peaks[t]));
+  std::printf("growth 2k -> 2M      time %.2f (goal: at most 4), memory %.2f (goal: at most 3)\n",
+              Median(seconds[1]) / Median(seconds[0]), Median(peaks[1]) / Median(peaks[0]));
+  PrintSortedRatios(timeGrowths, "rounds' time growth ");
+  PrintSortedRatios(memoryGrowths, "rounds' memory      ");
+  Sql("DROP DATABASE kv_bench");
+  std::filesystem::remove_all(dir);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,5 +331,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1 && std::strcmp(argv[1], "keyed") == 0) return Keyed(argc > 2 ? std::atoi(argv[2]) : 5);
+  if (argc > 1 && std::strcmp(argv[1], "table-size") == 0) return TableSize(argc > 2 ? std::atoi(argv[2]) : 5);
   return InsertAll(argc > 1 ? std::atol(argv[1]) : 100000, argc > 2 ? std::atoi(argv[2]) : 5);
 }

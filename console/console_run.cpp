@@ -108,7 +108,17 @@ std::string FirstLine(const std::string& statement) {
   return "";
 }
 
-// Runs the before or after scripts of every database; answers whether all succeeded.
+// A script that a stop signal ended: the statement it was at, and what the server or the driver said
+// of it (the statement ended, or not sent). The statements before it were kept.
+void ReportStoppedScript(const std::string& where, int signal, const std::string& statement,
+                         const std::exception& error) {
+  const std::string line = FirstLine(statement);
+  PrintError(where + ": stopped by " + StopSignalName(signal) +
+             (line.empty() ? "" : " at statement \"" + line + "\"") + ": " + error.what());
+}
+
+// Runs the before or after scripts of every database; answers whether all succeeded. A stop signal
+// ends them.
 bool RunScripts(TJob& job, bool before) {
   bool succeeded = true;
   for (int i = 0; i < job.Databases.Count() && !StopSignal(); ++i) {
@@ -123,6 +133,10 @@ bool RunScripts(TJob& job, bool before) {
       Print("Script executed successfully");
     } catch (const std::exception& error) {
       succeeded = false;
+      if (const int signal = StopSignal()) {
+        ReportStoppedScript(database.Name + " " + phase + " import script", signal, failedStatement, error);
+        break;
+      }
       Print(before ? Format("%s - Script before import executed with errors", database.Name.c_str())
                    : Format("%s - Script after import executed with errors", database.Name.c_str()));
       Print(Format("Error  - %s", error.what()));
@@ -151,7 +165,7 @@ std::unique_ptr<TFileStream> OpenFileSQLLog(TkvImportFile& file, std::set<std::s
 // Imports one file row by row; answers whether no row failed.
 bool ImportRowByRow(TkvImportFile& file, TKelvadoEvents& events) {
   TQImport& importer = file.Importer();
-  importer.SetDataSet(OpenDestination(file, importer.ImportMode == qimInsertAll));
+  importer.SetDataSet(OpenDestination(file));
   importer.Execute();
   if (StopSignal()) throw EAbort();  // nothing more is committed
   events.FailedRows.Finish();
@@ -280,6 +294,10 @@ int RunConsole(int argc, char** argv) {
   try {
     ConnectToServer(connection.Host, connection.Port, connection.Login, connection.Password);
   } catch (const std::exception& error) {
+    if (const int signal = StopSignal()) {
+      PrintError(Format("stopped by %s while connecting to %s", StopSignalName(signal), connection.Host.c_str()));
+      return StoppedStatus(signal);
+    }
     Print("Connection failed.");
     PrintError(error.what());
     return esConnectionFailed;

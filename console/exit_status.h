@@ -7,6 +7,7 @@ enum TExitStatus {
   esConnectionFailed = 3,   // "Connection failed."
   esImportFailed = 4,       // "Import failed."
   esFinishedWithErrors = 5, // the run ended with failed rows or failed scripts
-  esStoppedByInterrupt = 130,  // SIGINT stopped the run (128 + its number)
+  esStoppedByHangup = 129,     // SIGHUP stopped the run (128 + its number), as a closed terminal does
+  esStoppedByInterrupt = 130,  // SIGINT stopped the run
   esStoppedByTerm = 143,       // SIGTERM stopped the run
 };

@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev   # build and tests
   libmariadb-dev libmariadb3                                       # client library: headers, runtime
   mariadb-server-core mariadb-client-core mariadb-client           # throwaway test server and peers
+  tzdata                                                           # the test server's zone with daylight saving
   qt6-base-dev xvfb xdotool imagemagick fonts-dejavu-core xdg-utils  # wizard
   clang libclang-rt-14-dev                                         # fuzz targets
   python3 python3-xlrd python3-dbfread python3-xlwt python3-dbf    # fixture producers and cross-checking readers

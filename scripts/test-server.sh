@@ -6,7 +6,8 @@
 #   scripts/test-server.sh env DIR            print the KV_TEST_* variables to export
 #   scripts/test-server.sh install DIR        only a fresh data directory for DIR/my.cnf, with the test user
 # The test user KV_TEST_USER/KV_TEST_PASSWORD has all privileges, over the socket and over TCP. Like
-# Debian's packaged server it creates databases in utf8mb4 by default.
+# Debian's packaged server it creates databases in utf8mb4 by default. It knows the time zone
+# Europe/Berlin (with daylight saving), which tests set for their sessions.
 set -euo pipefail
 
 cmd=${1:?usage: test-server.sh start|stop|env DIR [PORT]}
@@ -48,6 +49,13 @@ SQL
     || { tail -20 "$dir/install-db.log" >&2; return 1; }
 }
 
+# The zone's tables from the system's zone file (package tzdata).
+load_zone() {
+  local zone=Europe/Berlin
+  [ -f "/usr/share/zoneinfo/$zone" ] || { echo "test-server: no zone file for $zone (package tzdata)" >&2; return 0; }
+  mariadb-tzinfo-to-sql "/usr/share/zoneinfo/$zone" "$zone" 2>/dev/null | mariadb --defaults-file="$cnf" mysql
+}
+
 start() {
   local port=${1:-3307}
   stop
@@ -86,6 +94,7 @@ CNF
   echo $! > "$dir/launcher.pid"
   for _ in $(seq 300); do
     if mariadb-admin --defaults-file="$cnf" --connect-timeout=1 ping > /dev/null 2>&1; then
+      load_zone
       echo "test-server: ready on 127.0.0.1:$port and $dir/mysqld.sock"
       return 0
     fi

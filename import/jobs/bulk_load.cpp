@@ -128,7 +128,7 @@ TBulkLoadReport RunBulkLoad(TkvImportFile& file, const TBulkLoadHooks& hooks) {
   TkvImportDatabase* database = file.GetDatabase();
   const std::string databaseName = database ? database->Name : "";
   TQImport& importer = file.Importer();
-  OpenDestination(file, true);  // the columns that the values are converted for
+  OpenDestination(file);  // the columns that the values are converted for
   // Connects to the database as well, whose connection the statement names the character set of.
   TStringList charsets;
   GetColumnCharsets(databaseName, file.TableName, charsets);

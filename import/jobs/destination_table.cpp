@@ -61,26 +61,23 @@ TDestinationColumns DescribeTable(TZMySqlQuery& table, const std::string& tableN
 
 namespace {
 
-// An insert-all destination lets go of its written rows once this many have gathered: the record
-// store's first block, whose room the next rows then take again.
-constexpr int WrittenRowsKept = 1024;
+// A destination lets go of its rows once this many have gathered: the record store's first block,
+// whose room the next rows then take again.
+constexpr int RowsKept = 1024;
 
 }  // namespace
 
-TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero) {
+TZMySqlQuery* OpenDestination(TkvImportFile& file) {
   TkvImportDatabase* database = file.GetDatabase();
-  TZMySqlQuery* table = OpenTable(database ? database->Name : "", file.TableName, limitZero);
+  TZMySqlQuery* table = OpenTable(database ? database->Name : "", file.TableName, true);
   TDestinationColumns columns = DescribeTable(*table, file.TableName);
   // A NULL that the server may fill (a TIMESTAMP under the old rule, a trigger's column) goes to it.
   for (const TDestinationColumn& column : columns)
     if (column.NotNull && column.NullFill == TNullFill::Server && !column.AutoIncrement)
       if (TField* field = table->FindField(column.Name)) field->Required = false;
   file.Importer().SetDestinationColumns(std::move(columns));
-  if (limitZero)
-    table->BeforeInsert = [table](TDataSet*) {
-      if (table->RecordCount() >= WrittenRowsKept) table->ReleaseRecords();
-    };
-  else
-    table->BeforeInsert = nullptr;
+  table->BeforeInsert = [table](TDataSet*) {
+    if (table->RecordCount() >= RowsKept) table->ReleaseRecords();
+  };
   return table;
 }

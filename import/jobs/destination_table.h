@@ -10,8 +10,9 @@ class TZMySqlQuery;
 // the server says of the table `tableName` (its TIMESTAMP rules, triggers and JSON checks).
 TDestinationColumns DescribeTable(TZMySqlQuery& table, const std::string& tableName);
 
-// Opens the file's destination table ("limit 0" when limitZero) and gives the file's importer the
-// table's columns; answers the table query. The table's errors (missing table or database) raise.
-// Opened with "limit 0" for an insert-all import, which reads no row back, the table lets go of its
-// written rows every thousand or so, so that its memory stays flat however long the file is.
-TZMySqlQuery* OpenDestination(TkvImportFile& file, bool limitZero);
+// Opens the file's destination table and gives the file's importer the table's columns; answers the
+// table query. The table's errors (missing table or database) raise. It is opened with "limit 0":
+// an import reads no row of the table but those its key searches ask the server for, so that its
+// cost follows its file, not its table. The rows it wrote or found are let go every thousand or so,
+// before it begins a new one.
+TZMySqlQuery* OpenDestination(TkvImportFile& file);

@@ -183,6 +183,8 @@ void ExecuteScript(const std::string& database, const TStringList& lines, std::s
   auto batch = std::make_unique<TZBatchSql>();
   auto transaction = std::make_unique<TZMySqlTransact>();
   transaction->AutoCommit = true;
+  // Each statement is kept as it succeeds: after a stop, the script ends before its next one.
+  transaction->MySqlTransactHandle()->SendsNothingAfterStop = true;
   transaction->SetDatabase(Objects().Database.get());
   std::string running;
   transaction->OnBeforeBatchExec = [&running](TZTransact*, std::string& statement) { running = statement; };

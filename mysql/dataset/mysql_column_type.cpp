@@ -97,3 +97,13 @@ std::string CatalogueDefaultText(const std::string& shown, bool isNull) {
   if (IsNumberLiteral(shown)) return "'" + shown + "'";
   return shown;
 }
+
+bool IsBitType(const std::string& typeText) {
+  return typeText.size() >= 3 && SameText(std::string_view(typeText).substr(0, 3), "bit");
+}
+
+uint64_t BitNumber(std::string_view bytes) {
+  uint64_t number = 0;
+  for (unsigned char c : bytes) number = number << 8 | c;
+  return number;
+}

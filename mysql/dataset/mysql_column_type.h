@@ -1,7 +1,9 @@
 #pragma once
 // What a dataset makes of a column that "SHOW COLUMNS" describes: its field type and whether its
 // default is a literal value or an expression the server computes.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/field_type.h"
 
@@ -19,3 +21,8 @@ std::string ColumnDefaultText(const std::string& shown, bool isNull, TFieldType 
 // bare, NULL bare for a default NULL and answers NULL for no default: a number is quoted as a
 // literal, no default or NULL is empty, the rest kept as it is.
 std::string CatalogueDefaultText(const std::string& shown, bool isNull);
+
+// Whether a type text is BIT's.
+bool IsBitType(const std::string& typeText);
+// A BIT value's bytes, most significant first, as its number.
+uint64_t BitNumber(std::string_view bytes);

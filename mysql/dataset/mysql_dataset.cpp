@@ -244,38 +244,23 @@ void TZCustomMySqlDataset::ReadColumns(TDirMySqlQuery& query, TZRecord& record) 
 // holds it.
 int TZCustomMySqlDataset::LocateAtServer(const std::string& keyFields, const std::vector<TVariant>& keyValues,
                                          bool singleMatch) {
-  const TWritePlan& plan = WritePlan();
   auto* query = Transaction() ? dynamic_cast<TDirMySqlQuery*>(Transaction()->QueryHandle()) : nullptr;
-  if (plan.Table.empty() || !query) return TZDataset::LocateAtServer(keyFields, keyValues, singleMatch);
-  TSqlBuffer& store = Store();
-  if (!serverSearch_ || serverSearch_->KeyFields != keyFields) {
-    TServerSearch search{keyFields, store.ParseFieldList(keyFields), "SELECT "};
-    // The table's columns where the dataset's own result has them, so that each field reads its
-    // value from the same place.
-    std::vector<std::string> columns;
-    for (int i = 0; i < store.SqlFields().Count(); ++i) {
-      const TSqlField& desc = *store.SqlFields().FieldAt(i);
-      if (desc.ColumnIndex < 0 || !SameText(desc.Table, plan.Table)) continue;
-      if (columns.size() <= static_cast<size_t>(desc.ColumnIndex)) columns.resize(desc.ColumnIndex + 1, "NULL");
-      columns[desc.ColumnIndex] = QuoteFieldName(desc.ColumnName);
-    }
-    for (size_t c = 0; c < columns.size(); ++c) search.Head += (c ? ", " : "") + columns[c];
-    search.Head += " FROM " + plan.QuotedTable;
-    serverSearch_ = std::move(search);
-  }
-  const std::vector<int>& fields = serverSearch_->Fields;
+  if (WritePlan().Table.empty() || !query) return TZDataset::LocateAtServer(keyFields, keyValues, singleMatch);
+  const TServerSearch& search = ServerSearch(keyFields);
+  const std::vector<int>& fields = search.Fields;
   if (fields.empty()) return -1;
   if (fields.size() != keyValues.size()) throw EDatabaseError("Incorrect arguments number");
   std::string& sql = query->Sql;
-  sql = serverSearch_->Head;
+  sql = search.Head;
   const size_t whereStart = sql.size();
   if (!AppendServerKeyCondition(sql, fields, keyValues)) return -1;
-  const size_t whereEnd = sql.size();
+  const std::string condition = sql.substr(whereStart);
   sql += " LIMIT 2";
   query->Open();
   if (!query->Active) throw EDatabaseError(query->GetErrorText());
   TFinally closed([query] { query->Close(); });
   if (query->IsEof()) return -1;
+  TSqlBuffer& store = Store();
   if (singleMatch && query->RecordCount() > 1) {
     std::string rows;
     for (; !query->IsEof(); query->MoveNext()) {
@@ -287,12 +272,59 @@ int TZCustomMySqlDataset::LocateAtServer(const std::string& keyFields, const std
       }
     }
     // " WHERE " without its word: the conditions.
-    throw EDatabaseError("The key" + sql.substr(whereStart + 6, whereEnd - whereStart - 6) +
-                         " matches more than one row of the table: " + rows);
+    throw EDatabaseError("The key" + condition.substr(6) + " matches more than one row of the table: " + rows);
   }
   TZRecord& record = AddLocatedRecord();
   ReadColumns(*query, record);
-  return LocatedRecordRead(record);
+  return LocatedRecordRead(record, LocatedRow(*query, condition));
+}
+
+const TZCustomMySqlDataset::TServerSearch& TZCustomMySqlDataset::ServerSearch(const std::string& keyFields) {
+  if (serverSearch_ && serverSearch_->KeyFields == keyFields) return *serverSearch_;
+  const TWritePlan& plan = WritePlan();
+  TSqlBuffer& store = Store();
+  TServerSearch search{keyFields, store.ParseFieldList(keyFields), "SELECT ", {}};
+  // The table's columns where the dataset's own result has them, so that each field reads its
+  // value from the same place.
+  std::vector<std::string> columns;
+  for (int i = 0; i < store.SqlFields().Count(); ++i) {
+    const TSqlField& desc = *store.SqlFields().FieldAt(i);
+    if (desc.ColumnIndex < 0 || !SameText(desc.Table, plan.Table)) continue;
+    if (columns.size() <= static_cast<size_t>(desc.ColumnIndex)) columns.resize(desc.ColumnIndex + 1, "NULL");
+    columns[desc.ColumnIndex] = QuoteFieldName(desc.ColumnName);
+  }
+  // The key's values whose own text does not name the row, in forms that do, after them.
+  if (plan.HasUniqueKey) {
+    const std::string sessionCharset = Transaction()->MySqlTransactHandle()->CharacterSet();
+    for (const TSqlField* desc : plan.Keys) {
+      TRowKeyColumn column = RowKeyColumn(*desc, QuoteFieldName(desc->ColumnName), sessionCharset);
+      if (const std::string expression = RowKeyExpression(column); !expression.empty()) {
+        column.Column = static_cast<int>(columns.size());
+        columns.push_back(expression);
+      }
+      search.RowKey.push_back(std::move(column));
+    }
+  }
+  for (size_t c = 0; c < columns.size(); ++c) search.Head += (c ? ", " : "") + columns[c];
+  search.Head += " FROM " + plan.QuotedTable;
+  serverSearch_ = std::move(search);
+  return *serverSearch_;
+}
+
+TZDataset::TLocatedRow TZCustomMySqlDataset::LocatedRow(TDirQuery& row, const std::string& searchCondition) {
+  TLocatedRow located;
+  if (!serverSearch_->RowKey.empty()) {
+    located.Where = RowKeyCondition(serverSearch_->RowKey, row);
+    located.Key = located.Where.substr(7);  // without " WHERE "
+    return located;
+  }
+  // No key names one row: the search's condition does while it matches one row only, which the
+  // write checks in the same statement, so that it changes one row or none.
+  located.Key = searchCondition.substr(7);
+  located.Matches = "(SELECT COUNT(*) FROM (SELECT 1 FROM " + WritePlan().QuotedTable + searchCondition +
+                    " LIMIT 2) AS matching_rows)";
+  located.Where = searchCondition + " AND " + located.Matches + " = 1";
+  return located;
 }
 
 std::string TZCustomMySqlDataset::ConvertFieldText(const std::string& text, TDirQuery& query, int column) {

@@ -9,6 +9,7 @@
 
 #include "mysql/components/mysql_database.h"
 #include "mysql/components/mysql_transact.h"
+#include "mysql/dataset/located_row_key.h"
 #include "mysql/dataset/query_dataset.h"
 #include "mysql/driver/mysql_dir_connect.h"
 #include "mysql/driver/mysql_dir_query.h"
@@ -56,8 +57,14 @@ class TZCustomMySqlDataset : public TZDataset {
   struct TServerSearch {
     std::string KeyFields;
     std::vector<int> Fields;
-    std::string Head;  // "SELECT <the result's columns> FROM <table>"
+    std::string Head;  // "SELECT <the result's columns>[, <the key's values in their forms>] FROM <table>"
+    // The key that names the row found for its write; empty when the table has none.
+    std::vector<TRowKeyColumn> RowKey;
   };
+  const TServerSearch& ServerSearch(const std::string& keyFields);
+  // How the write names the row the search found: by the table's key from the search's current row,
+  // else by the search's own condition (" WHERE ..."), required to match one row only.
+  TLocatedRow LocatedRow(TDirQuery& row, const std::string& searchCondition);
   std::optional<TServerSearch> serverSearch_;
 };
 

@@ -196,7 +196,7 @@ void TZDataset::CloseQuery() {
   TWaitCursor cursor(WaitCursorWanted());
   if (query_) query_->Close();
   locateIndex_.Reset();
-  serverLocated_ = -1;
+  located_ = {};
   positions_.Invalidate();
   cache_->ClearRecords(false);
   store_->ClearRecords(true);
@@ -425,7 +425,7 @@ bool TZDataset::RereadRecord(TZRecord& record) {
 
 void TZDataset::PrepareEdit() {
   TZRecord* record = CurrentStoredRecord();
-  trackAssigned_ = record && record->Identifier == serverLocated_;
+  trackAssigned_ = record && record->Identifier == located_.Identifier;
   if (trackAssigned_) assigned_.assign(descriptors_.size(), 0);
   if (!options_.Contains(doRefreshBeforeEdit) || CachedUpdates) return;
   if (record && RereadRecord(*record)) Resync();

@@ -224,10 +224,20 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   // false when a value is null (no row matches then).
   bool AppendServerKeyCondition(std::string& out, const std::vector<int>& fieldIndexes,
                                 const std::vector<TVariant>& keyValues);
+  // How the write that follows a server locate names the row it found: the WHERE part that the
+  // server matches to that row alone, and the key as a failure names it. Where the table has no key
+  // that names one row, the WHERE part is the search's own condition, which must match one row only:
+  // Matches counts (up to two) the rows it matches now, for a write that changed none to say why.
+  struct TLocatedRow {
+    int Identifier = -1;
+    std::string Where;
+    std::string Key;
+    std::string Matches;
+  };
   // A new stored record for a row the server located, and its announcement once its values are
-  // read: answers its visible index (-1 when the store's filter hides it).
+  // read, with how its write names it: answers its visible index (-1 when the store's filter hides it).
   TZRecord& AddLocatedRecord();
-  int LocatedRecordRead(TZRecord& record);
+  int LocatedRecordRead(TZRecord& record, TLocatedRow row);
   // Asked several times a row: inline once the plan is made.
   const TWritePlan& WritePlan() { return writePlan_ ? *writePlan_ : MakeWritePlan(); }
   const TWritePlan& MakeWritePlan();
@@ -358,6 +368,14 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   void WriteFieldLiteral(TStatementRoom& room, const TSqlField& desc, const TZRecord& record, TLiteralKind kind,
                          char separator);
   void WriteWhereClause(TStatementRoom& room, const TZRecord& record, char separator);
+  // The WHERE part of an UPDATE or DELETE of the entry's row: the located row's own, else the key's
+  // (every column's, LIMIT 1, when the table has no key).
+  void WriteRowCondition(TStatementRoom& room, const TZRecord& entry, char separator);
+  bool NamesLocatedRow(const TZRecord& entry) const {
+    return entry.Identifier == located_.Identifier && !located_.Where.empty();
+  }
+  // Fails an UPDATE or DELETE of the entry's row that found no row to change.
+  [[noreturn]] void FailRowNotWritten(const TZRecord& entry);
   // The literal made from the field's SQL text ("NULL" for a null field); stored: the field has a value.
   void AppendSqlTextLiteral(std::string& out, const TSqlField& desc, const TZRecord& record, bool stored);
   // The text escaped by the driver query, in single quotes.
@@ -441,9 +459,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   TZRecord newRecordScratch_;  // where the defaults are converted, kept for its room
   TZRecord editBackup_;        // the stored record before the last edit, kept for its room
   TPostedBuffer postedBuffer_;
-  // An edit of the record a server locate found writes every field assigned to it, changed or not,
-  // so that the row holds those values whatever another client wrote meanwhile.
-  int serverLocated_ = -1;
+  // The record the last server locate found. Its edit writes every field assigned to it, changed or
+  // not, so that the row holds those values whatever another client wrote meanwhile.
+  TLocatedRow located_;
   bool trackAssigned_ = false;
   std::vector<char> assigned_;  // by field index, while tracking
   uint64_t bufferWrites_ = 0;  // field writes and record reads into any buffer

@@ -90,8 +90,9 @@ TZRecord& TZDataset::AddLocatedRecord() {
   return *store_->AddRecord();
 }
 
-int TZDataset::LocatedRecordRead(TZRecord& record) {
-  serverLocated_ = record.Identifier;
+int TZDataset::LocatedRecordRead(TZRecord& record, TLocatedRow row) {
+  row.Identifier = record.Identifier;
+  located_ = std::move(row);
   if (store_->FilterItem(store_->Count() - 1)) return -1;
   RecordFetched(record);
   return store_->Count() - 1;

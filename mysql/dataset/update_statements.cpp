@@ -6,6 +6,7 @@
 
 #include "mysql/components/database.h"
 #include "mysql/components/transact.h"
+#include "mysql/dataset/mysql_column_type.h"
 #include "mysql/dataset/query_dataset.h"
 #include "mysql/dataset/statement_room.h"
 #include "mysql/sql/sql_dates.h"
@@ -25,25 +26,6 @@ size_t FixedBinaryLength(const std::string& typeName) {
   size_t length = 0;
   std::from_chars(typeName.data() + 7, typeName.data() + typeName.size(), length);
   return length;
-}
-
-bool IsBitType(const std::string& typeName) {
-  return typeName.size() >= 3 && SameText(std::string_view(typeName).substr(0, 3), "bit");
-}
-
-// A BIT value's bytes, most significant first, as its number.
-uint64_t BitNumber(std::string_view bytes) {
-  uint64_t number = 0;
-  for (unsigned char c : bytes) number = number << 8 | c;
-  return number;
-}
-
-// X'...' (empty bytes too), padded with zero bytes up to `length`.
-void AppendHexLiteral(std::string& out, std::string_view bytes, size_t length) {
-  out += "X'";
-  AppendHexDigits(out, bytes);
-  for (size_t i = bytes.size(); i < length; ++i) out += "00";
-  out += '\'';
 }
 
 }  // namespace
@@ -336,20 +318,26 @@ const TZDataset::TWritePlan& TZDataset::MakeWritePlan() {
   return plan;
 }
 
+// A unique key names one row only when every column of it is a field and none may be NULL: NULL
+// equals nothing, so rows whose key holds one are all alike to it.
 std::vector<const TSqlField*> TZDataset::SelectKeyFields(const std::string& table) const {
-  const TSqlIndex* best = nullptr;
+  std::vector<const TSqlField*> best;
+  TSqlKeyKind bestKind = kkNonUnique;
   const TSqlIndices& indices = parser_->Indices();
   for (int i = 0; i < indices.Count(); ++i) {
     const TSqlIndex* index = indices.IndexAt(i);
-    if (index->KeyKind > kkNonUnique && SameText(index->Table, table) && (!best || index->KeyKind > best->KeyKind))
-      best = index;
+    if (index->KeyKind <= bestKind || !SameText(index->Table, table)) continue;
+    std::vector<const TSqlField*> keys;
+    for (const std::string& column : index->ColumnNames) {
+      const TSqlField* desc = store_->SqlFields().FindByName(table, column);
+      if (!desc || desc->IsNullable) break;
+      keys.push_back(desc);
+    }
+    if (keys.size() != index->ColumnNames.size()) continue;
+    best = std::move(keys);
+    bestKind = index->KeyKind;
   }
-  std::vector<const TSqlField*> keys;
-  if (best) {
-    for (const std::string& column : best->ColumnNames)
-      if (const TSqlField* desc = store_->SqlFields().FindByName(table, column)) keys.push_back(desc);
-  }
-  return keys;
+  return best;
 }
 
 // Both records keep the same value of the column, so its SQL texts are equal too. Floating point
@@ -435,7 +423,7 @@ void TZDataset::WriteWhereClause(TStatementRoom& room, const TZRecord& record, c
       const std::string bytes = store_->GetFieldSqlText(*plan.Keys[i], record);
       std::string literal = "=";
       if (IsBitType(plan.Keys[i]->TypeName)) literal += std::to_string(BitNumber(bytes));
-      else AppendHexLiteral(literal, bytes, 0);
+      else AppendHexStringLiteral(literal, bytes);
       room.Append(literal);
     } else {
       room.Append("=");
@@ -459,11 +447,29 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
   statementBuffer_ = std::move(statement);
   statementSent_ = true;
   if (transaction_->LastWarningCount() > 0) UndoStatementWithWarnings();
-  // Rows found, not rows changed (the connection asks for that): none means another client deleted
-  // the row or changed its key since it was read.
-  if ((entry.RecordType == ztModified || entry.RecordType == ztDeleted) && rows == 0)
+  // Rows found, not rows changed (the connection asks for that).
+  if ((entry.RecordType == ztModified || entry.RecordType == ztDeleted) && rows == 0) FailRowNotWritten(entry);
+  // The write may have changed the key's values: a later one names the row by the record's.
+  if (NamesLocatedRow(entry)) located_.Where.clear();
+}
+
+// None found means another client deleted the row or changed its key since it was read, or, where the
+// search's own condition names the row, that it matches more rows now.
+void TZDataset::FailRowNotWritten(const TZRecord& entry) {
+  if (!NamesLocatedRow(entry))
     throw EDatabaseError("The row with key " + std::string(Trim(BuildWhereClause(entry)).substr(6)) +
                          " is no longer in the table");
+  if (!located_.Matches.empty() && transaction_->EvaluateExpression(located_.Matches) != "0")
+    throw EDatabaseError("The key " + located_.Key +
+                         " matches more than one row of the table now: none of them was changed");
+  throw EDatabaseError("The row with key " + located_.Key + " is no longer in the table");
+}
+
+void TZDataset::WriteRowCondition(TStatementRoom& room, const TZRecord& entry, char separator) {
+  if (NamesLocatedRow(entry)) return room.Append(located_.Where);
+  WriteWhereClause(room, entry, separator);
+  // Without a unique key the WHERE part may fit several equal rows: change one of them only.
+  if (!WritePlan().HasUniqueKey) room.Append(" LIMIT 1");
 }
 
 // A statement that the server took only with warnings or notes changed a value on its way in, so the
@@ -494,10 +500,6 @@ void AppendListSeparator(std::string& statement) {
 
 bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& record, std::string& statement) {
   const TWritePlan& plan = WritePlan();
-  // Without a unique key the WHERE part may fit several equal rows: change one of them only.
-  auto appendLimit = [&](TStatementRoom& room) {
-    if (!plan.HasUniqueKey) room.Append(" LIMIT 1");
-  };
   const char separator = FormatSettings().DecimalSeparator;
   switch (entry.RecordType) {
     case ztModified: {
@@ -519,8 +521,7 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
         room.Discard();
         return false;
       }
-      WriteWhereClause(room, entry, separator);
-      appendLimit(room);
+      WriteRowCondition(room, entry, separator);
       return true;
     }
     case ztInserted: {
@@ -554,8 +555,7 @@ bool TZDataset::ComposeUpdateStatement(const TZRecord& entry, const TZRecord& re
       TStatementRoom room(statement);
       room.Append("DELETE FROM ");
       room.Append(plan.QuotedTable);
-      WriteWhereClause(room, entry, separator);
-      appendLimit(room);
+      WriteRowCondition(room, entry, separator);
       return true;
     }
     default:
@@ -581,7 +581,7 @@ bool TZDataset::AppendServerKeyCondition(std::string& out, const std::vector<int
       out += ValueToSqlLiteral(value);
     } else if (desc.FieldType == ftBlob || desc.FieldType == ftBytes || desc.FieldType == ftVarBytes) {
       // Bytes as they are: no character set conversion on the way.
-      AppendHexLiteral(out, value.AsStringRaw(), FixedBinaryLength(desc.TypeName));
+      AppendHexStringLiteral(out, value.AsStringRaw(), FixedBinaryLength(desc.TypeName));
     } else if (IsNumericFieldType(desc.FieldType) && IsSqlNumberText(value.AsStringRaw())) {
       out += value.AsStringRaw();  // compared as a number, not through a double as a text would be
     } else {

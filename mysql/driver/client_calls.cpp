@@ -1,5 +1,9 @@
 #include "mysql/driver/client_calls.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -35,6 +39,23 @@ void* TaggedObject(const void* block, size_t offset) {
 const TClientEntries& kEntries = ClientLibrary().Entries();
 
 inline const TClientEntries& Api() { return kEntries; }
+
+short PollEvents(int waitFor) {
+  short events = 0;
+  if (waitFor & MYSQL_WAIT_READ) events |= POLLIN;
+  if (waitFor & MYSQL_WAIT_WRITE) events |= POLLOUT;
+  if (waitFor & MYSQL_WAIT_EXCEPT) events |= POLLPRI;
+  return events;
+}
+
+int WaitEvents(short revents) {
+  int happened = 0;
+  // An error or a hang-up is for the library to read and report.
+  if (revents & (POLLIN | POLLERR | POLLHUP)) happened |= MYSQL_WAIT_READ;
+  if (revents & POLLOUT) happened |= MYSQL_WAIT_WRITE;
+  if (revents & POLLPRI) happened |= MYSQL_WAIT_EXCEPT;
+  return happened;
+}
 
 }  // namespace
 
@@ -96,6 +117,35 @@ MYSQL* CliRealConnect(MYSQL* handle, const char* host, const char* user, const c
   }
   if (!Api().mysql_real_connect) return nullptr;
   return Api().mysql_real_connect(handle, host, user, password, database, port, socket, clientFlags);
+}
+
+MYSQL* CliRealConnectUnlessStopped(MYSQL* handle, const char* host, const char* user, const char* password,
+                                   const char* database, unsigned int port, const char* socket,
+                                   unsigned long clientFlags, int stopDescriptor, bool& stopped) {
+  stopped = false;
+  const TClientEntries& api = Api();
+  const bool waitsHere = stopDescriptor >= 0 && !TunnelConnectionOf(handle) && api.mysql_real_connect_start &&
+                         api.mysql_real_connect_cont && api.mysql_get_socket && api.mysql_get_timeout_value_ms &&
+                         api.mysql_options && api.mysql_options(handle, MYSQL_OPT_NONBLOCK, nullptr) == 0;
+  if (!waitsHere) return CliRealConnect(handle, host, user, password, database, port, socket, clientFlags);
+  MYSQL* connected = nullptr;
+  int waitFor =
+      api.mysql_real_connect_start(&connected, handle, host, user, password, database, port, socket, clientFlags);
+  while (waitFor != 0) {
+    pollfd watched[2] = {{api.mysql_get_socket(handle), PollEvents(waitFor), 0}, {stopDescriptor, POLLIN, 0}};
+    const int timeout = (waitFor & MYSQL_WAIT_TIMEOUT) ? static_cast<int>(api.mysql_get_timeout_value_ms(handle)) : -1;
+    int ready;
+    do ready = ::poll(watched, 2, timeout);
+    while (ready < 0 && errno == EINTR);
+    if (watched[1].revents != 0) {
+      stopped = true;
+      return nullptr;
+    }
+    // A wait that failed counts as timed out: the library then gives up with its own message.
+    const int happened = ready > 0 ? WaitEvents(watched[0].revents) : MYSQL_WAIT_TIMEOUT;
+    waitFor = api.mysql_real_connect_cont(&connected, handle, happened);
+  }
+  return connected;
 }
 
 const char* CliGetServerInfo(MYSQL* handle) {
@@ -225,6 +275,11 @@ std::optional<bool> CliNoBackslashEscapes(const MYSQL* handle) {
 
 bool CliInTransaction(const MYSQL* handle) {
   return handle && !TunnelConnectionOf(handle) && (handle->server_status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+void CliCutConnection(MYSQL* handle) {
+  if (!handle || TunnelConnectionOf(handle) || !Api().mysql_get_socket) return;
+  if (const int socket = static_cast<int>(Api().mysql_get_socket(handle)); socket >= 0) ::shutdown(socket, SHUT_RDWR);
 }
 
 unsigned long CliThreadId(const MYSQL* handle) {

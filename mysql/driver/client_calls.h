@@ -30,6 +30,12 @@ void CliClose(MYSQL* handle);
 int CliOptions(MYSQL* handle, mysql_option option, const void* argument);
 MYSQL* CliRealConnect(MYSQL* handle, const char* host, const char* user, const char* password,
                       const char* database, unsigned int port, const char* socket, unsigned long clientFlags);
+// As CliRealConnect, but the wait for the server also watches `stopDescriptor`: once it is readable
+// the connect is given up, `stopped` is set and the answer is null (the caller closes the handle). A
+// descriptor below 0, the tunnel, or a library without non-blocking connects make it CliRealConnect.
+MYSQL* CliRealConnectUnlessStopped(MYSQL* handle, const char* host, const char* user, const char* password,
+                                   const char* database, unsigned int port, const char* socket,
+                                   unsigned long clientFlags, int stopDescriptor, bool& stopped);
 const char* CliGetServerInfo(MYSQL* handle);  // null when there is none
 int CliQuery(MYSQL* handle, const char* statement);
 int CliRealQuery(MYSQL* handle, const char* statement, unsigned long length);
@@ -75,5 +81,8 @@ std::optional<bool> CliNoBackslashEscapes(const MYSQL* handle);
 // Whether the server's last answer said that a transaction is open on the session; false through the
 // tunnel, which does not say.
 bool CliInTransaction(const MYSQL* handle);
+// Shuts the connection's socket down under a call that waits on it, from another thread: the call
+// then fails as on a lost connection. Nothing through the tunnel.
+void CliCutConnection(MYSQL* handle);
 // The server's id of the connection (what KILL names); 0 through the tunnel.
 unsigned long CliThreadId(const MYSQL* handle);

@@ -138,6 +138,10 @@ void TClientLibrary::Bind() {
   BindEntry(handle_, "mysql_next_result", e.mysql_next_result);
   BindEntry(handle_, "mysql_set_character_set", e.mysql_set_character_set);
   BindEntry(handle_, "mysql_set_local_infile_handler", e.mysql_set_local_infile_handler);
+  BindEntry(handle_, "mysql_real_connect_start", e.mysql_real_connect_start);
+  BindEntry(handle_, "mysql_real_connect_cont", e.mysql_real_connect_cont);
+  BindEntry(handle_, "mysql_get_socket", e.mysql_get_socket);
+  BindEntry(handle_, "mysql_get_timeout_value_ms", e.mysql_get_timeout_value_ms);
 }
 
 std::string TClientLibrary::MissingEntry() const {

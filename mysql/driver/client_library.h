@@ -37,6 +37,12 @@ struct TClientEntries {
   decltype(&::mysql_next_result) mysql_next_result = nullptr;
   decltype(&::mysql_set_character_set) mysql_set_character_set = nullptr;
   decltype(&::mysql_set_local_infile_handler) mysql_set_local_infile_handler = nullptr;
+  // A connect that waits on the caller's terms, so that a stop can end it; a library without them
+  // connects in one blocking call.
+  decltype(&::mysql_real_connect_start) mysql_real_connect_start = nullptr;
+  decltype(&::mysql_real_connect_cont) mysql_real_connect_cont = nullptr;
+  decltype(&::mysql_get_socket) mysql_get_socket = nullptr;
+  decltype(&::mysql_get_timeout_value_ms) mysql_get_timeout_value_ms = nullptr;
 };
 
 // One client library: where it is looked for, whether this process opened it, its entries.

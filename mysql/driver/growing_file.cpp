@@ -1,7 +1,5 @@
 #include "mysql/driver/growing_file.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,23 +7,14 @@
 #include <map>
 #include <thread>
 
+#include "platform/thread_without_signals.h"
+
 namespace {
 
 std::mutex registryMutex;
 std::map<std::string, std::weak_ptr<TGrowingFile>>& Registry() {
   static std::map<std::string, std::weak_ptr<TGrowingFile>> files;
   return files;
-}
-
-// A thread that takes none of the process's signals: they go to the thread that runs the import,
-// and never cut short the statement's reads and writes.
-std::thread ThreadWithoutSignals(std::function<void()> body) {
-  sigset_t all, previous;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &previous);
-  std::thread thread(std::move(body));
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return thread;
 }
 
 }  // namespace

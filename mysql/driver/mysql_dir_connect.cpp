@@ -20,39 +20,28 @@ unsigned int PortNumber(const std::string& portText) {
   return port;
 }
 
-// A handle of its own for one catalogue statement; closed when the statement is done.
-class TTemporaryHandle {
- public:
-  explicit TTemporaryHandle(const TDirMySqlConnect& connection) {
-    initialised_ = CliInit(&handle_, connection.TunnelAddressInUse()) != nullptr;
-    if (!initialised_) return;
-    CliOptions(&handle_, MYSQL_OPT_COMPRESS, nullptr);
-    CliOptions(&handle_, MYSQL_READ_DEFAULT_GROUP, "client");
-    guard_.Install(&handle_);  // no statement of this handle may send a local file
-  }
-  ~TTemporaryHandle() {
-    if (initialised_) CliClose(&handle_);
-  }
-  TTemporaryHandle(const TTemporaryHandle&) = delete;
-  TTemporaryHandle& operator=(const TTemporaryHandle&) = delete;
-
-  bool Connect(const TDirMySqlConnect& connection, const std::string& database, unsigned long flags) {
-    if (!initialised_ || !RealConnect(connection, &handle_, database, flags)) return false;
-    SettleCharacterSet(&handle_, connection.Charset);  // names in the statement are UTF-8
-    return true;
-  }
-  MYSQL* Handle() { return &handle_; }
-
- private:
-  MYSQL handle_{};
-  bool initialised_ = false;
-  TLocalInfileGuard guard_;
-};
-
 }  // namespace
 
+TTemporaryHandle::TTemporaryHandle(const TDirMySqlConnect& connection) {
+  initialised_ = CliInit(&handle_, connection.TunnelAddressInUse()) != nullptr;
+  if (!initialised_) return;
+  CliOptions(&handle_, MYSQL_OPT_COMPRESS, nullptr);
+  CliOptions(&handle_, MYSQL_READ_DEFAULT_GROUP, "client");
+  guard_.Install(&handle_);  // no statement of this handle may send a local file
+}
+
+TTemporaryHandle::~TTemporaryHandle() {
+  if (initialised_) CliClose(&handle_);
+}
+
+bool TTemporaryHandle::Connect(const TDirMySqlConnect& connection, const std::string& database, unsigned long flags) {
+  if (!initialised_ || !RealConnect(connection, &handle_, database, flags)) return false;
+  SettleCharacterSet(&handle_, connection.Charset);  // names in the statement are UTF-8
+  return true;
+}
+
 bool RealConnect(const TDirConnect& connection, MYSQL* handle, const std::string& database,
-                 unsigned long clientFlags) {
+                 unsigned long clientFlags, int stopDescriptor, bool* stopped) {
   std::string host(Trim(connection.Host));
   std::string portText(Trim(connection.Port));
   unsigned int port = PortNumber(portText);
@@ -64,8 +53,13 @@ bool RealConnect(const TDirConnect& connection, MYSQL* handle, const std::string
   }
   // Found rows, not changed rows: an UPDATE that matches its row but changes no value counts as done.
   clientFlags |= CLIENT_FOUND_ROWS;
-  MYSQL* connected = CliRealConnect(handle, hostArgument, connection.Login.c_str(), connection.Password.c_str(),
-                                    database.empty() ? nullptr : database.c_str(), port, socket, clientFlags);
+  CliOptions(handle, MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
+  bool stoppedHere = false;
+  MYSQL* connected = CliRealConnectUnlessStopped(handle, hostArgument, connection.Login.c_str(),
+                                                 connection.Password.c_str(),
+                                                 database.empty() ? nullptr : database.c_str(), port, socket,
+                                                 clientFlags, stopDescriptor, stoppedHere);
+  if (stopped) *stopped = stoppedHere;
   auto* mysqlConnection = dynamic_cast<const TDirMySqlConnect*>(&connection);
   CliSetTunnelBatching(handle, mysqlConnection ? mysqlConnection->TunnelBatching : true);
   return connected != nullptr;

@@ -6,6 +6,11 @@
 #include <string>
 
 #include "mysql/driver/dir_sql.h"
+#include "mysql/driver/local_infile.h"
+
+// How long connecting, and the server's greeting, may take; an option file's connect-timeout in the
+// "client" group has the last word. Statements have no time limit: only a stop ends them.
+inline constexpr unsigned int ConnectTimeoutSeconds = 30;
 
 class TDirMySqlConnect : public TDirConnect {
  public:
@@ -34,9 +39,27 @@ class TDirMySqlConnect : public TDirConnect {
 
 // Opens the server connection of an initialised handle with the host, port, login and password of the
 // connection parameters. An empty host or "localhost" connects locally, through the socket path when
-// the port text begins with "/". Answers whether the server accepted the connection.
+// the port text begins with "/". Answers whether the server accepted the connection. With a
+// `stopDescriptor`, the connect gives up once that is readable and sets `*stopped`.
 bool RealConnect(const TDirConnect& connection, MYSQL* handle, const std::string& database,
-                 unsigned long clientFlags);
+                 unsigned long clientFlags, int stopDescriptor = -1, bool* stopped = nullptr);
+
+// A handle of its own for one statement beside the connections of the run; closed with it.
+class TTemporaryHandle {
+ public:
+  explicit TTemporaryHandle(const TDirMySqlConnect& connection);
+  ~TTemporaryHandle();
+  TTemporaryHandle(const TTemporaryHandle&) = delete;
+  TTemporaryHandle& operator=(const TTemporaryHandle&) = delete;
+
+  bool Connect(const TDirMySqlConnect& connection, const std::string& database, unsigned long flags);
+  MYSQL* Handle() { return &handle_; }
+
+ private:
+  MYSQL handle_{};
+  bool initialised_ = false;
+  TLocalInfileGuard guard_;
+};
 
 // Sets the character set of a connected handle, so that option files naming another one have no say;
 // a server without utf8mb4 gets its older three-byte utf8. Answers the set in use, empty when the

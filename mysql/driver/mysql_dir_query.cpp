@@ -7,6 +7,7 @@
 #include "mysql/driver/mysql_dir_connect.h"
 #include "mysql/driver/mysql_dir_transact.h"
 #include "mysql/driver/sql_monitor.h"
+#include "mysql/driver/statement_stop.h"
 #include "mysql/sql/sql_literals.h"
 #include "mysql/sql/sql_text.h"
 #include "platform/string_utils.h"
@@ -77,6 +78,7 @@ int64_t TDirMySqlQuery::ExecSql() {
   WarningCount = 0;
   TDirMySqlTransact* transaction = MySqlTransaction();
   if (!Connection || !Connection->Active || !transaction || !transaction->Active) return 0;
+  const TStoppableStatement running(*transaction);  // until its last result is read
   const std::string_view text = StatementText(Sql);
   MYSQL* handle = transaction->Handle();
   if (transaction->SendStatement(text) == 0 && ReadStatementResults(handle))
@@ -94,6 +96,7 @@ void TDirMySqlQuery::Open() {
   Active = false;
   RowsAffected = 0;
   CurrentRow = nullptr;
+  const TStoppableStatement running(*transaction);  // a stored result is read whole
   const std::string_view text = StatementText(Sql);
   MYSQL* handle = transaction->Handle();
   if (transaction->SendStatement(text) == 0) {

@@ -4,6 +4,7 @@
 #include "mysql/driver/growing_file.h"
 #include "mysql/driver/mysql_dir_connect.h"
 #include "mysql/driver/sql_monitor.h"
+#include "mysql/driver/statement_stop.h"
 #include "mysql/sql/sql_literals.h"
 #include "platform/number_text.h"
 #include "platform/string_utils.h"
@@ -89,8 +90,10 @@ void TDirMySqlTransact::Connect() {
   unsigned long flags = mysqlConnection ? mysqlConnection->ClientFlag : 0;
   if (Connection->Database.empty() && (flags & kClientConnectWithDb)) flags -= kClientConnectWithDb;
   std::string connectText = "CONNECT " + Connection->Database;
-  if (!RealConnect(*Connection, &handle_, Connection->Database, flags)) {
+  bool stopped = false;
+  if (!RealConnect(*Connection, &handle_, Connection->Database, flags, StopDescriptor(), &stopped)) {
     std::string message = HandleError(&handle_);
+    if (stopped) message = "The connection was given up: a stop was asked for";
     KeepError(message.empty() ? "Server connection error" : message);
     CliClose(&handle_);
     NotifyMonitors(connectText, ErrorText, true);
@@ -189,6 +192,10 @@ unsigned int TDirMySqlTransact::SendAndRestart(const char* statement) {
 
 int TDirMySqlTransact::SendStatement(std::string_view statement) {
   errorKept_ = false;
+  if (SendsNothingAfterStop && StopRequested()) {
+    KeepError("The statement was not sent: a stop was asked for");
+    return 1;
+  }
   // The server's least max_allowed_packet: a shorter statement needs no question. A statement goes in
   // one command packet with one byte before it.
   constexpr size_t kLeastMaxPacket = 1024;
@@ -213,13 +220,13 @@ int TDirMySqlTransact::SendStatement(std::string_view statement) {
   return answer;
 }
 
-// The connection is busy with the statement: a connection of its own, with the same settings, asks the
-// server to end it. Should that fail, the statement runs to its end.
-void TDirMySqlTransact::InterruptStatement(unsigned long threadId) {
-  if (threadId == 0) return;
-  TDirMySqlTransact interrupter(dynamic_cast<TDirMySqlConnect*>(Connection));
-  interrupter.Connect();
-  if (interrupter.Active) interrupter.SendStatement("KILL QUERY " + std::to_string(threadId));
+bool TDirMySqlTransact::InterruptStatement(unsigned long threadId) {
+  auto* connection = dynamic_cast<TDirMySqlConnect*>(Connection);
+  if (threadId == 0 || !connection) return false;
+  TTemporaryHandle interrupter(*connection);
+  if (!interrupter.Connect(*connection, "", 0)) return false;
+  const std::string statement = "KILL QUERY " + std::to_string(threadId);
+  return CliQuery(interrupter.Handle(), statement.c_str()) == 0;
 }
 
 TLiteralEscaping TDirMySqlTransact::LiteralEscaping() const {

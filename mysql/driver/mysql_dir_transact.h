@@ -37,10 +37,18 @@ class TDirMySqlTransact : public TDirTransact {
   // connected, and through the tunnel, whose answers do not say.
   TLiteralEscaping LiteralEscaping() const;
 
+  // Ends the statement that the connection of server id `threadId` runs, from a connection of its
+  // own with the same settings. Answers whether the server took the request; should it not, the
+  // statement runs to its end.
+  bool InterruptStatement(unsigned long threadId);
+
   MYSQL* Handle() { return &handle_; }
   // The character set of the open connection ("utf8mb4", or "utf8" on older servers).
   const std::string& CharacterSet() const { return characterSet_; }
   std::string ErrorText;
+  // After a stop (statement_stop.h) no statement is sent: for connections whose every statement is
+  // kept at once, such as a script's.
+  bool SendsNothingAfterStop = false;
   // Sent after every connect, before the transaction starts, when not empty: what the session's own
   // statements rely on whatever the server's global settings. Its failure fails the connect.
   std::string SessionSetup;
@@ -55,8 +63,6 @@ class TDirMySqlTransact : public TDirTransact {
   // open before it (none is after a statement that commits implicitly, such as a CREATE TABLE).
   void NoteEndedTransaction(bool wasInTransaction);
   bool TransactionStillOpen();
-  // Ends the statement that the connection of server id `threadId` runs, from a connection of its own.
-  void InterruptStatement(unsigned long threadId);
   // The server's max_allowed_packet, asked once per connection; 0 when it could not be read.
   uint64_t MaxAllowedPacket();
 

@@ -157,6 +157,13 @@ void AppendHexDigits(std::string& out, std::string_view bytes) {
   }
 }
 
+void AppendHexStringLiteral(std::string& out, std::string_view bytes, size_t length) {
+  out += "X'";
+  AppendHexDigits(out, bytes);
+  for (size_t i = bytes.size(); i < length; ++i) out += "00";
+  out += '\'';
+}
+
 std::string HexLiteral(const std::string& bytes) {
   if (bytes.empty()) return "NULL";
   std::string result = "0x";

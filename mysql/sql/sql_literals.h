@@ -39,6 +39,8 @@ std::string QuotedLiteral(std::string_view text, TLiteralEscaping escaping);
 char* CopyPlainLiteral(char* out, std::string_view text);
 // Two upper-case hex digits per byte, appended to out.
 void AppendHexDigits(std::string& out, std::string_view bytes);
+// X'...', a byte string of any length (empty too), padded with zero bytes up to `length`.
+void AppendHexStringLiteral(std::string& out, std::string_view bytes, size_t length = 0);
 // "0x" and two upper-case hex digits per byte; "NULL" for an empty value.
 std::string HexLiteral(const std::string& bytes);
 // PostgreSQL bytea escapes; "NULL" for an empty value.

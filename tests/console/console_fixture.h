@@ -140,14 +140,25 @@ class Console : public ServerTest {
     // As started from a terminal, whatever the test runner ignores.
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_DFL);
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::execve(KV_KELVADOC, argv.data(), envp.data());
     ::_exit(127);
   }
-  TRun Finish(pid_t pid, const std::string& tag) const {
+  // With `seconds`, a run that has not ended that long after the call is killed (its Status is -1).
+  TRun Finish(pid_t pid, const std::string& tag, int seconds = 0) const {
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    if (seconds <= 0) ::waitpid(pid, &status, 0);
+    while (seconds > 0 && ::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     TRun run;
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.Output = ReadFile(dir + "/" + tag + ".out");
@@ -155,10 +166,10 @@ class Console : public ServerTest {
     return run;
   }
   // Waits, for at most 30 seconds, until a connection on the test database runs a statement LIKE
-  // `pattern`.
-  bool WaitForStatement(const std::string& pattern) {
+  // `pattern` and meets `condition` (on the process list's columns).
+  bool WaitForStatement(const std::string& pattern, const std::string& condition = "TRUE") {
     const std::string question = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + database +
-                                 "' AND INFO LIKE '" + pattern + "'";
+                                 "' AND INFO LIKE '" + pattern + "' AND " + condition;
     for (int i = 0; i < 600; ++i) {
       if (admin->Value(question) == "1") return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -3,7 +3,10 @@
 // a key that sorts next to a stored one), kelvadoc's table must end as a copy of it does when each
 // row that did not fail is applied by the statements that mean that mode, with the server deciding
 // which rows a key matches. A row may fail only where the key matches several rows and the mode
-// would change one, or where the server's own statement fails too.
+// would change one, or where the server's own statement fails too. The change must land on the row
+// the key found also where the table's own key reads ambiguously: a TIMESTAMP in the hour a zone
+// with daylight saving repeats, two codes of one character, a FLOAT read to six digits, or a unique
+// key that holds NULLs.
 #include <regex>
 #include <set>
 
@@ -18,11 +21,15 @@ struct Probe {
 
 struct KeyCase {
   std::string Name;
-  std::string Columns;                // the key columns' definitions, comma-separated
+  std::string Columns;                // the columns' definitions but v's, comma-separated
   std::vector<std::string> Keys;      // the key columns' names
-  std::string Index;                  // the table's key on them
-  std::vector<std::string> Stored;    // rows of key literals, one VALUES item each without v
+  std::string Index;                  // the table's keys
+  std::vector<std::string> Stored;    // rows of literals (TIMESTAMPs in UTC), one VALUES item each without v
   std::vector<Probe> Probes;
+  std::vector<std::string> Filled = {};  // the columns of Stored when not only the key columns
+  std::vector<std::string> Shown = {};   // what is compared of a row beside v, when not the keys' bytes
+  std::string Zone = {};                 // the time zone of every session, when not the server's
+  bool OwnKeysOnly = false;              // no row numbers for a primary key where Index has none
 };
 
 Probe P(std::vector<std::string> fields, std::vector<std::string> literals) { return {std::move(fields), std::move(literals)}; }
@@ -65,6 +72,31 @@ std::vector<KeyCase> Cases() {
       // Not unique, NULL allowed: NULL = NULL is never true, and one key may match several rows.
       {"null and repeated", "k INT NULL", {"k"}, "KEY (k)", {"NULL", "NULL", "5", "5", "6"},
        {P({"Null"}, {"NULL"}), P({"5"}, {"5"}), P({"6"}, {"6"}), P({"9"}, {"9"})}},
+      // The only unique key holds NULLs, so it names no row: the write goes by the search's own key.
+      {"nullable unique key", "k INT NOT NULL, u INT NULL", {"k"}, "UNIQUE (u)",
+       {"1, NULL", "2, NULL", "3, NULL", "4, 7"}, {P({"1"}, {"1"}), P({"4"}, {"4"}), P({"5"}, {"5"})},
+       {"k", "u"}, {"k", "u"}, "", true},
+      // 00:30 and 01:30 UTC both read 02:30 in Berlin on that day.
+      {"timestamp key, searched by another", "ts TIMESTAMP NOT NULL DEFAULT '2030-01-01 00:00:00', code VARCHAR(2)",
+       {"code"}, "PRIMARY KEY (ts)",
+       {"'2024-10-27 00:30:00', 'A'", "'2024-10-27 01:30:00', 'B'", "'2024-10-27 03:00:00', 'C'"},
+       {P("B"), P("A"), P("Z")}, {"ts", "code"}, {"UNIX_TIMESTAMP(ts)", "code"}, "Europe/Berlin"},
+      {"timestamp key", "ts TIMESTAMP NOT NULL", {"ts"}, "PRIMARY KEY (ts)",
+       {"'2024-10-27 00:30:00'", "'2024-10-27 01:30:00'"}, {P("2024-10-27 02:30:00"), P("2024-10-27 03:30:00")},
+       {}, {"UNIX_TIMESTAMP(ts)"}, "Europe/Berlin"},
+      {"datetime key, searched by another", "dt DATETIME NOT NULL DEFAULT '2030-01-01 00:00:00', code VARCHAR(2)",
+       {"code"}, "PRIMARY KEY (dt)", {"'2024-10-27 02:30:00', 'A'", "'2024-10-27 02:30:01', 'B'"},
+       {P("B"), P("A"), P("Z")}, {"dt", "code"}, {"dt", "code"}, "Europe/Berlin"},
+      // 0xED40 and 0xFA5C are one character, which the server writes as 0xFA5C.
+      {"cp932 key, searched by another", "k VARCHAR(4) CHARACTER SET cp932 NOT NULL DEFAULT 'n', code VARCHAR(2)",
+       {"code"}, "PRIMARY KEY (k)", {"_cp932 X'ED40', 'A'", "_cp932 X'FA5C', 'B'", "'x', 'C'"},
+       {P("A"), P("B"), P("Z")}, {"k", "code"}, {"HEX(k)", "code"}},
+      {"cp932 key", "k VARCHAR(4) CHARACTER SET cp932", {"k"}, "PRIMARY KEY (k)", {"_cp932 X'ED40'", "_cp932 X'FA5C'"},
+       {P("\u7e8a"), P("x")}},
+      // Both 1.0000001 and 1.0000002 read as 1.
+      {"float key, searched by another", "f FLOAT NOT NULL DEFAULT 9, code VARCHAR(2)", {"code"}, "PRIMARY KEY (f)",
+       {"1.1, 'A'", "2.5, 'B'", "1.0000001, 'C'", "1.0000002, 'D'"}, {P("A"), P("C"), P("D"), P("Z")},
+       {"f", "code"}, {"f + 0e0", "code"}},
   };
 }
 
@@ -75,18 +107,29 @@ class KeyedModes : public Console {
   // Every row of the table as text, bytes in hexadecimal, sorted.
   std::string Table(const std::string& table, const KeyCase& c) {
     std::string columns;
-    for (const std::string& key : c.Keys) columns += "IFNULL(HEX(" + key + "), 'N'), ";
+    if (c.Shown.empty())
+      for (const std::string& key : c.Keys) columns += "IFNULL(HEX(" + key + "), 'N'), ";
+    for (const std::string& shown : c.Shown) columns += "IFNULL(" + shown + ", 'N'), ";
     return Rows("SELECT IFNULL(GROUP_CONCAT(r ORDER BY r SEPARATOR ';'), '') FROM (SELECT CONCAT_WS('|', " + columns +
                 "IFNULL(v, 'N')) r FROM `" + database + "`." + table + ") x");
   }
   void Create(const std::string& table, const KeyCase& c) {
     // A table whose key is not its primary key has the rows' own numbers for one.
-    const std::string id = c.Index.starts_with("PRIMARY") ? "" : "id INT AUTO_INCREMENT PRIMARY KEY, ";
+    const std::string id =
+        c.OwnKeysOnly || c.Index.starts_with("PRIMARY") ? "" : "id INT AUTO_INCREMENT PRIMARY KEY, ";
+    admin->Exec("SET time_zone = '+00:00'");  // of TIMESTAMP defaults too
     admin->Exec("CREATE TABLE `" + database + "`." + table + " (" + id + c.Columns + ", v VARCHAR(10), " + c.Index +
                 ") ENGINE=InnoDB");
     for (size_t r = 0; r < c.Stored.size(); ++r)
-      admin->Exec("INSERT INTO `" + database + "`." + table + " (" + Join(c.Keys) + ", v) VALUES (" + c.Stored[r] +
-                  ", 'old" + std::to_string(r) + "')");
+      admin->Exec("INSERT INTO `" + database + "`." + table + " (" + Join(c.Filled.empty() ? c.Keys : c.Filled) +
+                  ", v) VALUES (" + c.Stored[r] + ", 'old" + std::to_string(r) + "')");
+    admin->Exec("SET time_zone = " + (c.Zone.empty() ? std::string("DEFAULT") : "'" + c.Zone + "'"));
+  }
+  // kelvadoc's sessions in the zone, through the client library's option file in its home.
+  void SetKelvadocZone(const std::string& zone) {
+    const std::string options = home + "/.my.cnf";
+    if (zone.empty()) std::filesystem::remove(options);
+    else std::ofstream(options) << "[client]\ninit-command=SET time_zone = '" << zone << "'\n";
   }
   static std::string Join(const std::vector<std::string>& items) {
     std::string joined;
@@ -117,7 +160,10 @@ class KeyedModes : public Console {
 };
 
 TEST_F(KeyedModes, EachModeChangesTheRowsTheServerMatches) {
+  ASSERT_EQ(Rows("SELECT COUNT(*) FROM mysql.time_zone_name WHERE Name = 'Europe/Berlin'"), "1")
+      << "the test server knows no zone Europe/Berlin: start it with scripts/test-server.sh";
   for (const KeyCase& c : Cases()) {
+    SetKelvadocZone(c.Zone);
     std::string csv, map;
     for (size_t i = 0; i < c.Keys.size(); ++i) map += c.Keys[i] + "=" + std::to_string(i + 1) + "\n";
     map += "v=" + std::to_string(c.Keys.size() + 1) + "\n";

@@ -215,7 +215,7 @@ bool TfmImportWizard::ImportRowByRow(TkvImportFile& file) {
   progressForm_->DoProgress(ipOpening);
   ProcessPendingEvents();
   TQImport& importer = file.Importer();
-  importer.SetDataSet(OpenDestination(file, importer.ImportMode == qimInsertAll));
+  importer.SetDataSet(OpenDestination(file));
   importer.Execute();
   if (importer.Canceled()) return true;
   ServerTransaction()->Commit();

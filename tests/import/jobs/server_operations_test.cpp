@@ -185,10 +185,10 @@ TEST_F(ServerOperations, TablesOpenInTheTableQueryAndListsComeFromTheCommandQuer
   EXPECT_EQ(GetCommandQuery(database), CommandQuery());
 }
 
-// An insert-all import reads no row back: its destination lets its written rows go every thousand or
-// so, so that its memory stays flat over any file. A keyed import lets none go: it holds the table as
-// read, the rows it inserted and the rows its key searches found.
-TEST_F(ServerOperations, OnlyAnInsertAllDestinationLetsItsWrittenRowsGo) {
+// A destination holds no row of its table but those its import wrote or its key searches found, and
+// lets them go every thousand or so before it begins a new row, so that its memory follows neither
+// the table nor a file of new rows.
+TEST_F(ServerOperations, ADestinationHoldsOnlyTheRowsItsImportWroteOrFound) {
   admin->Exec("CREATE TABLE `" + database + "`.t (id INT PRIMARY KEY, name VARCHAR(10)) ENGINE=InnoDB");
   TTempDir dir;
   Connect();
@@ -203,7 +203,7 @@ TEST_F(ServerOperations, OnlyAnInsertAllDestinationLetsItsWrittenRowsGo) {
     importer.SetKeyColumns({"id"});
     importer.ImportMode = mode;
     importer.OnNeedCommit = [](TQImport*) { ServerTransaction()->Commit(); };
-    TZMySqlQuery* table = OpenDestination(file, mode == qimInsertAll);
+    TZMySqlQuery* table = OpenDestination(file);
     importer.SetDataSet(table);
     importer.Execute();
     EXPECT_EQ(importer.Errors().Count(), 0);
@@ -214,8 +214,13 @@ TEST_F(ServerOperations, OnlyAnInsertAllDestinationLetsItsWrittenRowsGo) {
   EXPECT_EQ(import(qimInsertAll, rows), 2500 - 2 * 1024);
   EXPECT_EQ(admin->Value("SELECT COUNT(*) FROM `" + database + "`.t WHERE name = CONCAT('n', id)"), "2500");
 
-  EXPECT_GT(import(qimUpdateOrInsert, "2501,new\n2,TWO\n2501,NEW\n"), 2500);
+  // Inserted, found, found.
+  EXPECT_EQ(import(qimUpdateOrInsert, "2501,new\n2,TWO\n2501,NEW\n"), 3);
   EXPECT_EQ(admin->Value("SELECT GROUP_CONCAT(id, '|', name ORDER BY id SEPARATOR ';') FROM `" + database +
                          "`.t WHERE id IN (1, 2, 2501)"),
             "1|n1;2|TWO;2501|NEW");
+  rows.clear();
+  for (int id = 3000; id <= 6000; ++id) rows += std::to_string(id) + ",m" + std::to_string(id) + "\n";
+  EXPECT_EQ(import(qimUpdateOrInsert, rows), 3001 - 2 * 1024);
+  EXPECT_EQ(admin->Value("SELECT COUNT(*) FROM `" + database + "`.t WHERE name = CONCAT('m', id)"), "3001");
 }

@@ -72,7 +72,7 @@ class SqlLogReplay : public ServerTest {
     log->Write("-- " + SQLLogTime(file) + "\n-- From " + source.FileName() + "\n\n");
     source.OnAfterPost = [&](TQImport*, TQImportRow&) { file.WriteSQLStatement(*log); };
     source.OnNeedCommit = [](TQImport*) { ServerTransaction()->Commit(); };
-    source.SetDataSet(OpenDestination(file, mode == qimInsertAll));  // as the programs open it
+    source.SetDataSet(OpenDestination(file));  // as the programs open it
     if (!setMode.empty()) ExecuteCommand(database, setMode);
     source.Execute();
     EXPECT_EQ(source.Errors().Count(), 0) << (source.Errors().Count() ? source.Errors()[0] : "");

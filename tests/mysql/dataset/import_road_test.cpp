@@ -1,6 +1,6 @@
 // The import engine writing into a table query, as the programs do: the destination opened with
-// "select * from <table> limit 0" for insert-all and "select * from <table>" otherwise, commits when
-// the engine asks for them.
+// "select * from <table> limit 0" (keyed modes ask the server for the rows of their keys), commits
+// when the engine asks for them.
 #include <gtest/gtest.h>
 
 #include "import/readers/import_ascii.h"
@@ -12,7 +12,7 @@ class ImportRoadTest : public DatasetTest {
   // Imports the delimited text into t by the mode; answers the number of rows imported.
   int Import(const std::string& text, TQImportMode mode, TQImportAddType addType) {
     query.Close();
-    Open(mode == qimInsertAll ? "select * from `t` limit 0" : "select * from `t`");
+    Open("select * from `t` limit 0");
     TempTextFile file(text);
     TQImportASCII import;
     import.SetFileName(file.Path());
@@ -118,5 +118,46 @@ TEST_F(ImportRoadTest, RowsAnotherClientChangesMeanwhile) {
         << import.Errors()[0];
     EXPECT_EQ(Rows("t", "id"), c.Expected);
     query.Close();
+  }
+}
+
+// Without a key that names one row (the only unique one holds NULLs), a keyed write goes by the
+// search's own condition, in a statement that changes the row only while that condition matches it
+// alone: a row another client adds meanwhile under the same key makes the write change none, also in
+// a table without transactions, and fail its row by the key.
+TEST_F(ImportRoadTest, AWriteByAKeyThatMatchesMoreRowsNowChangesNone) {
+  for (const char* engine : {"InnoDB", "MyISAM"}) {
+    for (TQImportMode mode : {qimUpdate, qimUpdateOrInsert, qimDelete, qimDeleteOrInsert}) {
+      SCOPED_TRACE(std::string(engine) + " " + std::to_string(mode));
+      Admin("DROP TABLE IF EXISTS t");
+      Admin(std::string("CREATE TABLE t (id INT NOT NULL, code INT NULL UNIQUE, name VARCHAR(20)) ENGINE=") + engine);
+      Admin("INSERT INTO t VALUES (1, NULL, 'one'), (2, NULL, 'two'), (3, NULL, 'three')");
+      query.Close();
+      Open("select * from `t` limit 0");
+      // Key 2 first: a write by a key without an index locks every row of an InnoDB table it reads.
+      TempTextFile file("2,TWO\n1,ONE\n");
+      TQImportASCII import;
+      import.SetFileName(file.Path());
+      import.Delimiter = ',';
+      import.SetMap(TStringList{"id=1", "name=2"});
+      import.SetKeyColumns(TStringList{"id"});
+      import.ImportMode = mode;
+      import.ErrorLog = true;
+      import.ErrorLogFileName = "";
+      import.SetDataSet(&query);
+      import.OnNeedCommit = [this](TQImport*) { transact.Commit(); };
+      import.OnBeforePost = [this](TQImport*, TQImportRow& row, bool&) {
+        if (row[0].Value == "2") Admin("INSERT INTO t VALUES (2, NULL, 'another')");
+      };
+      import.Execute();
+      ASSERT_EQ(import.Errors().Count(), 1);
+      EXPECT_NE(import.Errors()[0].find("The key `id` = 2 matches more than one row of the table now: none of them was "
+                                        "changed"),
+                std::string::npos)
+          << import.Errors()[0];
+      const bool deletes = mode == qimDelete || mode == qimDeleteOrInsert;
+      EXPECT_EQ(Rows("t", "id, name"), std::string(deletes ? "" : "1|NULL|ONE;") + "2|NULL|another;2|NULL|two;3|NULL|three");
+      query.Close();
+    }
   }
 }

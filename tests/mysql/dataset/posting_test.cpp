@@ -104,6 +104,11 @@ TEST_F(DatasetTest, EditAndDeleteUseTheBestKeyWithValuesFromBeforeTheEdit) {
        "UPDATE `t` SET `name`= 'b' WHERE `id`=1 AND `code`=7 AND `name`='a' AND `note` IS NULL LIMIT 1",
        "DELETE FROM `t` WHERE `id`=1 AND `code`=7 AND `name`='b' AND `note` IS NULL LIMIT 1",
        "(1, 7, 'a', NULL), (1, 7, 'a', NULL)", "1|7|a|NULL"},
+      // A unique key with a nullable column names no row: NULLs are all alike to it.
+      {"CREATE TABLE t (id INT NOT NULL, code INT UNIQUE, name VARCHAR(10), note VARCHAR(10))",
+       "UPDATE `t` SET `name`= 'b' WHERE `id`=1 AND `code` IS NULL AND `name`='a' AND `note` IS NULL LIMIT 1",
+       "DELETE FROM `t` WHERE `id`=1 AND `code` IS NULL AND `name`='b' AND `note` IS NULL LIMIT 1",
+       "(1, NULL, 'a', NULL), (2, NULL, 'a', NULL)", "2|NULL|a|NULL"},
   };
   for (const Case& c : cases) {
     Admin("DROP TABLE IF EXISTS t");

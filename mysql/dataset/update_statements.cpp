@@ -65,7 +65,7 @@ std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlFi
     AppendQuotedText(literal, ToServerEncoding(sqlText));
   } else if (desc.FieldType == ftBlob) {
     // Bytes as hex digits: no character set conversion, and the same text in every sql_mode.
-    AppendHexLiteral(literal, sqlText, 0);
+    AppendHexStringLiteral(literal, sqlText);
   } else {
     AppendQuotedText(literal, sqlText);
   }

@@ -5,6 +5,7 @@
 #include "import/readers/import_ascii.h"
 #include "import/readers/import_dbf.h"
 #include "import/readers/import_xls.h"
+#include "mysql/dataset/query_dataset.h"
 #include "platform/errors.h"
 #include "platform/string_utils.h"
 
@@ -80,9 +81,18 @@ void TkvImportFile::LoadFieldNames() {
   FieldNames = names;
 }
 
-void TkvImportFile::WriteSQLStatement(const TQImportRow& row, TStream& stream) const {
-  stream.Write(SQLStatement(row));
+// The statement that the destination dataset built and sent for the row, so that the log replays
+// what the table got; nothing for a row that sent none.
+std::string TkvImportFile::SQLStatement() const {
+  const TQImport& importer = Importer();
+  // The dataset still holds the statement of an earlier row when this one wrote nothing.
+  if (importer.LastAction() == raNone) return "";
+  const auto* table = dynamic_cast<const TZDataset*>(importer.DataSet());
+  const std::string_view statement = table ? table->WrittenStatement() : "";
+  return statement.empty() ? "" : std::string(statement) + ";\n\n";
 }
+
+void TkvImportFile::WriteSQLStatement(TStream& stream) const { stream.Write(SQLStatement()); }
 
 TkvImportFile& TkvImportFiles::AddFile(unsigned char importType, int databaseIndex, const std::string& fileName,
                                        const std::string& tableName) {

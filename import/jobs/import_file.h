@@ -51,9 +51,10 @@ class TkvImportFile {
   // Replaces FieldNames by the columns of the destination table (from the server).
   void LoadFieldNames();
 
-  // The SQL-log text of the row the importer has just applied ("" for raNone).
-  std::string SQLStatement(const TQImportRow& row) const;
-  void WriteSQLStatement(const TQImportRow& row, TStream& stream) const;
+  // The SQL-log text of the row the importer has just applied: the statement its destination dataset
+  // sent, ";" and an empty line; "" when the row sent none.
+  std::string SQLStatement() const;
+  void WriteSQLStatement(TStream& stream) const;
 
  private:
   std::string DefaultName(const char* extension) const;

@@ -214,19 +214,11 @@ int64_t GetServerVersion() { return VersionToNumber(Objects().Transaction->GetSe
 
 bool UseBackQuotes() { return useBackQuotes; }
 
-std::string QuoteName(const std::string& name) {
-  if (!useBackQuotes) return name;
-  std::string quoted = "`";
-  for (char c : name) {
-    if (c == '`') quoted += '`';
-    quoted += c;
-  }
-  return quoted + '`';
-}
+std::string QuoteName(const std::string& name) { return useBackQuotes ? BacktickQuoted(name) : name; }
 
 std::string QuoteLiteral(std::string_view text) {
   const TDirMySqlTransact* handle = objects ? objects->Transaction->MySqlTransactHandle() : nullptr;
-  return QuotedLiteral(text, handle ? handle->LiteralEscaping() : TLiteralEscaping::Backslash);
+  return QuotedLiteral(text, handle ? handle->LiteralEscaping() : TLiteralEscaping::UnknownMode);
 }
 
 std::string ConnectionCharset() {

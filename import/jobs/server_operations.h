@@ -72,7 +72,7 @@ bool UseBackQuotes();        // false from CreateConnection until a connect deci
 // when UseBackQuotes; else unchanged.
 std::string QuoteName(const std::string& name);
 // A text as a string literal for the shared connection, in single quotes and escaped as the session's
-// sql_mode reads it (see TDirMySqlTransact::LiteralEscaping); backslash escapes when not connected.
+// sql_mode reads it (see TDirMySqlTransact::LiteralEscaping); as an unknown mode when not connected.
 std::string QuoteLiteral(std::string_view text);
 // The character set of the shared connection as the server took it; empty when not connected.
 std::string ConnectionCharset();

@@ -106,6 +106,9 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   int64_t RowsAffected() const { return rowsAffected_; }
   // Writes the cached changes (with CachedUpdates; without it every change is written at once).
   void WritePendingChanges();
+  // The statement that the last post or delete sent to the server, as it was sent; empty when that
+  // sent none (nothing changed, an update object or handler wrote it, or it failed).
+  std::string_view WrittenStatement() const { return statementSent_ ? std::string_view(statementBuffer_) : ""; }
   // Lets go of every record held, without a statement, as if the query had just been opened on an
   // empty result: for a table that is only appended to and whose rows are not read back, so that
   // its memory stays flat over any number of rows. Only while browsing, with every row of the
@@ -494,6 +497,7 @@ class TZDataset : public TDataSet, public TSqlParserDataset, public TZBufferOwne
   bool sortByIndexName_ = false;
   std::optional<TWritePlan> writePlan_;
   std::string statementBuffer_;  // kept for its room: statements are built without allocating
+  bool statementSent_ = false;   // the buffer holds the statement of the last write
 
   TZLink masterLink_;
   TZLink paramLink_;

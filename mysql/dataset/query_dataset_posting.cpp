@@ -342,6 +342,7 @@ void TZDataset::CheckRecordConstraints() {
 // ---- Writing the cache ----
 
 void TZDataset::WritePendingChanges() {
+  statementSent_ = false;
   ApplyCachedRecords();
   ClearChangeMarks();
 }
@@ -349,6 +350,7 @@ void TZDataset::WritePendingChanges() {
 void TZDataset::WriteAddedRecord(int identifier) {
   // As the cache's walk writes an insert's entry, the record standing for the entry, which would be
   // its copy; then as ClearChangeMarks leaves it.
+  statementSent_ = false;
   const int index = FindStoredRecord(identifier);
   if (index < 0) return;
   TZRecord& record = *store_->RecordAt(index);
@@ -394,6 +396,7 @@ void TZDataset::ApplyCachedRecords() {
 
 bool TZDataset::ApplyCacheEntry(TZRecord& entry, TZRecord& record, int index, std::exception_ptr& remembered) {
   const TUpdateKind kind = KindOf(entry.RecordType);
+  statementSent_ = false;
   for (;;) {
     curIndex_ = index;
     TUpdateAction action = uaApplied;

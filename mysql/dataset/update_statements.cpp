@@ -50,11 +50,7 @@ std::string TZDataset::QuoteFieldName(const std::string& name) {
   }
 }
 
-// Without a driver query there is no session to ask: the server's default escaping.
-void TZDataset::AppendQuotedText(std::string& out, std::string_view text) {
-  if (query_) query_->AppendQuotedLiteral(out, text);
-  else AppendQuotedLiteral(out, text, TLiteralEscaping::Backslash);
-}
+void TZDataset::AppendQuotedText(std::string& out, std::string_view text) { query_->AppendQuotedLiteral(out, text); }
 
 std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlField& desc) {
   std::string literal;
@@ -67,6 +63,9 @@ std::string TZDataset::FormatSqlLiteral(const std::string& sqlText, const TSqlFi
     AppendQuotedText(literal, number);
   } else if (desc.FieldType == ftString || desc.FieldType == ftMemo) {
     AppendQuotedText(literal, ToServerEncoding(sqlText));
+  } else if (desc.FieldType == ftBlob) {
+    // Bytes as hex digits: no character set conversion, and the same text in every sql_mode.
+    AppendHexStringLiteral(literal, sqlText);
   } else {
     AppendQuotedText(literal, sqlText);
   }
@@ -446,6 +445,7 @@ void TZDataset::BuildUpdateStatement(const TZRecord& entry, TZRecord& record) {
   }
   const int64_t rows = transaction_->ExecuteSql(statement);
   statementBuffer_ = std::move(statement);
+  statementSent_ = true;
   if (transaction_->LastWarningCount() > 0) AnswerStatementWarnings();
   // Rows found, not rows changed (the connection asks for that).
   if ((entry.RecordType == ztModified || entry.RecordType == ztDeleted) && rows == 0) FailRowNotWritten(entry);

@@ -268,8 +268,9 @@ std::string CliErrorText(const MYSQL* handle) {
 
 unsigned int CliErrorNumber(const MYSQL* handle) { return handle ? handle->net.last_errno : 0; }
 
-bool CliNoBackslashEscapes(const MYSQL* handle) {
-  return handle && !TunnelConnectionOf(handle) && (handle->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+std::optional<bool> CliNoBackslashEscapes(const MYSQL* handle) {
+  if (!handle || TunnelConnectionOf(handle)) return std::nullopt;
+  return (handle->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
 }
 
 bool CliInTransaction(const MYSQL* handle) {

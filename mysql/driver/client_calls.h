@@ -4,6 +4,7 @@
 #include <mysql.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TZMyHttpConnection;
@@ -74,9 +75,9 @@ void CliSetLocalInfileHandler(MYSQL* handle, int (*init)(void**, const char*, vo
 std::string CliErrorText(const MYSQL* handle);
 // The number of that error (the server's or the library's); 0 when there is none.
 unsigned int CliErrorNumber(const MYSQL* handle);
-// Whether the session's sql_mode holds NO_BACKSLASH_ESCAPES, as the server's last answer said; false
-// through the tunnel, which does not say.
-bool CliNoBackslashEscapes(const MYSQL* handle);
+// Whether the session's sql_mode holds NO_BACKSLASH_ESCAPES, as the server's last answer said; empty
+// without a handle and through the tunnel, which does not say.
+std::optional<bool> CliNoBackslashEscapes(const MYSQL* handle);
 // Whether the server's last answer said that a transaction is open on the session; false through the
 // tunnel, which does not say.
 bool CliInTransaction(const MYSQL* handle);

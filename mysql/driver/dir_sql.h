@@ -118,8 +118,8 @@ class TDirQuery {
   virtual bool IsFieldNull(int column) { return true; }
   virtual std::string FieldValueText(int column) { return ""; }
   virtual const char* FieldValuePointer(int column) { return nullptr; }  // null for a SQL NULL
-  // How the session reads string literals: standard SQL's doubled quotes here.
-  virtual TLiteralEscaping LiteralEscaping() const { return TLiteralEscaping::QuotesDoubled; }
+  // How the session reads string literals: here, with no session to ask, as an unknown mode.
+  virtual TLiteralEscaping LiteralEscaping() const { return TLiteralEscaping::UnknownMode; }
   std::string EscapeString(const std::string& value) const;  // as LiteralEscaping reads it, no quotes
   // The text as a string literal of the session, in single quotes, appended to out for statements
   // built in one buffer. Only control characters, quotes and the backslash are ever changed: a text

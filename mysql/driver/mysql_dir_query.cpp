@@ -253,5 +253,5 @@ const char* TDirMySqlQuery::FieldValuePointer(int column) {
 
 TLiteralEscaping TDirMySqlQuery::LiteralEscaping() const {
   const TDirMySqlTransact* transaction = MySqlTransaction();
-  return transaction ? transaction->LiteralEscaping() : TLiteralEscaping::Backslash;
+  return transaction ? transaction->LiteralEscaping() : TLiteralEscaping::UnknownMode;
 }

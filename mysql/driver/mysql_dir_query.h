@@ -47,7 +47,7 @@ class TDirMySqlQuery : public TDirQuery {
   bool IsFieldNull(int column) override;
   std::string FieldValueText(int column) override;
   const char* FieldValuePointer(int column) override;
-  // As the session's sql_mode reads literals; backslash escapes, the server's default, without one.
+  // As the session's sql_mode reads literals; an unknown mode without a session.
   TLiteralEscaping LiteralEscaping() const override;
 
   MYSQL_RES* Result() const { return result_; }

@@ -247,7 +247,11 @@ bool TDirMySqlTransact::InterruptStatement(unsigned long threadId) {
   return CliQuery(interrupter.Handle(), statement.c_str()) == 0;
 }
 
-bool TDirMySqlTransact::NoBackslashEscapes() const { return CliNoBackslashEscapes(&handle_); }
+TLiteralEscaping TDirMySqlTransact::LiteralEscaping() const {
+  const std::optional<bool> noBackslashEscapes = Active ? CliNoBackslashEscapes(&handle_) : std::nullopt;
+  if (!noBackslashEscapes) return TLiteralEscaping::UnknownMode;
+  return *noBackslashEscapes ? TLiteralEscaping::QuotesDoubled : TLiteralEscaping::Backslash;
+}
 
 void TDirMySqlTransact::NoteEndedTransaction(bool wasInTransaction) {
   if (!TransactSafe || !wasInTransaction || !TransactionLost.empty()) return;

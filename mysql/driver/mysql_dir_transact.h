@@ -37,13 +37,10 @@ class TDirMySqlTransact : public TDirTransact {
   // The statement last sent failed after its answer began (while its rows were fetched or its
   // further results read): notes, as for a failure of the sending, whether it ended the transaction.
   void NoteStatementFailure() { NoteEndedTransaction(inTransactionBefore_); }
-  // Whether the session's sql_mode holds NO_BACKSLASH_ESCAPES, as the server's last answer said.
-  bool NoBackslashEscapes() const;
-  // How the session reads string literals: with backslash escapes, or under NO_BACKSLASH_ESCAPES
-  // with only single quotes doubled.
-  TLiteralEscaping LiteralEscaping() const {
-    return NoBackslashEscapes() ? TLiteralEscaping::QuotesDoubled : TLiteralEscaping::Backslash;
-  }
+  // How the session reads string literals, as the server's last answer said: with backslash escapes,
+  // or under NO_BACKSLASH_ESCAPES with only single quotes doubled. An unknown mode while not
+  // connected, and through the tunnel, whose answers do not say.
+  TLiteralEscaping LiteralEscaping() const;
 
   // Ends the statement that the connection of server id `threadId` runs, from a connection of its
   // own with the same settings. Answers whether the server took the request; should it not, the

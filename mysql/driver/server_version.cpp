@@ -50,14 +50,17 @@ bool TakesBacktickQuotes(const std::string& versionText) {
   return !std::lexicographical_compare(parts, parts + 3, first, first + 3);
 }
 
-std::string QuoteIdentifier(MYSQL* handle, const std::string& name) {
-  if (name.empty() || !handle || name[0] == '`') return name;
-  const char* version = CliGetServerInfo(handle);
-  if (!TakesBacktickQuotes(version ? version : "")) return name;
+std::string BacktickQuoted(std::string_view name) {
   std::string quoted = "`";
   for (char c : name) {
     if (c == '`') quoted += '`';
     quoted += c;
   }
-  return quoted + "`";
+  return quoted + '`';
+}
+
+std::string QuoteIdentifier(MYSQL* handle, const std::string& name) {
+  if (name.empty() || !handle || name[0] == '`') return name;
+  const char* version = CliGetServerInfo(handle);
+  return TakesBacktickQuotes(version ? version : "") ? BacktickQuoted(name) : name;
 }

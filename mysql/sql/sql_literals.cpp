@@ -103,9 +103,29 @@ void AppendQuotesDoubled(std::string& out, std::string_view text) {
   out.append(text.data(), text.size());
 }
 
+namespace {
+
+// UnknownMode's escaping: single quotes and backslashes doubled.
+void AppendQuotesAndBackslashesDoubled(std::string& out, std::string_view text) {
+  for (size_t special; (special = text.find_first_of("'\\")) != std::string_view::npos;
+       text.remove_prefix(special + 1)) {
+    out.append(text.data(), special + 1);
+    out += text[special];
+  }
+  out.append(text.data(), text.size());
+}
+
+}  // namespace
+
 void AppendEscapedText(std::string& out, std::string_view text, TLiteralEscaping escaping) {
-  if (escaping == TLiteralEscaping::Backslash) AppendMySqlEscaped(out, text);
-  else AppendQuotesDoubled(out, text);
+  switch (escaping) {
+    case TLiteralEscaping::Backslash:
+      return AppendMySqlEscaped(out, text);
+    case TLiteralEscaping::QuotesDoubled:
+      return AppendQuotesDoubled(out, text);
+    case TLiteralEscaping::UnknownMode:
+      return AppendQuotesAndBackslashesDoubled(out, text);
+  }
 }
 
 void AppendQuotedLiteral(std::string& out, std::string_view text, TLiteralEscaping escaping) {

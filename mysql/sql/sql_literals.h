@@ -23,7 +23,11 @@ void AppendQuotesDoubled(std::string& out, std::string_view text);
 
 // How a session reads string literals: with backslash escapes (MySQL's default) or with the backslash
 // an ordinary character and quotes doubled (standard SQL, and the sql_mode NO_BACKSLASH_ESCAPES).
-enum class TLiteralEscaping { Backslash, QuotesDoubled };
+// UnknownMode is for a session whose sql_mode is not known (none is connected): quotes and
+// backslashes doubled, every other byte as it is. No sql_mode lets such a literal end early, and
+// every mode reads it as the text, except that under NO_BACKSLASH_ESCAPES each backslash of the text
+// reads as two. Every place that cannot ask its session takes this one.
+enum class TLiteralEscaping { Backslash, QuotesDoubled, UnknownMode };
 // The text escaped for a string literal as `escaping` reads it, quotes not added.
 void AppendEscapedText(std::string& out, std::string_view text, TLiteralEscaping escaping);
 // The text as a string literal: in single quotes, since under the sql_mode ANSI_QUOTES a text in

@@ -295,8 +295,8 @@ void TfmImportWizard::HandleNeedCommit(TQImport* sender) {
   }
 }
 
-void TfmImportWizard::HandleAfterPost(TQImport* sender, TQImportRow& row) {
+void TfmImportWizard::HandleAfterPost(TQImport* sender, TQImportRow&) {
   if (!sqlLogStream_ || CurrentFileIndex >= Files().Count()) return;
   const TkvImportFile& file = Files().GetItem(CurrentFileIndex);
-  if (file.EnableSQLLog) file.WriteSQLStatement(row, *sqlLogStream_);
+  if (file.EnableSQLLog) file.WriteSQLStatement(*sqlLogStream_);
 }

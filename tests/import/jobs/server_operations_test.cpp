@@ -132,18 +132,19 @@ TEST_F(ServerOperations, BulkLoadsKeepEveryValue) {
         << i;
 }
 
+// Not connected, its literals are those of an unknown sql_mode.
 TEST(LoadDataStatement, NamesTheFileTheDuplicateRuleAndTheCharacterSet) {
   CreateConnection();
   EXPECT_EQ(LoadDataStatement("/d/a'b.csv", dsReplace, "t", {"a", "b"}, "latin1"),
-            "LOAD DATA LOCAL INFILE '/d/a\\'b.csv' REPLACE INTO TABLE t CHARACTER SET latin1 FIELDS TERMINATED BY '|' "
-            "OPTIONALLY ENCLOSED BY '\\\"' ESCAPED BY '\\\\' LINES TERMINATED BY '\\n'\n (\na\n, \nb\n)");
+            "LOAD DATA LOCAL INFILE '/d/a''b.csv' REPLACE INTO TABLE t CHARACTER SET latin1 FIELDS TERMINATED BY '|' "
+            "OPTIONALLY ENCLOSED BY '\"' ESCAPED BY '\\\\' LINES TERMINATED BY '\n'\n (\na\n, \nb\n)");
   EXPECT_THROW(LoadDataStatement("/d/a.csv", dsIgnore, "t", {"a"}, "latin1; drop"), Exception);
   // A NOT NULL column with a default expression takes it where the file holds NULL.
   const TDestinationColumns columns = {DescribeColumn("a", "int(11)", false, "", false),
                                        DescribeColumn("b", "datetime", false, "current_timestamp()", false)};
   EXPECT_EQ(LoadDataStatement("/d/a.csv", dsIgnore, "t", {"a", "b"}, "", columns),
-            "LOAD DATA LOCAL INFILE '/d/a.csv' IGNORE INTO TABLE t FIELDS TERMINATED BY '|' OPTIONALLY ENCLOSED BY '\\\"' "
-            "ESCAPED BY '\\\\' LINES TERMINATED BY '\\n'\n (\na\n, \n@kv2\n) SET b = IFNULL(@kv2, DEFAULT(b))");
+            "LOAD DATA LOCAL INFILE '/d/a.csv' IGNORE INTO TABLE t FIELDS TERMINATED BY '|' OPTIONALLY ENCLOSED BY '\"' "
+            "ESCAPED BY '\\\\' LINES TERMINATED BY '\n'\n (\na\n, \n@kv2\n) SET b = IFNULL(@kv2, DEFAULT(b))");
   FreeConnection();
 }
 

@@ -35,7 +35,7 @@ TEST_F(DatasetTest, AppendedRecordBecomesOneInsertWithEscapedValues) {
   EXPECT_EQ(Sent(), (std::vector<std::string>{
                         "INSERT INTO `t` (`id`, `name`, `born`, `amount`, `big`, `data`, `note`, `flag`) VALUES (1, "
                         "'it\\'s a \\\\ \\0 z', '2024-02-29', 123456789012345678.9, 18446744073709551615, "
-                        "'\x01\\0\\'\\\"\\\\', 'line\\nnext', NULL)"}));
+                        "X'010027225C', 'line\\nnext', NULL)"}));
   EXPECT_EQ(Rows("t"), "1|it's a \\ \0 z|2024-02-29|123456789012345678.90|18446744073709551615|\x01\0'\"\\|line\nnext|NULL"s);
   EXPECT_EQ(query.State(), dsBrowse);
   EXPECT_EQ(query.RecordCount(), 1);
@@ -345,7 +345,6 @@ TEST_F(DatasetTest, EveryKindOfLiteralFindsItsRowAgain) {
     std::string value;    // set as text
     std::string literal;  // in every statement
     std::string stored;   // in the table afterwards
-    std::string where;    // in the WHERE part, when it differs: bytes are compared in hexadecimal
   };
   const Case cases[] = {
       {"INT", "-42", "-42", "-42"},
@@ -367,7 +366,8 @@ TEST_F(DatasetTest, EveryKindOfLiteralFindsItsRowAgain) {
        "a'b\"c\\d"s + '\0' + "e\r\n\x1a"},
       {"VARCHAR(20)", "Grüße, 東京", "'Grüße, 東京'", "Grüße, 東京"},
       {"TEXT", "two\nlines", "'two\\nlines'", "two\nlines"},
-      {"BLOB", "\x01\x00'\"\\\xff"s, "'\x01\\0\\'\\\"\\\\\xff'"s, "\x01\x00'\"\\\xff"s, "X'010027225CFF'"},
+      {"BLOB", "\x01\x00'\"\\\xff"s, "X'010027225CFF'", "\x01\x00'\"\\\xff"s},
+      {"VARBINARY(10)", "", "X''", ""},
       {"DATE", "2024-02-29", "'2024-02-29'", "2024-02-29"},
       {"DATETIME", "2024-02-29 13:45:06", "'2024-02-29 13:45:06'", "2024-02-29 13:45:06"},
       {"TIME", "13:45:06", "'13:45:06'", "13:45:06"},
@@ -386,12 +386,11 @@ TEST_F(DatasetTest, EveryKindOfLiteralFindsItsRowAgain) {
     query.Edit();
     query.FieldByName("k").SetAsInteger(2);
     EXPECT_EQ(ErrorOf([&] { query.Post(); }), "") << c.type;
-    const std::string& where = c.where.empty() ? c.literal : c.where;
-    EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `k`= 2 WHERE `k`=1 AND `v`=" + where + " LIMIT 1"})
+    EXPECT_EQ(Sent(), std::vector<std::string>{"UPDATE `t` SET `k`= 2 WHERE `k`=1 AND `v`=" + c.literal + " LIMIT 1"})
         << c.type;
     EXPECT_EQ(Rows("t"), "2|" + c.stored) << c.type;
     EXPECT_EQ(ErrorOf([&] { query.Delete(); }), "") << c.type;
-    EXPECT_EQ(Sent(), std::vector<std::string>{"DELETE FROM `t` WHERE `k`=2 AND `v`=" + where + " LIMIT 1"})
+    EXPECT_EQ(Sent(), std::vector<std::string>{"DELETE FROM `t` WHERE `k`=2 AND `v`=" + c.literal + " LIMIT 1"})
         << c.type;
     EXPECT_EQ(Rows("t"), "") << c.type;
     query.Close();

@@ -82,7 +82,7 @@ TEST(DirQuery, BaseOperationsDoNothing) {
   EXPECT_EQ(query.Status, qryNotDone);
   EXPECT_EQ(query.GetErrorText(), "");
   EXPECT_EQ(query.EscapeString("it's"), "it''s");
-  EXPECT_EQ(query.EscapeString("a\\b"), "a\\b");
+  EXPECT_EQ(query.EscapeString("a\\b"), "a\\\\b");  // no session to ask: no mode may misread it
   TDirConnect connect;
   EXPECT_EQ(connect.GetErrorText(), "Not connected");
   connect.Connect();

@@ -8,6 +8,7 @@
 #include "mysql/driver/column_types.h"
 #include "mysql/driver/server_version.h"
 #include "mysql/driver/sql_monitor.h"
+#include "mysql/sql/sql_text.h"
 #include "platform/errors.h"
 #include "tests/mysql/driver/server_fixture.h"
 
@@ -427,6 +428,31 @@ TEST_F(DriverServer, MonitorsHearEveryStatementAndItsOutcome) {
   EXPECT_EQ(heard[4].rfind("SELEC 1 -> You have an error", 0), 0u) << heard[4];
   EXPECT_EQ(heard[5], "ROLLBACK -> OK.");
   EXPECT_EQ(heard[6], "DISCONNECT " + database + " -> OK.");
+}
+
+// Without a session to ask (none connected yet), literals take the form that no sql_mode misreads:
+// every mode reads the text back, NO_BACKSLASH_ESCAPES with each of its backslashes doubled.
+TEST_F(DriverServer, LiteralsOfAnUnknownModeAreNeverMisread) {
+  TDriverSession unconnected;
+  TDirMySqlQuery withoutTransaction(nullptr, nullptr);
+  EXPECT_EQ(unconnected.Transact.LiteralEscaping(), TLiteralEscaping::UnknownMode);
+  EXPECT_EQ(unconnected.Query.LiteralEscaping(), TLiteralEscaping::UnknownMode);
+  EXPECT_EQ(withoutTransaction.LiteralEscaping(), TLiteralEscaping::UnknownMode);
+  auto session = Session();
+  ASSERT_TRUE(session->Open());
+  const std::string texts[] = {"plain", "it's", "back\\slash", "\\'", "ends\\", "\\\\'' OR 1 -- ",
+                               std::string("nul\0byte", 8), "\n\r\x1a\t", "\"double\"", "\xc3\xbcnic\xc3\xb6" "de", ""};
+  for (const char* mode : {"DEFAULT", "'NO_BACKSLASH_ESCAPES'", "'ANSI_QUOTES'", "'ANSI_QUOTES,NO_BACKSLASH_ESCAPES'"}) {
+    SCOPED_TRACE(mode);
+    session->Exec(std::string("SET SESSION sql_mode = ") + mode);
+    ASSERT_EQ(session->Query.Status, qryDone) << session->Query.GetErrorText();
+    const bool backslashIsPlain = std::string(mode).find("NO_BACKSLASH_ESCAPES") != std::string::npos;
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      const std::string read = backslashIsPlain ? ReplaceText(text, "\\", "\\\\") : text;
+      EXPECT_EQ(session->Value("SELECT HEX(" + unconnected.Query.QuotedLiteral(text) + ")"), Hex(read));
+    }
+  }
 }
 
 // The session's literals read back as the bytes that were quoted, in each sql_mode that changes how

@@ -40,6 +40,25 @@ TEST(SqlLiterals, QuotesDoubledLeaveEveryOtherByte) {
   }
 }
 
+// Where the session's mode is not known, quotes and backslashes are doubled and nothing else changes:
+// no mode can then take a byte of the text for the literal's end.
+TEST(SqlLiterals, AnUnknownModeDoublesQuotesAndBackslashes) {
+  struct Case {
+    std::string text, literal;
+  } cases[] = {
+      {"plain", "'plain'"},
+      {"it's", "'it''s'"},
+      {"back\\slash", "'back\\\\slash'"},
+      {"ends\\", "'ends\\\\'"},
+      {"\\'; DROP TABLE t; --", "'\\\\''; DROP TABLE t; --'"},
+      {"''", "''''''"},
+      {"\0\n\r\x1a\"\t"s, "'\0\n\r\x1a\"\t'"s},
+      {"\xc3\xbcnic\xc3\xb6" "de", "'\xc3\xbcnic\xc3\xb6" "de'"},
+      {"", "''"},
+  };
+  for (auto& c : cases) EXPECT_EQ(QuotedLiteral(c.text, TLiteralEscaping::UnknownMode), c.literal) << c.text;
+}
+
 // Texts are looked at eight bytes at a time: a special byte is found wherever it stands, in the
 // first, a middle or the last (overlapping) word, and next to bytes above 127.
 TEST(SqlLiterals, MySqlEscapeFindsASpecialByteAtEveryPlace) {

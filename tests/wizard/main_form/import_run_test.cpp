@@ -249,7 +249,8 @@ class ImportRunTest : public QObject {
     QCOMPARE(Query("SELECT GROUP_CONCAT(a ORDER BY a) FROM t"), std::string("1"));
   }
 
-  // The log starts empty in each run; two files naming one log write both headers and statements.
+  // The log starts empty in each run; two files naming one log write both headers and the statements
+  // that were sent.
   void sqlLogs() {
     admin_->Exec("CREATE TABLE t (a INT PRIMARY KEY, b VARCHAR(10))");
     admin_->Exec("CREATE TABLE u (a INT PRIMARY KEY, b VARCHAR(10))");
@@ -265,7 +266,7 @@ class ImportRunTest : public QObject {
     SetRunOptions(false, true);
     const auto block = [&](const char* table) {
       return "-- From " + source + "\n-- To   /db.example/kv_wizard_run/" + table + "\n\nINSERT INTO `" + table +
-             "` (`a`, `b`)\n  VALUES (1, 'one');\n\n";
+             "` (`a`, `b`) VALUES (1, 'one');\n\n";
     };
     const QRegularExpression header("-- \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d\n");
     for (int run = 0; run < 2; ++run) {

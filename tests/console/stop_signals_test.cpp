@@ -55,6 +55,12 @@ class TSilentServer {
   std::vector<int> clients_;
 };
 
+// A template whose file goes to the silent server listening on `port`.
+std::string SilentServerTemplate(int port, const std::string& database, const std::string& csv) {
+  return "[CONNECTION]\nHost=127.0.0.1\nPort=" + std::to_string(port) + "\nLogin=u\nPassword=p\n[FILE_00]\nDatabase=" +
+         database + "\nTable=t\nFileName=" + csv + "\nImportType=3\n[FILE_00_MAP]\nid=1\n";
+}
+
 }  // namespace
 
 // The run waits on row 550, which a third session holds, when the signal comes; 500 rows were
@@ -196,9 +202,7 @@ TEST_F(Console, TheConnectTimeout) {
   TSilentServer silent;
   ASSERT_NE(silent.Port(), 0);
   const std::string csv = Write("a.csv", NumberLines(1, 2));
-  Write("t.itm", "[CONNECTION]\nHost=127.0.0.1\nPort=" + std::to_string(silent.Port()) + "\nLogin=u\nPassword=p\n" +
-                     "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv + "\nImportType=3\n" +
-                     "[FILE_00_MAP]\nid=1\n");
+  Write("t.itm", SilentServerTemplate(silent.Port(), database, csv));
   const pid_t pid = Start({"t.itm"}, "silent");
   EXPECT_TRUE(silent.AcceptOne());
   TRun run = Finish(pid, "silent", 20);  // well below the connect timeout of 30 seconds
@@ -221,9 +225,7 @@ TEST_F(Console, AStopSignalWhileConnecting) {
   TSilentServer silent;
   ASSERT_NE(silent.Port(), 0);
   const std::string csv = Write("a.csv", NumberLines(1, 2));
-  Write("t.itm", "[CONNECTION]\nHost=127.0.0.1\nPort=" + std::to_string(silent.Port()) + "\nLogin=u\nPassword=p\n" +
-                     "[FILE_00]\nDatabase=" + database + "\nTable=t\nFileName=" + csv + "\nImportType=3\n" +
-                     "[FILE_00_MAP]\nid=1\n");
+  Write("t.itm", SilentServerTemplate(silent.Port(), database, csv));
   const pid_t pid = Start({"t.itm"}, "silent");
   const bool accepted = silent.AcceptOne();
   ::kill(pid, SIGTERM);

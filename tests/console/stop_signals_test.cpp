@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include "tests/console/console_fixture.h"
+#include "tests/support/poll.h"
 
 namespace {
 
@@ -156,10 +157,12 @@ TEST_F(Console, AStopSignalDuringAScript) {
                                 " at statement " + c.StoppedAt + "\nkelvadoc: stopped by " + stop.Name +
                                 " with 0 of 1 files imported\n");
       EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + table), "3");
-      // Ended, not left to the server: a run that only closed its connection would leave it sleeping.
-      EXPECT_EQ(Rows("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%SLEEP(600)%' "
-                     "AND ID <> CONNECTION_ID()"),
-                "0");
+      // Ended, not left to the server: a run that only closed its connection would leave it sleeping
+      // for ten minutes. The server takes the ended statement off its list a moment after the answer.
+      EXPECT_TRUE(PollUntil([&] {
+        return Rows("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%SLEEP(600)%' "
+                    "AND ID <> CONNECTION_ID()") == "0";
+      })) << "the sleep still runs";
     }
   }
 }
